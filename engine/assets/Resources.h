@@ -1,0 +1,38 @@
+// Resources: loads packaged assets by a relative path without extension, below the assets root.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct TextAsset
+{
+    std::string name; // the file name without folder and extension, e.g. "world"
+    std::string text;
+};
+
+class Template;
+class Sprite;
+
+class Resources
+{
+public:
+    // The folder holding every asset. Found next to the executable, else in the source tree,
+    // unless set explicitly (--assets).
+    static void SetRoot(const std::filesystem::path& dir);
+    static const std::filesystem::path& Root();
+
+    // "refdata/world" reads assets/refdata/world.txt (then .json, then the bare name).
+    // Missing files give nothing; refused paths log an error and give nothing.
+    static std::optional<TextAsset> LoadText(std::string_view path);
+
+    // The file for a relative asset path and one of the extensions, if it exists.
+    static std::optional<std::filesystem::path> Resolve(std::string_view path,
+                                                        std::initializer_list<std::string_view> extensions);
+
+    // Absolute paths, "..", and empty paths are refused with the logged error
+    // "Resources: refused path <path>".
+    static bool IsSafePath(std::string_view path);
+};

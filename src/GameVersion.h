@@ -1,0 +1,4 @@
+// GameVersion: the version of this build of the game.
+#pragma once
+
+const char* GameVersion();
