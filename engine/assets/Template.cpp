@@ -1,0 +1,324 @@
+#include "engine/assets/Template.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldReader.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+std::map<std::string, std::unique_ptr<Template>, std::less<>>& Cache()
+{
+    static std::map<std::string, std::unique_ptr<Template>, std::less<>> cache;
+    return cache;
+}
+
+// Paths being expanded right now, to catch a template that contains itself.
+std::vector<std::string>& LoadingStack()
+{
+    static std::vector<std::string> stack;
+    return stack;
+}
+
+nlohmann::json* FindChildNode(nlohmann::json& node, std::string_view path)
+{
+    nlohmann::json* current = &node;
+    while (!path.empty() && current)
+    {
+        const size_t slash = path.find('/');
+        const std::string_view step = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        nlohmann::json* next = nullptr;
+        if (current->contains("children") && (*current)["children"].is_array())
+        {
+            for (nlohmann::json& child : (*current)["children"])
+            {
+                if (child.value("name", std::string()) == step)
+                {
+                    next = &child;
+                    break;
+                }
+            }
+        }
+        current = next;
+    }
+    return current;
+}
+
+nlohmann::json Expand(const nlohmann::json& node, const std::string& where);
+
+void ExpandChildren(nlohmann::json& node, const std::string& where)
+{
+    if (!node.contains("children"))
+    {
+        return;
+    }
+    if (!node["children"].is_array())
+    {
+        Log::Error(where + "/children: expected an array");
+        node.erase("children");
+        return;
+    }
+    nlohmann::json& children = node["children"];
+    for (size_t i = 0; i < children.size(); ++i)
+    {
+        children[i] = Expand(children[i], where + "/children/" + std::to_string(i));
+    }
+}
+
+nlohmann::json Expand(const nlohmann::json& node, const std::string& where)
+{
+    if (!node.is_object())
+    {
+        Log::Error(where + ": expected an object node");
+        return nlohmann::json::object({{"name", "Invalid"}});
+    }
+    if (!node.contains("template"))
+    {
+        nlohmann::json copy = node;
+        ExpandChildren(copy, where);
+        return copy;
+    }
+    if (!node["template"].is_string())
+    {
+        Log::Error(where + "/template: expected a template path");
+        return nlohmann::json::object({{"name", "Invalid"}});
+    }
+    const std::string path = node["template"].get<std::string>();
+    const Template* base = Template::Load(path);
+    if (!base)
+    {
+        Log::Error(where + "/template: cannot load template \"" + path + "\"");
+        return nlohmann::json::object({{"name", node.value("name", std::string("Missing"))}});
+    }
+    nlohmann::json result = base->root();
+    result["name"] = base->name();
+    nlohmann::json own = node;
+    own.erase("template");
+    nlohmann::json overrides = own.contains("overrides") ? own["overrides"] : nlohmann::json::object();
+    own.erase("overrides");
+    Template::ApplyPatch(result, own, where);
+    if (!overrides.is_object())
+    {
+        Log::Error(where + "/overrides: expected an object of child path -> patch");
+    }
+    else
+    {
+        for (auto& [childPath, patch] : overrides.items())
+        {
+            nlohmann::json* target = FindChildNode(result, childPath);
+            if (!target)
+            {
+                Log::Error(where + "/overrides/" + childPath + ": no such child in \"" + path + "\"");
+                continue;
+            }
+            Template::ApplyPatch(*target, patch, where + "/overrides/" + childPath);
+        }
+    }
+    ExpandChildren(result, where);
+    return result;
+}
+} // namespace
+
+Template::Template(std::string name, std::string path, nlohmann::json root)
+    : templateName(std::move(name)), assetPath(std::move(path)), expanded(std::move(root))
+{
+}
+
+void Template::ApplyPatch(nlohmann::json& node, const nlohmann::json& patch, const std::string& where)
+{
+    if (!patch.is_object())
+    {
+        Log::Error(where + ": expected a patch object");
+        return;
+    }
+    for (auto& [key, value] : patch.items())
+    {
+        if (key == "components" && value.is_array())
+        {
+            nlohmann::json& components = node["components"];
+            if (!components.is_array())
+            {
+                components = nlohmann::json::array();
+            }
+            for (const nlohmann::json& component : value)
+            {
+                const std::string type = component.value("type", std::string());
+                auto it = std::find_if(components.begin(), components.end(), [&](const nlohmann::json& c) {
+                    return c.value("type", std::string()) == type;
+                });
+                if (it != components.end())
+                {
+                    it->merge_patch(component);
+                }
+                else
+                {
+                    components.push_back(component);
+                }
+            }
+        }
+        else if (key == "children" && value.is_array())
+        {
+            nlohmann::json& children = node["children"];
+            if (!children.is_array())
+            {
+                children = nlohmann::json::array();
+            }
+            for (const nlohmann::json& child : value)
+            {
+                children.push_back(child);
+            }
+        }
+        else if ((key == "transform" || key == "rect") && value.is_object() && node.contains(key))
+        {
+            node[key].merge_patch(value);
+        }
+        else
+        {
+            node[key] = value;
+        }
+    }
+}
+
+const Template* Template::Load(std::string_view path)
+{
+    auto& cache = Cache();
+    if (auto it = cache.find(path); it != cache.end())
+    {
+        return it->second.get();
+    }
+    std::optional<std::filesystem::path> file = Resources::Resolve(path, {".json"});
+    if (!file)
+    {
+        return nullptr;
+    }
+    auto& stack = LoadingStack();
+    if (std::find(stack.begin(), stack.end(), path) != stack.end())
+    {
+        Log::Error(std::string(path) + ".json: the template contains itself");
+        return nullptr;
+    }
+    std::ifstream in(*file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    if (parsed.is_discarded())
+    {
+        Log::Error(std::string(path) + ".json: malformed JSON");
+        return nullptr;
+    }
+    stack.emplace_back(path);
+    nlohmann::json root = Expand(parsed, std::string(path) + ".json: ");
+    stack.pop_back();
+    auto created = std::make_unique<Template>(file->stem().string(), std::string(path), std::move(root));
+    const Template* result = created.get();
+    cache.emplace(std::string(path), std::move(created));
+    return result;
+}
+
+std::unique_ptr<Template> Template::FromText(std::string_view name, std::string_view text)
+{
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    if (parsed.is_discarded())
+    {
+        Log::Error(std::string(name) + ": malformed JSON");
+        return nullptr;
+    }
+    return std::make_unique<Template>(std::string(name), std::string(name),
+                                      Expand(parsed, std::string(name) + ": "));
+}
+
+void Template::ClearCache() { Cache().clear(); }
+
+GameObject* TemplateBuilder::Build(const nlohmann::json& node, Transform* parent, const std::string& where,
+                                   const std::string* rootName)
+{
+    GameObject* root = BuildNode(node, parent, where);
+    if (rootName)
+    {
+        root->name = *rootName;
+    }
+    Finish(root);
+    if (root->activeInHierarchy())
+    {
+        Activate(root);
+    }
+    return root;
+}
+
+GameObject* TemplateBuilder::BuildNode(const nlohmann::json& node, Transform* parent, const std::string& where)
+{
+    const nlohmann::json& fields = node.is_object() ? node : nlohmann::json::object();
+    const bool rect = fields.contains("rect") ||
+                      (parent && dynamic_cast<RectTransform*>(parent) && !fields.contains("transform"));
+    GameObject* object =
+        Scene::Active().CreateObject(fields.value("name", std::string("GameObject")), parent, rect, true);
+    FieldReader reader(fields, where);
+    reader.Get("tag", object->tag);
+    reader.Get("layer", object->layer);
+    bool active = true;
+    reader.Get("active", active);
+    object->SetActive(active);
+    if (fields.contains("transform") || fields.contains("rect"))
+    {
+        object->transform()->Read(reader.Child(rect ? "rect" : "transform"));
+    }
+    if (fields.contains("components"))
+    {
+        const nlohmann::json& components = fields["components"];
+        for (size_t i = 0; components.is_array() && i < components.size(); ++i)
+        {
+            const std::string type = components[i].value("type", std::string());
+            const std::string at = where + "/components/" + std::to_string(i);
+            std::unique_ptr<Component> component = ComponentRegistry::Create(type);
+            if (!component)
+            {
+                Log::Error(at + ": unknown component type \"" + type + "\"");
+                continue;
+            }
+            Component* added = object->AddComponent(std::move(component));
+            added->Read(FieldReader(components[i], at));
+        }
+    }
+    if (fields.contains("children") && fields["children"].is_array())
+    {
+        const nlohmann::json& children = fields["children"];
+        for (size_t i = 0; i < children.size(); ++i)
+        {
+            BuildNode(children[i], object->transform(), where + "/children/" + std::to_string(i));
+        }
+    }
+    return object;
+}
+
+void TemplateBuilder::Finish(GameObject* object)
+{
+    object->constructing = false;
+    for (size_t i = 0; i < object->ChildCount(); ++i)
+    {
+        Finish(object->ChildObject(i));
+    }
+}
+
+void TemplateBuilder::Activate(GameObject* object)
+{
+    WeakRef<GameObject> self(object);
+    for (size_t i = 0; i < object->components.size() && self && object->activeInHierarchy(); ++i)
+    {
+        object->ActivateComponent(object->components[i].get());
+    }
+    for (size_t i = 0; self && i < object->ChildCount(); ++i)
+    {
+        GameObject* child = object->ChildObject(i);
+        if (child->activeInHierarchy())
+        {
+            Activate(child);
+        }
+    }
+}

@@ -1,0 +1,36 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Scene.h"
+
+Component::~Component() = default;
+
+Transform* Component::transform() const { return owner ? owner->transform() : nullptr; }
+
+const std::string& Component::name() const
+{
+    static const std::string none;
+    return owner ? owner->name : none;
+}
+
+bool Component::isActiveAndEnabled() const { return isEnabled && owner && owner->activeInHierarchy(); }
+
+void Component::SetEnabled(bool value)
+{
+    if (isEnabled == value)
+    {
+        return;
+    }
+    isEnabled = value;
+    if (!owner || owner->constructing || !owner->activeInHierarchy())
+    {
+        return;
+    }
+    if (value)
+    {
+        owner->ActivateComponent(this);
+    }
+    else
+    {
+        owner->DeactivateComponent(this);
+    }
+}

@@ -1,0 +1,74 @@
+// Component: behaviour attached to a GameObject, with the engine's lifecycle hooks.
+#pragma once
+
+#include "engine/core/Object.h"
+
+#include <string>
+
+class Collider;
+class FieldReader;
+
+class Component : public Object
+{
+public:
+    ~Component() override;
+
+    GameObject* gameObject() const { return owner; }
+    Transform* transform() const;
+    const std::string& name() const;
+
+    bool enabled() const { return isEnabled; }
+    // Turning a component off calls OnDisable, turning it on again OnEnable (when its object is active).
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+
+    // Lifecycle, called by the scene. Awake once when the component first exists in an active
+    // hierarchy; OnEnable/OnDisable on each activation change; Start once before the first Update.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool /*focus*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Physics contacts, delivered to every component on the collider's own object.
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+
+    // Lower runs earlier within a frame phase; the game's entry component runs first.
+    virtual int ExecutionOrder() const { return 0; }
+    // Whether the scene should call Update/LateUpdate at all (plain data components say false).
+    virtual bool WantsUpdate() const { return true; }
+
+    // Reads the component's fields from a template. Unknown fields are ignored.
+    virtual void Read(const FieldReader& /*in*/) {}
+
+    bool IsAwake() const { return awoken; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* owner = nullptr;
+    bool isEnabled = true;
+    bool awoken = false;
+    bool started = false;
+    bool enableCalled = false; // OnEnable ran and OnDisable has not yet
+    bool inUpdateList = false;
+};
+
+#include "engine/core/GameObject.h"
+
+template <class T> T* Component::GetComponent() const { return owner->GetComponent<T>(); }
+
+template <class T> T* Component::GetComponentInChildren(bool includeInactive) const
+{
+    return owner->GetComponentInChildren<T>(includeInactive);
+}

@@ -1,0 +1,39 @@
+#include "engine/core/Object.h"
+
+namespace
+{
+uint64_t nextInstanceId = 1;
+}
+
+Object::Object() : lifeToken(std::make_shared<bool>(true)), instanceId(nextInstanceId++) {}
+
+Object::~Object() = default;
+
+#include "engine/assets/Template.h"
+#include "engine/core/Scene.h"
+
+GameObject* Object::Instantiate(const Template* original, Transform* parent)
+{
+    if (!original)
+    {
+        return nullptr;
+    }
+    const std::string cloneName = original->name() + "(Clone)";
+    return TemplateBuilder::Build(original->root(), parent, original->path() + ".json: ", &cloneName);
+}
+
+void Object::Destroy(GameObject* object)
+{
+    if (object && object->scene())
+    {
+        object->scene()->QueueDestroy(object);
+    }
+}
+
+void Object::Destroy(Component* component)
+{
+    if (component && component->gameObject() && component->gameObject()->scene())
+    {
+        component->gameObject()->scene()->QueueDestroy(component);
+    }
+}

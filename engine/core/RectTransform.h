@@ -1,0 +1,64 @@
+// RectTransform: an interface node's rectangle, laid out from anchors, pivot, position and size.
+#pragma once
+
+#include "engine/core/Transform.h"
+
+#include <glm/vec2.hpp>
+
+struct Rect
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+
+    glm::vec2 min() const { return {x, y}; }
+    glm::vec2 max() const { return {x + width, y + height}; }
+    glm::vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+    glm::vec2 size() const { return {width, height}; }
+    bool Contains(const glm::vec2& p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+};
+
+class RectTransform : public Transform
+{
+public:
+    void Read(const FieldReader& in) override;
+
+    const glm::vec2& anchorMin() const { return minAnchor; }
+    const glm::vec2& anchorMax() const { return maxAnchor; }
+    const glm::vec2& pivot() const { return pivotPoint; }
+    const glm::vec2& anchoredPosition() const { return anchoredPos; }
+    const glm::vec2& sizeDelta() const { return sizeDeltaValue; }
+    void SetAnchorMin(const glm::vec2& value);
+    void SetAnchorMax(const glm::vec2& value);
+    void SetAnchors(const glm::vec2& min, const glm::vec2& max);
+    void SetPivot(const glm::vec2& value);
+    void SetAnchoredPosition(const glm::vec2& value);
+    void SetSizeDelta(const glm::vec2& value);
+    // Sets the size along both axes whatever the anchors (sizeDelta follows).
+    void SetSize(const glm::vec2& size);
+
+    // The rectangle in this node's local space: origin at the pivot.
+    Rect rect() const;
+    // The four corners in world space: bottom-left, top-left, top-right, bottom-right.
+    void GetWorldCorners(glm::vec3 corners[4]) const;
+
+    // Moving the local position moves the anchored position with it.
+    void SetLocalPosition(const glm::vec3& value) override;
+
+protected:
+    void OnParentChanged() override;
+
+private:
+    glm::vec2 ParentSize() const;
+    glm::vec2 ParentPivot() const;
+    glm::vec2 AnchorReference() const;
+    void ApplyLayout();
+    void RelayoutChildren();
+
+    glm::vec2 minAnchor{0.5f, 0.5f};
+    glm::vec2 maxAnchor{0.5f, 0.5f};
+    glm::vec2 pivotPoint{0.5f, 0.5f};
+    glm::vec2 anchoredPos{0.0f, 0.0f};
+    glm::vec2 sizeDeltaValue{100.0f, 100.0f};
+};

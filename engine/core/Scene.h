@@ -1,0 +1,95 @@
+// Scene: owns every GameObject, runs the component lifecycle and the deferred destroys.
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Scene
+{
+public:
+    // The one loaded scene.
+    static Scene& Active();
+
+    GameObject* CreateObject(std::string name, Transform* parent, bool rect, bool constructing = false);
+
+    const std::vector<Transform*>& Roots() const { return roots; }
+    std::vector<Transform*>& RootsMutable() { return roots; }
+    // "Root/child/grandchild", starting with a root object's name; inactive objects included.
+    GameObject* FindPath(std::string_view path) const;
+    // First active component of type T anywhere in the scene.
+    template <class T> T* FindObjectOfType() const;
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+    size_t ObjectCount() const { return objects.size(); }
+
+    // Frame phases, called by the frame loop.
+    void RunStarts();
+    void RunUpdate();
+    void RunLateUpdate();
+    void FlushDestroyed();
+    void BroadcastFocus(bool focus);
+    void BroadcastQuit();
+
+    // Destroys every object now (or every object not kept across loads), with their hooks.
+    void Clear(bool keepPersistent = false);
+
+    void QueueDestroy(GameObject* object);
+    void QueueDestroy(Component* component);
+
+private:
+    friend class GameObject;
+    friend class Transform;
+
+    void AddRoot(Transform* root) { roots.push_back(root); }
+    void RemoveRoot(Transform* root);
+    void OnComponentAdded(Component* component);
+    static void MarkDestroying(GameObject* object);
+    void DestroyNow(GameObject* object);
+    void FreeTree(GameObject* object);
+    void MergePendingUpdates();
+    template <class Fn> void ForEachLiveComponent(Fn&& fn);
+
+    std::vector<std::unique_ptr<GameObject>> objects;
+    std::vector<Transform*> roots;
+    std::vector<Component*> updateList;    // sorted by execution order, then creation
+    std::vector<Component*> pendingUpdate; // joins updateList at the next frame
+    std::vector<WeakRef<Component>> pendingStart;
+    std::vector<WeakRef<GameObject>> destroyObjects;
+    std::vector<WeakRef<Component>> destroyComponents;
+    bool updateListDirty = false;
+};
+
+template <class T> T* Scene::FindObjectOfType() const
+{
+    for (const auto& object : objects)
+    {
+        if (object->activeInHierarchy() && !object->IsDestroying())
+        {
+            if (T* found = object->GetComponent<T>())
+            {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+template <class T> std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const
+{
+    std::vector<T*> found;
+    for (const auto& object : objects)
+    {
+        if ((includeInactive || object->activeInHierarchy()) && !object->IsDestroying())
+        {
+            for (T* component : object->GetComponents<T>())
+            {
+                found.push_back(component);
+            }
+        }
+    }
+    return found;
+}

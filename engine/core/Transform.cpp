@@ -1,0 +1,315 @@
+#include "engine/core/Transform.h"
+
+#include "engine/assets/FieldReader.h"
+#include "engine/core/EulerAngles.h"
+#include "engine/core/Scene.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include <algorithm>
+
+Transform::Transform() = default;
+
+Transform::~Transform()
+{
+    DetachFromParent();
+    for (Transform* child : children)
+    {
+        child->parentTransform = nullptr;
+    }
+}
+
+void Transform::Read(const FieldReader& in)
+{
+    glm::vec3 value = localPos;
+    if (in.Get("position", value))
+    {
+        SetLocalPosition(value);
+    }
+    value = glm::vec3(0.0f);
+    if (in.Get("rotation", value))
+    {
+        SetLocalEulerAngles(value);
+    }
+    float uniform = 1.0f;
+    if (in.Has("scale") && in.Json()["scale"].is_number() && in.Get("scale", uniform))
+    {
+        SetLocalScale(glm::vec3(uniform));
+    }
+    else if (in.Get("scale", value = localScl))
+    {
+        SetLocalScale(value);
+    }
+}
+
+void Transform::MarkDirty()
+{
+    worldDirty = true;
+    ++version;
+    for (Transform* child : children)
+    {
+        child->MarkDirty();
+    }
+}
+
+void Transform::SetLocalPosition(const glm::vec3& value)
+{
+    localPos = value;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& value)
+{
+    localRot = glm::normalize(value);
+    MarkDirty();
+}
+
+void Transform::SetLocalScale(const glm::vec3& value)
+{
+    localScl = value;
+    MarkDirty();
+}
+
+glm::vec3 Transform::localEulerAngles() const { return EulerAngles::FromQuat(localRot); }
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerAngles::ToQuat(degrees)); }
+
+const glm::mat4& Transform::localToWorldMatrix() const
+{
+    if (worldDirty)
+    {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPos) * glm::mat4_cast(localRot);
+        local = glm::scale(local, localScl);
+        worldMatrix = parentTransform ? parentTransform->localToWorldMatrix() * local : local;
+        worldDirty = false;
+    }
+    return worldMatrix;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+
+void Transform::SetPosition(const glm::vec3& value)
+{
+    if (parentTransform)
+    {
+        SetLocalPosition(glm::vec3(parentTransform->worldToLocalMatrix() * glm::vec4(value, 1.0f)));
+    }
+    else
+    {
+        SetLocalPosition(value);
+    }
+}
+
+glm::quat Transform::rotation() const
+{
+    return parentTransform ? parentTransform->rotation() * localRot : localRot;
+}
+
+void Transform::SetRotation(const glm::quat& value)
+{
+    SetLocalRotation(parentTransform ? glm::inverse(parentTransform->rotation()) * value : value);
+}
+
+glm::vec3 Transform::eulerAngles() const { return EulerAngles::FromQuat(rotation()); }
+
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerAngles::ToQuat(degrees)); }
+
+glm::vec3 Transform::lossyScale() const
+{
+    return parentTransform ? parentTransform->lossyScale() * localScl : localScl;
+}
+
+glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
+glm::vec3 Transform::right() const { return rotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
+glm::vec3 Transform::up() const { return rotation() * glm::vec3(0.0f, 1.0f, 0.0f); }
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const
+{
+    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const
+{
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+}
+
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }
+
+void Transform::LookAt(const glm::vec3& target)
+{
+    const glm::vec3 direction = target - position();
+    if (glm::dot(direction, direction) < 1e-12f)
+    {
+        return;
+    }
+    SetRotation(EulerAngles::LookRotation(direction, glm::vec3(0.0f, 1.0f, 0.0f)));
+}
+
+void Transform::Rotate(const glm::vec3& eulerDegrees)
+{
+    SetLocalRotation(localRot * EulerAngles::ToQuat(eulerDegrees));
+}
+
+void Transform::Translate(const glm::vec3& delta) { SetPosition(position() + delta); }
+
+void Transform::DetachFromParent()
+{
+    if (parentTransform)
+    {
+        auto& siblings = parentTransform->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        parentTransform = nullptr;
+    }
+    else if (gameObject() && gameObject()->scene())
+    {
+        gameObject()->scene()->RemoveRoot(this);
+    }
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays)
+{
+    if (newParent == parentTransform || newParent == this || (newParent && newParent->IsChildOf(this)))
+    {
+        return;
+    }
+    const glm::vec3 worldPos = position();
+    const glm::quat worldRot = rotation();
+    const glm::vec3 worldScale = lossyScale();
+
+    DetachFromParent();
+    parentTransform = newParent;
+    if (newParent)
+    {
+        newParent->children.push_back(this);
+    }
+    else if (gameObject()->scene())
+    {
+        gameObject()->scene()->AddRoot(this);
+    }
+    MarkDirty();
+
+    if (worldPositionStays)
+    {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        const glm::vec3 parentScale = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
+        SetLocalScale(glm::vec3(parentScale.x != 0.0f ? worldScale.x / parentScale.x : worldScale.x,
+                                parentScale.y != 0.0f ? worldScale.y / parentScale.y : worldScale.y,
+                                parentScale.z != 0.0f ? worldScale.z / parentScale.z : worldScale.z));
+    }
+    OnParentChanged();
+    gameObject()->RefreshHierarchyActive(newParent ? newParent->gameObject()->activeInHierarchy() : true);
+}
+
+Transform* Transform::root()
+{
+    Transform* node = this;
+    while (node->parentTransform)
+    {
+        node = node->parentTransform;
+    }
+    return node;
+}
+
+Transform* Transform::GetChild(int index) const
+{
+    if (index < 0 || index >= childCount())
+    {
+        return nullptr;
+    }
+    return children[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const
+{
+    const Transform* node = this;
+    while (!path.empty() && node)
+    {
+        const size_t slash = path.find('/');
+        const std::string_view step = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (step.empty())
+        {
+            continue;
+        }
+        const Transform* next = nullptr;
+        for (const Transform* child : node->children)
+        {
+            if (child->gameObject()->name == step && !child->gameObject()->IsDestroying())
+            {
+                next = child;
+                break;
+            }
+        }
+        node = next;
+    }
+    return const_cast<Transform*>(node);
+}
+
+bool Transform::IsChildOf(const Transform* other) const
+{
+    for (const Transform* node = this; node; node = node->parentTransform)
+    {
+        if (node == other)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+int Transform::GetSiblingIndex() const
+{
+    const std::vector<Transform*>* siblings = nullptr;
+    if (parentTransform)
+    {
+        siblings = &parentTransform->children;
+    }
+    else if (gameObject()->scene())
+    {
+        siblings = &gameObject()->scene()->Roots();
+    }
+    if (!siblings)
+    {
+        return 0;
+    }
+    auto it = std::find(siblings->begin(), siblings->end(), this);
+    return it == siblings->end() ? 0 : static_cast<int>(it - siblings->begin());
+}
+
+void Transform::SetSiblingIndex(int index)
+{
+    std::vector<Transform*>* siblings = nullptr;
+    if (parentTransform)
+    {
+        siblings = &parentTransform->children;
+    }
+    else if (gameObject()->scene())
+    {
+        siblings = &gameObject()->scene()->RootsMutable();
+    }
+    if (!siblings)
+    {
+        return;
+    }
+    siblings->erase(std::remove(siblings->begin(), siblings->end(), this), siblings->end());
+    index = std::clamp(index, 0, static_cast<int>(siblings->size()));
+    siblings->insert(siblings->begin() + index, this);
+}
+
+void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+std::string Transform::Path() const
+{
+    std::string path = gameObject()->name;
+    for (const Transform* node = parentTransform; node; node = node->parentTransform)
+    {
+        path = node->gameObject()->name + "/" + path;
+    }
+    return path;
+}

@@ -1,0 +1,90 @@
+// Transform: position, rotation and scale of a GameObject, and its place in the scene tree.
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include <string_view>
+#include <vector>
+
+class Transform : public Component
+{
+public:
+    Transform();
+    ~Transform() override;
+
+    bool WantsUpdate() const override { return false; }
+    void Read(const FieldReader& in) override;
+
+    // Local space.
+    const glm::vec3& localPosition() const { return localPos; }
+    virtual void SetLocalPosition(const glm::vec3& value);
+    const glm::quat& localRotation() const { return localRot; }
+    void SetLocalRotation(const glm::quat& value);
+    const glm::vec3& localScale() const { return localScl; }
+    void SetLocalScale(const glm::vec3& value);
+    glm::vec3 localEulerAngles() const; // degrees
+    void SetLocalEulerAngles(const glm::vec3& degrees);
+
+    // World space.
+    glm::vec3 position() const;
+    void SetPosition(const glm::vec3& value);
+    glm::quat rotation() const;
+    void SetRotation(const glm::quat& value);
+    glm::vec3 eulerAngles() const; // degrees
+    void SetEulerAngles(const glm::vec3& degrees);
+    glm::vec3 lossyScale() const;
+    glm::vec3 forward() const;
+    glm::vec3 right() const;
+    glm::vec3 up() const;
+    const glm::mat4& localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const;
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 TransformDirection(const glm::vec3& local) const;
+    // Turns so that forward points at the target, keeping world up.
+    void LookAt(const glm::vec3& target);
+    void Rotate(const glm::vec3& eulerDegrees);
+    void Translate(const glm::vec3& delta); // world space
+
+    // Hierarchy.
+    Transform* parent() const { return parentTransform; }
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    Transform* root();
+    const std::vector<Transform*>& Children() const { return children; }
+    int childCount() const { return static_cast<int>(children.size()); }
+    Transform* GetChild(int index) const;
+    // "a/b/c" below this transform (inactive children included); nullptr when any step is missing.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* other) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling();
+    void SetAsLastSibling();
+    // The path from the scene root, "Root/a/b" (used by the driver and in log lines).
+    std::string Path() const;
+
+    // Bumped whenever this transform or an ancestor moves; cheap change detection for caches.
+    uint64_t Version() const { return version; }
+
+protected:
+    virtual void OnParentChanged() {}
+    void MarkDirty();
+
+private:
+    friend class Scene;
+    void DetachFromParent();
+    void SetParentForFree() { DetachFromParent(); }
+
+    glm::vec3 localPos{0.0f};
+    glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScl{1.0f};
+    Transform* parentTransform = nullptr;
+    std::vector<Transform*> children;
+    mutable glm::mat4 worldMatrix{1.0f};
+    mutable bool worldDirty = true;
+    uint64_t version = 0;
+};

@@ -1,0 +1,155 @@
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldReader.h"
+#include "engine/assets/Template.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> events;
+
+class Recorder : public Component
+{
+public:
+    std::string label = "r";
+    void Read(const FieldReader& in) override { in.Get("label", label); }
+    void Awake() override
+    {
+        // Children exist by the time Awake runs, even in a template copy.
+        events.push_back(label + ".Awake children=" + std::to_string(transform()->childCount()));
+    }
+    void OnEnable() override { events.push_back(label + ".OnEnable"); }
+    void Start() override { events.push_back(label + ".Start"); }
+    void Update() override { events.push_back(label + ".Update"); }
+    void OnDisable() override { events.push_back(label + ".OnDisable"); }
+    void OnDestroy() override { events.push_back(label + ".OnDestroy"); }
+};
+REGISTER_COMPONENT(Recorder)
+
+class SceneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Scene::Active().Clear();
+        Time::Reset();
+        events.clear();
+    }
+    void TearDown() override { Scene::Active().Clear(); }
+};
+} // namespace
+
+TEST_F(SceneTest, LifecycleRunsAwakeEnableStartUpdateInOrder)
+{
+    GameObject* go = GameObject::Create("A");
+    go->AddComponent<Recorder>()->label = "a";
+    // Awake/OnEnable ran inside AddComponent with the default label.
+    EXPECT_EQ(events, (std::vector<std::string>{"r.Awake children=0", "r.OnEnable"}));
+    events.clear();
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(events, (std::vector<std::string>{"a.Start", "a.Update", "a.Update"}));
+}
+
+TEST_F(SceneTest, DeactivationAndDestroyAreReportedOnceAndDestroyIsDeferred)
+{
+    GameObject* parent = GameObject::Create("P");
+    GameObject* child = GameObject::Create("C", parent->transform());
+    child->AddComponent<Recorder>()->label = "c";
+    events.clear();
+
+    parent->SetActive(false);
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_TRUE(child->activeSelf());
+    parent->SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
+    events.clear();
+
+    WeakRef<GameObject> weakChild(child);
+    Object::Destroy(parent);
+    EXPECT_TRUE(weakChild) << "destroy waits for the end of the frame";
+    EXPECT_EQ(Scene::Active().FindPath("P"), nullptr) << "a doomed object is no longer found";
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    EXPECT_FALSE(weakChild);
+    EXPECT_EQ(events, (std::vector<std::string>{"c.OnDisable", "c.OnDestroy"}));
+}
+
+TEST_F(SceneTest, ComponentAddedDuringUpdateStartsNextFrame)
+{
+    struct Spawner : Component
+    {
+        bool spawned = false;
+        void Update() override
+        {
+            if (!spawned)
+            {
+                spawned = true;
+                gameObject()->AddComponent<Recorder>()->label = "late";
+            }
+        }
+    };
+    GameObject::Create("S")->AddComponent<Spawner>();
+    FrameLoop::RunFrame(0.016f);
+    events.clear();
+    FrameLoop::RunFrame(0.016f);
+    EXPECT_EQ(events, (std::vector<std::string>{"late.Start", "late.Update"}));
+}
+
+TEST_F(SceneTest, TransformWorldAndLocalAgree)
+{
+    GameObject* parent = GameObject::Create("P");
+    parent->transform()->SetLocalPosition({1, 2, 3});
+    parent->transform()->SetLocalEulerAngles({0, 90, 0});
+    parent->transform()->SetLocalScale({2, 2, 2});
+    GameObject* child = GameObject::Create("C", parent->transform());
+    child->transform()->SetLocalPosition({0, 0, 1});
+    // Turning 90 degrees about y takes forward (+z) to +x.
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(child->transform()->position(), glm::vec3(3, 2, 3), 1e-4f)));
+    child->transform()->SetParent(nullptr, true);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(child->transform()->position(), glm::vec3(3, 2, 3), 1e-4f)));
+    EXPECT_NEAR(child->transform()->eulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_NEAR(child->transform()->localScale().x, 2.0f, 1e-4f);
+}
+
+TEST_F(SceneTest, EulerAnglesRoundTrip)
+{
+    const glm::vec3 cases[] = {{10, 20, 30}, {0, 270, 0}, {350, 45, 5}, {80, 10, 0}};
+    for (const glm::vec3& angles : cases)
+    {
+        GameObject* go = GameObject::Create("E");
+        go->transform()->SetLocalEulerAngles(angles);
+        const glm::vec3 back = go->transform()->localEulerAngles();
+        EXPECT_TRUE(glm::all(glm::epsilonEqual(back, angles, 1e-2f)))
+            << angles.x << "," << angles.y << "," << angles.z << " -> " << back.x << "," << back.y << "," << back.z;
+    }
+}
+
+TEST_F(SceneTest, TemplateCopyIsNamedCloneAndAwakesAfterTheTreeIsBuilt)
+{
+    auto t = Template::FromText("Thing", R"({"name":"Thing","components":[{"type":"Recorder","label":"root"}],
+        "children":[{"name":"Arm","transform":{"position":[1,0,0]},"children":[{"name":"Hand"}]}]})");
+    ASSERT_TRUE(t);
+    GameObject* copy = Object::Instantiate(t.get());
+    EXPECT_EQ(copy->name, "Thing(Clone)");
+    ASSERT_NE(copy->transform()->Find("Arm/Hand"), nullptr);
+    EXPECT_EQ(copy->transform()->Find("Arm/Nope"), nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"root.Awake children=1", "root.OnEnable"}));
+}
+
+TEST_F(SceneTest, UnknownComponentTypeIsLoggedWithFileAndJsonPath)
+{
+    LogCapture log;
+    auto t = Template::FromText("Bad", R"({"name":"Bad","children":[{"name":"X","components":[{"type":"Nope"}]}]})");
+    Object::Instantiate(t.get());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Bad.json: /children/0/components/0: unknown component type \"Nope\""))
+        << log.Dump();
+}

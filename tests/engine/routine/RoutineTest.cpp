@@ -1,0 +1,113 @@
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/routine/RoutineRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+Routine WaitThenMark(float seconds, int& marks)
+{
+    co_await WaitForSeconds{seconds};
+    ++marks;
+}
+
+Routine RealtimeThenMark(float seconds, int& marks)
+{
+    co_await WaitForSecondsRealtime{seconds};
+    ++marks;
+}
+
+class RoutineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RoutineRunner::Instance().StopAll();
+        Time::Reset();
+    }
+    void TearDown() override
+    {
+        RoutineRunner::Instance().StopAll();
+        Time::Reset();
+    }
+    static void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            FrameLoop::RunFrame(0.1f);
+        }
+    }
+};
+} // namespace
+
+TEST_F(RoutineTest, GameTimeWaitResumesAfterItsSeconds)
+{
+    int marks = 0;
+    RoutineRunner::Instance().Start(WaitThenMark(0.5f, marks));
+    Frames(4);
+    EXPECT_EQ(marks, 0);
+    Frames(1);
+    EXPECT_EQ(marks, 1);
+}
+
+TEST_F(RoutineTest, TimeScaleZeroStopsGameTimeButNotRealTime)
+{
+    int game = 0;
+    int real = 0;
+    RoutineRunner::Instance().Start(WaitThenMark(0.2f, game));
+    RoutineRunner::Instance().Start(RealtimeThenMark(0.2f, real));
+    Time::SetTimeScale(0.0f);
+    Frames(10);
+    EXPECT_EQ(game, 0);
+    EXPECT_EQ(real, 1);
+    Time::SetTimeScale(1.0f);
+    Frames(2);
+    EXPECT_EQ(game, 1);
+}
+
+TEST_F(RoutineTest, StopByHandleAndByName)
+{
+    int a = 0;
+    int b = 0;
+    RoutineHandle handle = RoutineRunner::Instance().Start(WaitThenMark(0.1f, a));
+    RoutineRunner::Instance().Start(WaitThenMark(0.1f, b), "named");
+    EXPECT_TRUE(RoutineRunner::Instance().IsRunning(handle));
+    RoutineRunner::Instance().Stop(handle);
+    RoutineRunner::Instance().Stop(std::string("named"));
+    Frames(5);
+    EXPECT_EQ(a + b, 0);
+    EXPECT_FALSE(RoutineRunner::Instance().IsRunning(handle));
+}
+
+TEST_F(RoutineTest, NestedRoutineFinishesBeforeTheOuterGoesOn)
+{
+    std::vector<int> order;
+    auto inner = [&order]() -> Routine {
+        co_await WaitForSeconds{0.2f};
+        order.push_back(1);
+    };
+    auto outer = [&order, &inner]() -> Routine {
+        co_await inner();
+        order.push_back(2);
+    };
+    RoutineRunner::Instance().Start(outer());
+    Frames(5);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST_F(RoutineTest, OwnedRoutineEndsWithItsOwner)
+{
+    int marks = 0;
+    GameObject* go = GameObject::Create("Owner");
+    struct Plain : Component
+    {
+    };
+    Plain* owner = go->AddComponent<Plain>();
+    RoutineRunner::Instance().Start(WaitThenMark(0.1f, marks), {}, owner);
+    go->SetActive(false);
+    Frames(3);
+    EXPECT_EQ(marks, 0);
+    Scene::Active().Clear();
+}
