@@ -1,0 +1,51 @@
+// Camera: a perspective (or orthographic) view of the scene, with world/screen conversions.
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+
+struct Ray
+{
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};
+    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+// The engine's space is left-handed like the game's maths: +x right, +y up, +z forward.
+class Camera : public Component
+{
+public:
+    void Read(const FieldReader& in) override;
+    bool WantsUpdate() const override { return false; }
+
+    // The first enabled camera on an object tagged "MainCamera".
+    static Camera* main();
+
+    float fieldOfView = 60.0f; // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    bool orthographic = false;
+    float orthographicSize = 5.0f; // half the view height in world units
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    int depth = 0; // cameras draw in rising depth
+    bool clearColor = true;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+
+    float aspect() const;
+    glm::mat4 viewMatrix() const;
+    glm::mat4 projectionMatrix() const;
+    glm::mat4 viewProjectionMatrix() const { return projectionMatrix() * viewMatrix(); }
+    bool Sees(int layer) const { return (cullingMask >> layer) & 1u; }
+
+    // x, y in pixels from the bottom left; z is the distance in front of the camera.
+    glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+    // The point at screen (x, y) pixels and z units in front of the camera.
+    glm::vec3 ScreenToWorldPoint(const glm::vec3& screen) const;
+    Ray ScreenPointToRay(const glm::vec2& screen) const;
+};

@@ -1,0 +1,70 @@
+#include "engine/render/Sprite.h"
+
+#include "engine/assets/FieldReader.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/render/Texture.h"
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+struct SpriteCache
+{
+    std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites;
+    std::vector<std::unique_ptr<Texture>> textures;
+};
+
+SpriteCache& Cache()
+{
+    static SpriteCache* cache = new SpriteCache();
+    return *cache;
+}
+} // namespace
+
+const Sprite* Sprite::Load(std::string_view path)
+{
+    SpriteCache& cache = Cache();
+    if (auto it = cache.sprites.find(path); it != cache.sprites.end())
+    {
+        return it->second.get();
+    }
+    std::optional<std::filesystem::path> file = Resources::Resolve(path, {".png"});
+    if (!file)
+    {
+        return nullptr;
+    }
+    std::unique_ptr<Texture> texture = Texture::LoadPng(*file);
+    if (!texture)
+    {
+        Log::Error(file->string() + ": not a readable PNG");
+        return nullptr;
+    }
+    auto sprite = std::make_unique<Sprite>();
+    sprite->texture = texture.get();
+    sprite->size = {static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+    sprite->name = file->stem().string();
+    std::filesystem::path meta = *file;
+    meta.replace_extension(".json");
+    if (std::ifstream in(meta); in)
+    {
+        std::ostringstream text;
+        text << in.rdbuf();
+        const nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+        if (json.is_discarded())
+        {
+            Log::Error(meta.string() + ": malformed JSON");
+        }
+        else
+        {
+            FieldReader(json, meta.string() + ": ").Get("border", sprite->border);
+        }
+    }
+    cache.textures.push_back(std::move(texture));
+    const Sprite* result = sprite.get();
+    cache.sprites.emplace(std::string(path), std::move(sprite));
+    return result;
+}
