@@ -1,0 +1,57 @@
+#include "engine/platform/Application.h"
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
+
+int Application::Run(Platform& platform, int64_t maxFrames, const std::function<bool()>& beforeFrame)
+{
+    for (int64_t frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame)
+    {
+        if (!platform.PumpEvents())
+        {
+            quitting = true;
+        }
+        if (!quitting && beforeFrame && !beforeFrame())
+        {
+            quitting = true;
+        }
+        if (quitting)
+        {
+            break;
+        }
+        FrameLoop::RunFrame(platform.FrameSeconds());
+        platform.Present();
+        if (quitting)
+        {
+            break;
+        }
+    }
+    NotifyQuit();
+    return 0;
+}
+
+void Application::Quit() { quitting = true; }
+
+void Application::NotifyFocus(bool focus)
+{
+    focused = focus;
+    Scene::Active().BroadcastFocus(focus);
+}
+
+void Application::NotifyQuit()
+{
+    if (quitNotified)
+    {
+        return;
+    }
+    quitNotified = true;
+    Scene::Active().BroadcastQuit();
+}
+
+void Application::ResetForTests()
+{
+    quitting = false;
+    quitNotified = false;
+    focused = true;
+}

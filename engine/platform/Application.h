@@ -1,0 +1,31 @@
+// Application: the frame loop over a platform, and the app-wide focus and quit notifications.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class Platform;
+
+class Application
+{
+public:
+    // Runs frames until `maxFrames` have run (0: no limit), the platform closes or Quit is asked.
+    // `beforeFrame` runs ahead of each frame (the script driver); returning false ends the run.
+    static int Run(Platform& platform, int64_t maxFrames, const std::function<bool()>& beforeFrame = {});
+    // Ends the run after the current frame; OnApplicationQuit reaches every component once.
+    static void Quit();
+    static bool IsQuitting() { return quitting; }
+
+    // Focus lost (false) or gained (true): every active component hears OnApplicationFocus.
+    static void NotifyFocus(bool focus);
+    static bool isFocused() { return focused; }
+    // Sends OnApplicationQuit once.
+    static void NotifyQuit();
+
+    static void ResetForTests();
+
+private:
+    static inline bool quitting = false;
+    static inline bool quitNotified = false;
+    static inline bool focused = true;
+};
