@@ -22,10 +22,18 @@ public:
     // Sends OnApplicationQuit once.
     static void NotifyQuit();
 
+    // Host settings the game asks for at start; the window platform applies them.
+    static void SetKeepScreenOn(bool on) { keepScreenOn = on; }
+    static bool KeepScreenOn() { return keepScreenOn; }
+    static void SetVSyncCount(int count) { vSyncCount = count; }
+    static int VSyncCount() { return vSyncCount; }
+
     static void ResetForTests();
 
 private:
     static inline bool quitting = false;
     static inline bool quitNotified = false;
     static inline bool focused = true;
+    static inline bool keepScreenOn = false;
+    static inline int vSyncCount = 1;
 };

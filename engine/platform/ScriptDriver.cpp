@@ -1,0 +1,235 @@
+#include "engine/platform/ScriptDriver.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+std::vector<std::string> SplitWords(const std::string& line)
+{
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+    {
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool ParseFloat(const std::string& text, float& out)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+struct Arity
+{
+    const char* verb;
+    size_t args;
+};
+
+constexpr Arity kVerbs[] = {{"wait", 1},    {"frames", 1}, {"tap", 1},  {"press", 2},  {"move", 2},
+                            {"release", 2}, {"focus", 1},  {"quit", 0}, {"dump", 1},   {"screenshot", 1}};
+} // namespace
+
+bool ScriptDriver::LoadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    if (!in)
+    {
+        Log::Error("Script not found: " + file.string());
+        failed = true;
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return LoadText(text.str(), file.string());
+}
+
+bool ScriptDriver::LoadText(const std::string& text, const std::string& sourceName)
+{
+    source = sourceName;
+    commands.clear();
+    next = 0;
+    failed = !Parse(text);
+    return !failed;
+}
+
+bool ScriptDriver::Parse(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line))
+    {
+        ++number;
+        if (const size_t hash = line.find('#'); hash != std::string::npos)
+        {
+            line.resize(hash);
+        }
+        std::vector<std::string> words = SplitWords(line);
+        if (words.empty())
+        {
+            continue;
+        }
+        Command command{number, words[0], {words.begin() + 1, words.end()}};
+        const Arity* arity = nullptr;
+        for (const Arity& a : kVerbs)
+        {
+            if (command.verb == a.verb)
+            {
+                arity = &a;
+            }
+        }
+        if (!arity)
+        {
+            return Fail(command, "unknown command \"" + command.verb + "\"");
+        }
+        if (command.args.size() != arity->args)
+        {
+            return Fail(command, "\"" + command.verb + "\" takes " + std::to_string(arity->args) + " argument(s)");
+        }
+        float number1 = 0.0f;
+        const bool numeric = command.verb == "wait" || command.verb == "frames" || command.verb == "press" ||
+                             command.verb == "move" || command.verb == "release";
+        for (const std::string& arg : command.args)
+        {
+            if (numeric && (!ParseFloat(arg, number1) || number1 < 0.0f))
+            {
+                return Fail(command, "\"" + arg + "\" is not a non-negative number");
+            }
+        }
+        if (command.verb == "focus" && command.args[0] != "lost" && command.args[0] != "gained")
+        {
+            return Fail(command, "focus takes \"lost\" or \"gained\"");
+        }
+        commands.push_back(std::move(command));
+    }
+    return true;
+}
+
+bool ScriptDriver::Fail(const Command& command, const std::string& problem)
+{
+    Log::Error(source + ":" + std::to_string(command.line) + ": " + problem);
+    failed = true;
+    return false;
+}
+
+bool ScriptDriver::BeforeFrame()
+{
+    if (failed || quit)
+    {
+        return false;
+    }
+    if (releasePending)
+    {
+        releasePending = false;
+        Input::InjectMousePosition(releaseAt);
+        Input::InjectMouseButton(0, false);
+        return true;
+    }
+    // Commands that take no time run back to back; a command that takes frames ends the batch.
+    while (pendingFrames == 0 && next < commands.size())
+    {
+        const Command& command = commands[next++];
+        if (!Execute(command))
+        {
+            return false;
+        }
+        if (quit)
+        {
+            return false;
+        }
+        if (releasePending)
+        {
+            return true;
+        }
+    }
+    if (pendingFrames > 0)
+    {
+        --pendingFrames;
+        return true;
+    }
+    // Script over: the run goes on only when a frame count was given on the command line.
+    return true;
+}
+
+bool ScriptDriver::Execute(const Command& command)
+{
+    const std::string& verb = command.verb;
+    const auto number = [&](size_t i) {
+        float value = 0.0f;
+        ParseFloat(command.args[i], value);
+        return value;
+    };
+    if (verb == "wait")
+    {
+        pendingFrames = static_cast<int64_t>(std::ceil(number(0) / step - 1e-4));
+    }
+    else if (verb == "frames")
+    {
+        pendingFrames = static_cast<int64_t>(number(0));
+    }
+    else if (verb == "press" || verb == "move" || verb == "release")
+    {
+        const glm::vec2 at{number(0), number(1)};
+        Input::InjectMousePosition(at);
+        if (verb != "move")
+        {
+            Input::InjectMouseButton(0, verb == "press");
+        }
+        pendingFrames = 1;
+    }
+    else if (verb == "tap")
+    {
+        GameObject* target = Scene::Active().FindPath(command.args[0]);
+        if (!target)
+        {
+            return Fail(command, "no object at \"" + command.args[0] + "\"");
+        }
+        std::optional<glm::vec2> at = locate ? locate(target) : std::nullopt;
+        if (!at)
+        {
+            return Fail(command, "\"" + command.args[0] + "\" is not on screen");
+        }
+        Input::InjectMousePosition(*at);
+        Input::InjectMouseButton(0, true);
+        releasePending = true;
+        releaseAt = *at;
+    }
+    else if (verb == "focus")
+    {
+        Application::NotifyFocus(command.args[0] == "gained");
+    }
+    else if (verb == "quit")
+    {
+        quit = true;
+    }
+    else if (verb == "dump")
+    {
+        nlohmann::json state = dump ? dump() : nlohmann::json::object();
+        std::ofstream out(command.args[0]);
+        if (!out)
+        {
+            return Fail(command, "cannot write \"" + command.args[0] + "\"");
+        }
+        out << state.dump(2) << '\n';
+    }
+    else if (verb == "screenshot")
+    {
+        if (!screenshot || !screenshot(command.args[0]))
+        {
+            return Fail(command, "screenshot needs a window");
+        }
+    }
+    return true;
+}

@@ -1,0 +1,65 @@
+// ScriptDriver: plays a text script of commands against the running game, one command a line.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class GameObject;
+
+// Commands: wait SECONDS, frames N, tap PATH, press X Y, move X Y, release X Y,
+// focus lost|gained, quit, dump FILE, screenshot FILE; "#" starts a comment.
+class ScriptDriver
+{
+public:
+    using DumpProvider = std::function<nlohmann::json()>;
+    using PointLocator = std::function<std::optional<glm::vec2>(GameObject*)>;
+    using Screenshotter = std::function<bool(const std::filesystem::path&)>;
+
+    // Parses the whole script first; a bad line is an error with its line number, nothing runs.
+    bool LoadFile(const std::filesystem::path& file);
+    bool LoadText(const std::string& text, const std::string& sourceName = "script");
+
+    // Runs ahead of every frame. Returns false when the script asks to quit or fails.
+    bool BeforeFrame();
+    bool Finished() const { return next >= commands.size() && pendingFrames == 0 && !releasePending; }
+    bool Failed() const { return failed; }
+
+    // What "dump" writes (the game fills it in), where "tap" presses, how "screenshot" shoots.
+    void SetDumpProvider(DumpProvider provider) { dump = std::move(provider); }
+    void SetPointLocator(PointLocator locator) { locate = std::move(locator); }
+    void SetScreenshotter(Screenshotter shooter) { screenshot = std::move(shooter); }
+    void SetFixedStep(float seconds) { step = seconds; }
+
+private:
+    struct Command
+    {
+        int line = 0;
+        std::string verb;
+        std::vector<std::string> args;
+    };
+
+    bool Parse(const std::string& text);
+    bool Execute(const Command& command);
+    bool Fail(const Command& command, const std::string& problem);
+
+    std::string source = "script";
+    std::vector<Command> commands;
+    size_t next = 0;
+    int64_t pendingFrames = 0;
+    bool releasePending = false;
+    glm::vec2 releaseAt{0.0f};
+    bool failed = false;
+    bool quit = false;
+    float step = 1.0f / 60.0f;
+    DumpProvider dump;
+    PointLocator locate;
+    Screenshotter screenshot;
+};

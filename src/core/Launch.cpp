@@ -1,0 +1,43 @@
+#include "core/Launch.h"
+
+#include "core/CoDelegator.h"
+#include "core/SoundMgr.h"
+#include "core/Util.h"
+#include "data/RefDataMgr.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/platform/Application.h"
+
+#include <clocale>
+#include <locale>
+
+REGISTER_COMPONENT(Launch)
+
+void Launch::Awake()
+{
+    Log::Info(" Launch Awake Begin......");
+    Log::Info(" ZkFrameWork Version:0.2.3");
+    // Numbers are read and written with "." whatever the machine's language.
+    std::locale::global(std::locale::classic());
+    std::setlocale(LC_ALL, "C");
+    Application::SetKeepScreenOn(true);
+    Application::SetVSyncCount(1);
+    Util::AddMissingComponent<CoDelegator>(gameObject());
+    Util::AddMissingComponent<SoundMgr>(gameObject());
+    gameObject()->DontDestroyOnLoad();
+}
+
+void Launch::Start() { InitClient(); }
+
+void Launch::InitClient()
+{
+    RefDataMgr::Instance().InitBasic();
+    InitLogic();
+}
+
+void Launch::InitLogic() { isInit = true; }
+
+void Launch::Update() {}
+
+void Launch::OnApplicationFocus(bool /*focus*/) {}
+
+void Launch::OnApplicationQuit() {}
