@@ -1,0 +1,6 @@
+// ISingleton: marker base of every plain singleton manager.
+#pragma once
+
+class ISingleton
+{
+};

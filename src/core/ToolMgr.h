@@ -1,0 +1,48 @@
+// ToolMgr: shared helpers: number abbreviation, time texts, colours from text, small maths.
+#pragma once
+
+#include "core/Singleton.h"
+#include "engine/core/Color.h"
+
+#include <glm/vec3.hpp>
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+class ToolMgr : public Singleton<ToolMgr>
+{
+public:
+    // Design size of the interface, width by height.
+    static constexpr std::pair<float, float> windowScale{750.0f, 1334.0f};
+    // Overshoot and undershoot of the pop-in animation.
+    float maxMul = 1.2f;
+    float backMul = 0.8f;
+
+    // Every amount on screen: below 10^unitCount the number itself ("#0", or "#0.0" with
+    // getFloat); above, divided by 1000 per unit with up to two decimals and the unit text.
+    std::string ACNum(double num, bool getFloat, int unitCount) const;
+    // Like ACNum but a whole number with its unit (floating damage and reward texts).
+    std::string ACNumToRound(double num, int unitCount) const;
+    // The unit text of a unit index (1 = thousands), empty outside the units table.
+    std::string GetUnit(int Units) const;
+    // "mm:ss", or "hh:mm:ss" from an hour on; "--:--" for 0 unless containZero.
+    std::string GetTimeDesc(float _second, bool containZero) const;
+    // "#RRGGBB" (also "#RGB", "#RGBA", "#RRGGBBAA"); transparent black, logged, otherwise.
+    Color HexToColor(const std::string& hex) const;
+    // Uniform random integer, both bounds included.
+    int RangeWithMax(int min, int max) const;
+    // a + the integer part of (b - a) * t, with t clamped to [0, 1].
+    int Lerp(int a, int b, float t) const;
+    // pos1 turned around centerPos by angle degrees, in the horizontal plane (yAxis) or in x-y.
+    glm::vec3 GetRotPos(glm::vec3 pos1, glm::vec3 centerPos, float angle, bool yAxis) const;
+
+    // num with exactly `decimals` digits after the point, in the invariant culture: the value is
+    // first taken to 15 significant digits, then rounded half away from zero at the last digit
+    // shown, so 999.999 with one decimal is "1000.0" and 2.5 with none is "3".
+    static std::string FormatFixed(double num, int decimals);
+
+private:
+    friend class Singleton<ToolMgr>;
+    ToolMgr() = default;
+};
