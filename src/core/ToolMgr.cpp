@@ -1,5 +1,9 @@
 #include "core/ToolMgr.h"
 
+#include "core/CoDelegator.h"
+#include "engine/camera/Camera.h"
+#include "engine/input/Screen.h"
+
 #include "data/RefUnits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -314,4 +318,38 @@ glm::vec3 ToolMgr::GetRotPos(glm::vec3 pos1, glm::vec3 centerPos, float angle, b
     }
     const float dy = pos1.y - centerPos.y;
     return {centerPos.x + dx * c - dy * s, centerPos.y + dx * s + dy * c, centerPos.z};
+}
+
+float ToolMgr::curWindowScaleY() { return 750.0f / static_cast<float>(Screen::width()) * static_cast<float>(Screen::height()); }
+
+glm::vec2 ToolMgr::ScreenToUI(glm::vec2 p) const
+{
+    const float height = curWindowScaleY();
+    return {750.0f / static_cast<float>(Screen::width()) * p.x - 375.0f,
+            height / static_cast<float>(Screen::height()) * p.y - height / 2.0f};
+}
+
+glm::vec3 ToolMgr::WorldPosToUI(glm::vec3 pos, const Camera* camera) const
+{
+    if (!camera)
+    {
+        return {0.0f, 0.0f, 0.0f};
+    }
+    const glm::vec3 screen = camera->WorldToScreenPoint(pos);
+    const glm::vec2 ui = ScreenToUI({screen.x, screen.y});
+    return {ui.x, ui.y, 0.0f};
+}
+
+void ToolMgr::DelayCallBack(std::function<void()> callBack, float delayTime)
+{
+    CoDelegator::StartRoutine(CoDelayCallBack(std::move(callBack), delayTime));
+}
+
+Routine ToolMgr::CoDelayCallBack(std::function<void()> callBack, float delayTime)
+{
+    co_await WaitForSeconds{delayTime};
+    if (callBack)
+    {
+        callBack();
+    }
 }

@@ -4,11 +4,18 @@
 #include "core/Singleton.h"
 #include "engine/core/Color.h"
 
+#include "engine/routine/Routine.h"
+
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+
+#include <functional>
 
 #include <string>
 #include <string_view>
 #include <utility>
+
+class Camera;
 
 class ToolMgr : public Singleton<ToolMgr>
 {
@@ -41,6 +48,17 @@ public:
     // first taken to 15 significant digits, then rounded half away from zero at the last digit
     // shown, so 999.999 with one decimal is "1000.0" and 2.5 with none is "3".
     static std::string FormatFixed(double num, int decimals);
+
+    // Interface height at this screen's shape (the interface is always 750 wide).
+    static float curWindowScaleY();
+    // Screen pixels (origin bottom left) to interface units (origin at the centre).
+    glm::vec2 ScreenToUI(glm::vec2 p) const;
+    // A world point as seen by `camera`, in interface units (z = 0).
+    glm::vec3 WorldPosToUI(glm::vec3 pos, const Camera* camera) const;
+
+    // Runs callBack after delayTime seconds of game time (stops while the time scale is 0).
+    void DelayCallBack(std::function<void()> callBack, float delayTime);
+    Routine CoDelayCallBack(std::function<void()> callBack, float delayTime);
 
 private:
     friend class Singleton<ToolMgr>;

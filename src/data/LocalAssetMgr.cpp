@@ -1,5 +1,8 @@
 #include "data/LocalAssetMgr.h"
 
+#include "engine/assets/Template.h"
+#include "engine/render/Sprite.h"
+
 #include "engine/core/Log.h"
 
 #include <optional>
@@ -17,4 +20,48 @@ void LocalAssetMgr::Load_RefData(const std::string& name,
     {
         callback(asset ? &*asset : nullptr);
     }
+}
+
+const Template* LocalAssetMgr::Load_UI(const std::string& name)
+{
+    const std::string path = std::string(UIPath) + "Win_" + name;
+    const Template* found = Template::Load(path);
+    if (!found)
+    {
+        Log::Error("Failed UIPrb_Local from " + path);
+    }
+    return found;
+}
+
+const Template* LocalAssetMgr::Load_UIPrefab(const std::string& name)
+{
+    const std::string path = std::string(UIPath) + "Prefab/" + name;
+    const Template* found = Template::Load(path);
+    if (!found)
+    {
+        Log::Error("Failed Load_UIPrefab from " + path);
+    }
+    return found;
+}
+
+const Template* LocalAssetMgr::Load_Prefab(const std::string& name)
+{
+    const std::string path = "Prefab/" + name;
+    const Template* found = Template::Load(path);
+    if (!found)
+    {
+        Log::Error("Failed Load_UIPrefab from " + path);
+    }
+    return found;
+}
+
+const Sprite* LocalAssetMgr::Load_UISprite(const std::string& pack, const std::string& name)
+{
+    const std::string path = "Atlas/" + pack + "/" + name;
+    const Sprite* found = Sprite::Load(path);
+    if (!found)
+    {
+        Log::Error("Load_UISprite: sprite = " + path + ", failed!");
+    }
+    return found;
 }
