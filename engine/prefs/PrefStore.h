@@ -1,0 +1,115 @@
+// PrefStore: the key-value preference store (int, float, string per key), kept in a SQLite file.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Every set is written to the file before the setter returns (one autocommit statement in WAL mode),
+// so a value survives a crash or a kill of the process; reads come from a copy loaded at open.
+// A store that has no file open keeps its values in memory only (and warns once), so code that
+// saves can run in tests without a database.
+class PrefStore
+{
+  public:
+    // The process-wide store the game uses; the application opens it on the save file at start-up.
+    static PrefStore& Default();
+
+    PrefStore();
+    ~PrefStore();
+    PrefStore(const PrefStore&) = delete;
+    PrefStore& operator=(const PrefStore&) = delete;
+
+    // Opens (or creates, with its parent folders) the database and loads every value. A file that is
+    // not a usable store (not a database, damaged, foreign schema) is moved aside to
+    // "<file>.corrupt-<unix time>" and the store starts empty. Returns whether a file is in use;
+    // when none could be, the store keeps working in memory only. Replaces what was held before.
+    bool Open(const std::filesystem::path& file);
+    // Writes everything out and closes the file; the store is then empty and in memory only.
+    void Close();
+    bool IsOpen() const { return db != nullptr; }
+    // The file in use (empty when none is).
+    const std::filesystem::path& File() const { return file; }
+
+    bool HasKey(std::string_view key) const;
+    // A key that is absent or holds another kind of value yields the default.
+    int GetInt(std::string_view key, int defaultValue) const;
+    float GetFloat(std::string_view key, float defaultValue) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue) const;
+
+    // Setting a key replaces its value and its kind. Keys and texts must be UTF-8 (keys without NUL),
+    // and floats must not be NaN; anything else is logged and not stored.
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    // Moves the write-ahead log into the database file and syncs it, so that the values also
+    // survive a power cut.
+    void Save();
+
+  private:
+    using Value = std::variant<int, float, std::string>;
+
+    struct StringHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    struct DatabaseCloser
+    {
+        void operator()(sqlite3* handle) const;
+    };
+    struct StatementFinalizer
+    {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+    enum class OpenResult
+    {
+        Ok,
+        Corrupt,  // the file is not a usable store: move it aside and start fresh
+        Unusable, // the file may be fine but cannot be used now (permissions, I/O): leave it alone
+    };
+
+    OpenResult TryOpen(const std::filesystem::path& path, std::string& reason);
+    // Whether the file holds our table; "empty" when it holds no tables at all.
+    OpenResult CheckSchema(std::string& reason, bool& empty);
+    OpenResult LoadValues(std::string& reason);
+    // Renames the file and its journal to "<file>.corrupt-<unix time>"; returns the new name, or
+    // nothing when the file could not be moved.
+    std::filesystem::path MoveAside(const std::filesystem::path& path);
+    const Value* Find(std::string_view key) const;
+    void Set(std::string_view key, Value value);
+    static bool Same(const Value& a, const Value& b);
+    // Writes the key's current value (or its absence) to the file, after any earlier failed writes.
+    void Persist(std::string_view key);
+    bool WriteKey(std::string_view key);
+    bool WriteUnsaved();
+    bool HasUnsaved() const { return clearPending || !unsaved.empty(); }
+    bool Run(sqlite3_stmt* statement, bool bound = true);
+    void WarnIfMemoryOnly() const;
+
+    Database db;
+    Statement upsert;
+    Statement remove;
+    Statement removeAll;
+    std::filesystem::path file;
+    std::unordered_map<std::string, Value, StringHash, std::equal_to<>> values;
+    // Keys whose last write failed (disk full, file locked), written again once writing works.
+    std::unordered_set<std::string, StringHash, std::equal_to<>> unsaved;
+    bool clearPending = false;
+    // Failed writes are logged when they start failing, not on every later set.
+    bool writesFailing = false;
+    mutable bool warnedMemoryOnly = false;
+};

@@ -1,0 +1,486 @@
+#include "engine/prefs/PrefStore.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// A fresh folder under the system's temporary folder, removed with everything in it.
+struct TempFolder
+{
+    TempFolder()
+    {
+        std::random_device seed;
+        path = fs::temp_directory_path() /
+               ("riftguard-prefs-" + std::to_string(getpid()) + "-" + std::to_string(seed()));
+        fs::create_directories(path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+void WriteFile(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ReadFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Sql(const fs::path& file, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// The damaged copies moved aside, without the journal files that went along with them.
+std::vector<fs::path> MovedCopies(const fs::path& folder)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        const bool journal = name.ends_with("-wal") || name.ends_with("-shm");
+        if (name.starts_with("prefs.db.corrupt-") && !journal)
+        {
+            found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+bool HasErrorLike(const LogCapture& log, const std::string& start, const std::string& end)
+{
+    for (const LogEntry& e : log.Entries())
+    {
+        if (e.level == LogLevel::Error && e.text.rfind(start, 0) == 0 &&
+            e.text.size() >= start.size() + end.size() &&
+            e.text.compare(e.text.size() - end.size(), end.size(), end) == 0)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+class PrefStoreTest : public ::testing::Test
+{
+  protected:
+    TempFolder folder;
+    fs::path file = folder.path / "prefs.db";
+};
+} // namespace
+
+TEST_F(PrefStoreTest, ValuesOfEveryKindSurviveCloseAndReopen)
+{
+    const std::string nul("a\0b", 3);
+    const std::string longText(200000, 'x');
+    const fs::path nested = folder.path / "deeper" / "still" / "prefs.db";
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(nested));
+        store.SetInt("min", std::numeric_limits<int>::min());
+        store.SetInt("max", std::numeric_limits<int>::max());
+        store.SetFloat("third", 1.0f / 3.0f);
+        store.SetFloat("negativeZero", -0.0f);
+        store.SetFloat("infinite", std::numeric_limits<float>::infinity());
+        store.SetFloat("tiny", std::numeric_limits<float>::denorm_min());
+        store.SetString("empty", "");
+        store.SetString("chinese", "金币");
+        store.SetString("nul", nul);
+        store.SetString("long", longText);
+        store.SetString("", "empty key");
+        store.SetInt("changed", 1);
+        store.SetInt("changed", 2);
+    }
+    PrefStore store;
+    ASSERT_TRUE(store.Open(nested));
+    EXPECT_EQ(store.GetInt("min", 0), std::numeric_limits<int>::min());
+    EXPECT_EQ(store.GetInt("max", 0), std::numeric_limits<int>::max());
+    EXPECT_EQ(store.GetFloat("third", 0), 1.0f / 3.0f);
+    EXPECT_TRUE(std::signbit(store.GetFloat("negativeZero", 1)));
+    EXPECT_EQ(store.GetFloat("infinite", 0), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store.GetFloat("tiny", 0), std::numeric_limits<float>::denorm_min());
+    EXPECT_TRUE(store.HasKey("empty"));
+    EXPECT_EQ(store.GetString("empty", "default"), "");
+    EXPECT_EQ(store.GetString("chinese", ""), "金币");
+    EXPECT_EQ(store.GetString("nul", ""), nul);
+    EXPECT_EQ(store.GetString("long", ""), longText);
+    EXPECT_EQ(store.GetString("", ""), "empty key");
+    EXPECT_EQ(store.GetInt("changed", 0), 2);
+    EXPECT_FALSE(store.HasKey("never set"));
+}
+
+TEST_F(PrefStoreTest, AnotherKindOrAnAbsentKeyYieldsTheDefault)
+{
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    store.SetInt("int", 5);
+    store.SetFloat("float", 2.5f);
+    store.SetString("string", "7");
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass == 0 ? "before reopening" : "after reopening");
+        EXPECT_EQ(store.GetFloat("int", -1), -1);
+        EXPECT_EQ(store.GetString("int", "d"), "d");
+        EXPECT_EQ(store.GetInt("float", -1), -1);
+        EXPECT_EQ(store.GetString("float", "d"), "d");
+        EXPECT_EQ(store.GetInt("string", -1), -1);
+        EXPECT_EQ(store.GetFloat("string", -1), -1);
+        EXPECT_EQ(store.GetInt("absent", -1), -1);
+        EXPECT_EQ(store.GetInt("int", -1), 5);
+        EXPECT_EQ(store.GetFloat("float", -1), 2.5f);
+        EXPECT_EQ(store.GetString("string", "d"), "7");
+        store.Close();
+        ASSERT_TRUE(store.Open(file));
+    }
+}
+
+TEST_F(PrefStoreTest, SettingAnotherKindReplacesTheValue)
+{
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    store.SetString("k", "text");
+    store.SetInt("k", 3);
+    store.Close();
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_EQ(store.GetInt("k", 0), 3);
+    EXPECT_EQ(store.GetString("k", "gone"), "gone");
+}
+
+TEST_F(PrefStoreTest, WhatTheStoreCannotHoldIsLoggedAndSkipped)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(PrefStore&)> set;
+        const char* key; // the key whose old value must stay
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"stray continuation byte", [](PrefStore& s) { s.SetString("k", "gold\x80"); }, "k",
+         "PrefStore: the text for \"k\" is not valid UTF-8; not saved"},
+        {"overlong slash", [](PrefStore& s) { s.SetString("k", "\xc0\xaf"); }, "k",
+         "PrefStore: the text for \"k\" is not valid UTF-8; not saved"},
+        {"surrogate", [](PrefStore& s) { s.SetString("k", "\xed\xa0\x80"); }, "k",
+         "PrefStore: the text for \"k\" is not valid UTF-8; not saved"},
+        {"cut sequence", [](PrefStore& s) { s.SetString("k", "\xe9\x87"); }, "k",
+         "PrefStore: the text for \"k\" is not valid UTF-8; not saved"},
+        {"invalid key", [](PrefStore& s) { s.SetInt("k\xff", 1); }, "k\xff",
+         "PrefStore: the key \"k\\xff\" is not valid UTF-8 text; not saved"},
+        {"key with NUL", [](PrefStore& s) { s.SetInt(std::string_view("k\0x", 3), 1); }, "k",
+         "PrefStore: the key \"k\\x00x\" is not valid UTF-8 text; not saved"},
+        {"NaN", [](PrefStore& s) { s.SetFloat("k", std::numeric_limits<float>::quiet_NaN()); }, "k",
+         "PrefStore: NaN cannot be saved under \"k\"; kept the previous value"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PrefStore store;
+        ASSERT_TRUE(store.Open(file));
+        store.DeleteAll();
+        store.SetString("k", "old");
+        LogCapture log;
+        c.set(store);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.error)) << log.Dump();
+        EXPECT_EQ(store.GetString("k", ""), "old");
+        EXPECT_EQ(store.GetFloat("k", -1), -1);
+        store.Close();
+        ASSERT_TRUE(store.Open(file));
+        EXPECT_EQ(store.GetString("k", ""), "old");
+        EXPECT_EQ(store.HasKey(c.key), std::string(c.key) == "k");
+    }
+}
+
+TEST_F(PrefStoreTest, ValueSetJustBeforeAKillIsThereAfterReopening)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+        close(ready[0]);
+        PrefStore store;
+        char signal = store.Open(file) ? 'y' : 'n';
+        for (int i = 1; i <= 100; ++i)
+        {
+            store.SetInt("count", i);
+        }
+        store.SetString("last", "written just before the kill");
+        // Tell the parent the setters have returned, then wait to be killed without tidying up.
+        if (write(ready[1], &signal, 1) != 1)
+        {
+            _exit(2);
+        }
+        for (;;)
+        {
+            pause();
+        }
+    }
+    close(ready[1]);
+    char signal = 0;
+    const bool told = read(ready[0], &signal, 1) == 1;
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(told);
+    ASSERT_EQ(signal, 'y');
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_EQ(store.GetInt("count", 0), 100);
+    EXPECT_EQ(store.GetString("last", ""), "written just before the kill");
+}
+
+TEST_F(PrefStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsAfresh)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"not a database", [](const fs::path& f) { WriteFile(f, std::string(5000, '\x5a') + "garbage"); }},
+        {"header then garbage", [](const fs::path& f)
+         { WriteFile(f, std::string("SQLite format 3\0", 16) + std::string(8000, '\x7f')); }},
+        {"damaged page",
+         [](const fs::path& f)
+         {
+             {
+                 PrefStore store;
+                 ASSERT_TRUE(store.Open(f));
+                 for (int i = 0; i < 300; ++i)
+                 {
+                     store.SetString("key" + std::to_string(i), std::string(300, 'v'));
+                 }
+             }
+             std::fstream io(f, std::ios::binary | std::ios::in | std::ios::out);
+             io.seekp(4096); // the header of the second page: the preference table's root
+             io.write(std::string(16, '\xff').data(), 16);
+         }},
+        {"foreign database",
+         [](const fs::path& f) { Sql(f, "CREATE TABLE scores (name TEXT, points INTEGER);"); }},
+        {"other preference layout",
+         [](const fs::path& f) { Sql(f, "CREATE TABLE prefs (key TEXT, value);"); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TempFolder caseFolder;
+        const fs::path f = caseFolder.path / "prefs.db";
+        c.damage(f);
+        const std::string damaged = ReadFile(f);
+
+        LogCapture log;
+        PrefStore store;
+        ASSERT_TRUE(store.Open(f));
+        const auto moved = MovedCopies(caseFolder.path);
+        ASSERT_EQ(moved.size(), 1u) << log.Dump();
+        EXPECT_TRUE(ReadFile(moved[0]) == damaged); // not printed: binary
+        EXPECT_TRUE(HasErrorLike(log, "PrefStore: the save file " + f.string() + " is damaged (",
+                                 "); moved it to " + moved[0].string() + " and started afresh"))
+            << log.Dump();
+
+        EXPECT_FALSE(store.HasKey("key1"));
+        store.SetInt("fresh", 1);
+        store.Close();
+        ASSERT_TRUE(store.Open(f));
+        EXPECT_EQ(store.GetInt("fresh", 0), 1);
+        EXPECT_EQ(MovedCopies(caseFolder.path).size(), 1u);
+    }
+}
+
+TEST_F(PrefStoreTest, DamagedFileTakesItsJournalAlongAndKeepsEarlierCopies)
+{
+    WriteFile(file, std::string(1000, 'g'));
+    WriteFile(folder.path / "prefs.db-wal", "stale journal");
+    // An earlier damaged copy made within the same second must not be overwritten.
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    store.Close();
+    WriteFile(file, std::string(1000, 'h'));
+    ASSERT_TRUE(store.Open(file));
+
+    // prefs.db.corrupt-<t> with its journal beside it, then the second copy under a new name.
+    const auto moved = MovedCopies(folder.path);
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_TRUE(ReadFile(moved[0]) == std::string(1000, 'g'));
+    EXPECT_EQ(ReadFile(moved[0].string() + "-wal"), "stale journal");
+    EXPECT_TRUE(ReadFile(moved[1]) == std::string(1000, 'h'));
+    EXPECT_NE(ReadFile(folder.path / "prefs.db-wal"), "stale journal");
+}
+
+TEST_F(PrefStoreTest, EmptyFileIsAFreshStore)
+{
+    WriteFile(file, "");
+    LogCapture log;
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    store.SetInt("k", 1);
+    EXPECT_TRUE(MovedCopies(folder.path).empty());
+    EXPECT_EQ(log.Count("PrefStore: using " + file.string() + " (0 values)"), 1) << log.Dump();
+}
+
+TEST_F(PrefStoreTest, FileThatCannotBeOpenedIsLeftAloneAndTheStoreKeepsToMemory)
+{
+    fs::create_directories(file); // a folder where the file should be
+    LogCapture log;
+    PrefStore store;
+    EXPECT_FALSE(store.Open(file));
+    EXPECT_FALSE(store.IsOpen());
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "PrefStore: cannot use the save file " + file.string() +
+                                          " (unable to open database file); preferences are kept in memory "
+                                          "only"))
+        << log.Dump();
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_TRUE(MovedCopies(folder.path).empty());
+    store.SetInt("k", 4);
+    EXPECT_EQ(store.GetInt("k", 0), 4);
+    EXPECT_EQ(log.Count("PrefStore: no save file is open; preferences are kept in memory only"), 0);
+}
+
+TEST_F(PrefStoreTest, StoreNeverOpenedWorksInMemoryAndWarnsOnce)
+{
+    LogCapture log;
+    PrefStore store;
+    store.SetInt("a", 1);
+    store.SetString("b", "two");
+    EXPECT_EQ(store.GetInt("a", 0), 1);
+    EXPECT_EQ(store.GetString("b", ""), "two");
+    store.DeleteKey("a");
+    EXPECT_FALSE(store.HasKey("a"));
+    store.Save();
+    EXPECT_EQ(log.Count("PrefStore: no save file is open; preferences are kept in memory only"), 1)
+        << log.Dump();
+    EXPECT_EQ(log.Entries().size(), 1u) << log.Dump();
+}
+
+TEST_F(PrefStoreTest, DeletionsArePersisted)
+{
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    store.SetInt("a", 1);
+    store.SetInt("b", 2);
+    store.DeleteKey("a");
+    store.Close();
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_EQ(store.GetInt("b", 0), 2);
+    store.DeleteAll();
+    EXPECT_FALSE(store.HasKey("b"));
+    store.SetInt("c", 3);
+    store.Close();
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_FALSE(store.HasKey("b"));
+    EXPECT_EQ(store.GetInt("c", 0), 3);
+}
+
+TEST_F(PrefStoreTest, SaveMovesTheJournalIntoTheFile)
+{
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    store.SetString("Gold", "12.5");
+    const fs::path wal = folder.path / "prefs.db-wal";
+    ASSERT_TRUE(fs::exists(wal));
+    EXPECT_GT(fs::file_size(wal), 0u);
+    store.Save();
+    EXPECT_EQ(fs::file_size(wal), 0u);
+
+    // The database file alone now holds the value.
+    fs::copy_file(file, folder.path / "copy.db");
+    PrefStore copy;
+    ASSERT_TRUE(copy.Open(folder.path / "copy.db"));
+    EXPECT_EQ(copy.GetString("Gold", ""), "12.5");
+}
+
+TEST_F(PrefStoreTest, WritesThatFailAreWrittenOnceWritingWorksAgain)
+{
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    LogCapture log;
+    store.SetInt("whileLocked", 1);
+    EXPECT_EQ(store.GetInt("whileLocked", 0), 1);
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "PrefStore: cannot write to " + file.string() +
+                                          ": database is locked; changes are kept in memory until writing "
+                                          "works again"))
+        << log.Dump();
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.SetInt("afterwards", 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "PrefStore: writing to " + file.string() + " works again"));
+    EXPECT_EQ(log.Count("PrefStore: cannot write to " + file.string() +
+                        ": database is locked; changes are kept in memory until writing works again"),
+              1);
+    store.Close();
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_EQ(store.GetInt("whileLocked", 0), 1);
+    EXPECT_EQ(store.GetInt("afterwards", 0), 2);
+}
+
+TEST_F(PrefStoreTest, UnreadableRowsAreSkippedAndTheRestLoads)
+{
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(file));
+        store.SetInt("good", 1);
+    }
+    Sql(file, "INSERT INTO prefs VALUES ('textAsInt', 'int', 'seven');"
+              "INSERT INTO prefs VALUES ('huge', 'int', 1099511627776);"
+              "INSERT INTO prefs VALUES ('badText', 'string', CAST(x'ff' AS TEXT));");
+    LogCapture log;
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_EQ(store.GetInt("good", 0), 1);
+    for (const char* key : {"textAsInt", "huge", "badText"})
+    {
+        EXPECT_FALSE(store.HasKey(key)) << key;
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Warning, std::string("PrefStore: skipped the unreadable value of \"") +
+                                                key + "\" in " + file.string()))
+            << log.Dump();
+    }
+    // A later set overwrites the bad row.
+    store.SetInt("huge", 5);
+    store.Close();
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_EQ(store.GetInt("huge", 0), 5);
+}
