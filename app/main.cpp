@@ -15,6 +15,7 @@
 #include <CLI/CLI.hpp>
 
 #include <clocale>
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -36,6 +37,7 @@ struct Options
     std::string screenshot;
     std::string window = "450x800";
     bool fullscreen = false;
+    bool crashTest = false;
 };
 } // namespace
 
@@ -56,6 +58,8 @@ int main(int argc, char** argv)
     app.add_option("--screenshot", options.screenshot, "Write the last frame as PNG (windowed)");
     app.add_option("--window", options.window, "Window size WxH");
     app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen");
+    // Proves the crash hook end to end: dies of SIGSEGV after the run.
+    app.add_flag("--crash-test", options.crashTest)->group("");
     CLI11_PARSE(app, argc, argv);
     options.seedGiven = seedOption->count() > 0;
 
@@ -104,8 +108,16 @@ int main(int argc, char** argv)
             return true;
         }
         // Without a frame limit, the run ends with the script.
-        return driver.BeforeFrame() && (options.frames > 0 || !driver.Finished());
+        if (options.frames == 0 && driver.Finished())
+        {
+            return false;
+        }
+        return driver.BeforeFrame();
     });
     PrefStore::Default().Save();
+    if (options.crashTest)
+    {
+        std::raise(SIGSEGV);
+    }
     return driver.Failed() ? 2 : 0;
 }
