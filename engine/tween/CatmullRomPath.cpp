@@ -45,7 +45,8 @@ glm::vec3 CatmullRomPath::PointOnSection(int section, float u) const
     const glm::vec3& d = controls[section + 3];
     const float u2 = u * u;
     const float u3 = u2 * u;
-    return 0.5f * (2.0f * b + (c - a) * u + (2.0f * a - 5.0f * b + 4.0f * c - d) * u2 + (3.0f * b - a - 3.0f * c + d) * u3);
+    return 0.5f * (2.0f * b + (c - a) * u + (2.0f * a - 5.0f * b + 4.0f * c - d) * u2 +
+                   (3.0f * b - a - 3.0f * c + d) * u3);
 }
 
 glm::vec3 CatmullRomPath::DerivativeOnSection(int section, float u) const
@@ -54,7 +55,8 @@ glm::vec3 CatmullRomPath::DerivativeOnSection(int section, float u) const
     const glm::vec3& b = controls[section + 1];
     const glm::vec3& c = controls[section + 2];
     const glm::vec3& d = controls[section + 3];
-    return 0.5f * ((c - a) + 2.0f * (2.0f * a - 5.0f * b + 4.0f * c - d) * u + 3.0f * (3.0f * b - a - 3.0f * c + d) * u * u);
+    return 0.5f * ((c - a) + 2.0f * (2.0f * a - 5.0f * b + 4.0f * c - d) * u +
+                   3.0f * (3.0f * b - a - 3.0f * c + d) * u * u);
 }
 
 void CatmullRomPath::Locate(float fraction, int& section, float& u) const

@@ -85,7 +85,8 @@ float EaseValue(Ease ease, float t)
         {
             return t;
         }
-        return t < 0.5f ? 0.5f * std::pow(2.0f, 20.0f * t - 10.0f) : 1.0f - 0.5f * std::pow(2.0f, 10.0f - 20.0f * t);
+        return t < 0.5f ? 0.5f * std::pow(2.0f, 20.0f * t - 10.0f)
+                        : 1.0f - 0.5f * std::pow(2.0f, 10.0f - 20.0f * t);
     case Ease::InBack:
         return t * t * ((backOvershoot + 1.0f) * t - backOvershoot);
     case Ease::OutBack:
@@ -109,7 +110,8 @@ float EaseValue(Ease ease, float t)
         {
             return t;
         }
-        return std::pow(2.0f, -10.0f * t) * std::sin((t * 10.0f - 0.75f) * (2.0f * glm::pi<float>() / 3.0f)) + 1.0f;
+        return std::pow(2.0f, -10.0f * t) * std::sin((t * 10.0f - 0.75f) * (2.0f * glm::pi<float>() / 3.0f)) +
+               1.0f;
     case Ease::InBounce:
         return 1.0f - OutBounce(1.0f - t);
     case Ease::OutBounce:

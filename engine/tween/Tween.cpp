@@ -20,7 +20,10 @@ TweenHandle Start(Kind kind, Transform* target, float duration, const char* what
     return TweenManager::Instance().Create(kind, target, duration);
 }
 
-TweenManager::Record& RecordOf(const TweenHandle& handle) { return *TweenManager::Instance().Find(handle); }
+TweenManager::Record& RecordOf(const TweenHandle& handle)
+{
+    return *TweenManager::Instance().Find(handle);
+}
 } // namespace
 
 TweenHandle Tween::LocalMove(Transform* target, const glm::vec3& to, float duration)
@@ -88,7 +91,8 @@ TweenHandle Tween::Fade(Component* target, float to, float duration)
     auto* fadeable = dynamic_cast<Fadeable*>(target);
     if (!fadeable)
     {
-        Log::Error(target ? "Tween.Fade: " + target->name() + " has nothing to fade" : std::string("Tween.Fade: no target"));
+        Log::Error(target ? "Tween.Fade: " + target->name() + " has nothing to fade"
+                          : std::string("Tween.Fade: no target"));
         return {};
     }
     TweenHandle handle = TweenManager::Instance().Create(Kind::Fade, target, duration);
@@ -110,7 +114,8 @@ TweenHandle Tween::Path(Transform* target, std::vector<glm::vec3> points, float 
     return handle;
 }
 
-TweenHandle Tween::Float(Component* owner, float from, float to, float duration, std::function<void(float)> setter)
+TweenHandle Tween::Float(Component* owner, float from, float to, float duration,
+                         std::function<void(float)> setter)
 {
     TweenHandle handle = TweenManager::Instance().Create(Kind::Float, owner, duration);
     TweenManager::Record& r = RecordOf(handle);
@@ -127,10 +132,22 @@ TweenHandle Tween::DelayedCall(Component* owner, float seconds, std::function<vo
     return handle;
 }
 
-int Tween::Kill(Component* target, bool complete) { return TweenManager::Instance().KillTarget(target, complete); }
+int Tween::Kill(Component* target, bool complete)
+{
+    return TweenManager::Instance().KillTarget(target, complete);
+}
 
-void Tween::KillAll() { TweenManager::Instance().KillEverything(); }
+void Tween::KillAll()
+{
+    TweenManager::Instance().KillEverything();
+}
 
-int Tween::ActiveCount() { return TweenManager::Instance().ActiveCount(); }
+int Tween::ActiveCount()
+{
+    return TweenManager::Instance().ActiveCount();
+}
 
-bool Tween::IsTweening(const Component* target) { return TweenManager::Instance().IsTweening(target); }
+bool Tween::IsTweening(const Component* target)
+{
+    return TweenManager::Instance().IsTweening(target);
+}

@@ -18,9 +18,9 @@ class Transform;
 // moving on the next frame. A tween whose target is destroyed stops without completing.
 class Tween
 {
-public:
+  public:
     static TweenHandle LocalMove(Transform* target, const glm::vec3& to, float duration);
-    static TweenHandle Move(Transform* target, const glm::vec3& to, float duration); // world position
+    static TweenHandle Move(Transform* target, const glm::vec3& to, float duration);  // world position
     static TweenHandle Scale(Transform* target, const glm::vec3& to, float duration); // local scale
     static TweenHandle Scale(Transform* target, float to, float duration);
     // Local rotation, by the shortest way, to Euler angles in degrees or to a quaternion.
@@ -34,10 +34,12 @@ public:
     // World position along a Catmull-Rom curve from where the target stands through every point
     // (a first point equal to the start is not repeated), at even speed; `resolution` samples per
     // section measure the curve.
-    static TweenHandle Path(Transform* target, std::vector<glm::vec3> points, float duration, int resolution = 10);
+    static TweenHandle Path(Transform* target, std::vector<glm::vec3> points, float duration,
+                            int resolution = 10);
     // A number from `from` to `to` handed to `setter` each step (counting texts and the like). The
     // tween ends with `owner` (none: it lives until done or killed).
-    static TweenHandle Float(Component* owner, float from, float to, float duration, std::function<void(float)> setter);
+    static TweenHandle Float(Component* owner, float from, float to, float duration,
+                             std::function<void(float)> setter);
     // Calls `callback` after `seconds`, unless `owner` went away first or the handle was killed.
     static TweenHandle DelayedCall(Component* owner, float seconds, std::function<void()> callback);
 

@@ -2,7 +2,10 @@
 
 #include "engine/tween/TweenManager.h"
 
-bool TweenHandle::IsActive() const { return TweenManager::Instance().Find(*this) != nullptr; }
+bool TweenHandle::IsActive() const
+{
+    return TweenManager::Instance().Find(*this) != nullptr;
+}
 
 void TweenHandle::Kill(bool complete)
 {

@@ -109,7 +109,8 @@ void TweenManager::StartUp(Record& r)
     {
         r.fromRotation = transform->rotation();
         const glm::vec3 towards = r.lookTarget - transform->position();
-        r.toRotation = glm::dot(towards, towards) > 1e-12f ? EulerAngles::LookRotation(towards, worldUp) : r.fromRotation;
+        r.toRotation = glm::dot(towards, towards) > 1e-12f ? EulerAngles::LookRotation(towards, worldUp)
+                                                           : r.fromRotation;
         break;
     }
     case Kind::Fade:

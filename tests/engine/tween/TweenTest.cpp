@@ -1,9 +1,9 @@
+#include "engine/tween/Tween.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Fadeable.h"
-#include "engine/tween/Tween.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace
 {
 class FadeProbe : public Component, public Fadeable
 {
-public:
+  public:
     float GetAlpha() const override { return alpha; }
     void SetAlpha(float value) override { alpha = value; }
     float alpha = 1.0f;
@@ -26,7 +26,7 @@ public:
 
 class TweenTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         Scene::Active().Clear();
@@ -134,9 +134,11 @@ INSTANTIATE_TEST_SUITE_P(Curves, EaseMidpointTest,
                                            EaseCase{Ease::InCubic, 0.125f}, EaseCase{Ease::OutCubic, 0.875f},
                                            EaseCase{Ease::InOutCubic, 0.5f}, EaseCase{Ease::InSine, 0.29289f},
                                            EaseCase{Ease::OutSine, 0.70711f}, EaseCase{Ease::InOutSine, 0.5f},
-                                           EaseCase{Ease::InBack, -0.08770f}, EaseCase{Ease::OutBack, 1.08770f},
-                                           EaseCase{Ease::InOutBack, 0.5f}, EaseCase{Ease::OutExpo, 0.96875f},
-                                           EaseCase{Ease::OutBounce, 0.765625f}, EaseCase{Ease::InOutQuart, 0.5f}));
+                                           EaseCase{Ease::InBack, -0.08770f},
+                                           EaseCase{Ease::OutBack, 1.08770f}, EaseCase{Ease::InOutBack, 0.5f},
+                                           EaseCase{Ease::OutExpo, 0.96875f},
+                                           EaseCase{Ease::OutBounce, 0.765625f},
+                                           EaseCase{Ease::InOutQuart, 0.5f}));
 
 TEST(EaseTest, InOutCurvesAreSymmetric)
 {
@@ -144,7 +146,8 @@ TEST(EaseTest, InOutCurvesAreSymmetric)
     {
         for (float t : {0.1f, 0.2f, 0.35f})
         {
-            EXPECT_NEAR(EaseValue(ease, t) + EaseValue(ease, 1.0f - t), 1.0f, 1e-5f) << static_cast<int>(ease);
+            EXPECT_NEAR(EaseValue(ease, t) + EaseValue(ease, 1.0f - t), 1.0f, 1e-5f)
+                << static_cast<int>(ease);
         }
     }
 }
@@ -152,8 +155,9 @@ TEST(EaseTest, InOutCurvesAreSymmetric)
 TEST_F(TweenTest, KillStopsWhereItIsAndNeverCompletes)
 {
     int completions = 0;
-    TweenHandle handle =
-        Tween::LocalMove(node, {10.0f, 0.0f, 0.0f}, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
+    TweenHandle handle = Tween::LocalMove(node, {10.0f, 0.0f, 0.0f}, 1.0f)
+                             .SetEase(Ease::Linear)
+                             .OnComplete([&] { ++completions; });
     Frames(3);
     handle.Kill();
     EXPECT_FALSE(handle.IsActive());
@@ -195,13 +199,20 @@ TEST_F(TweenTest, ChainedScalesPlayOneAfterTheOther)
     // The pop-in: from nothing up past the size, back below it, and home, each leg 0.2 s.
     std::vector<float> legEnds;
     node->SetLocalScale(glm::vec3(0.0f));
-    Tween::Scale(node, 1.2f, 0.2f).OnComplete([&] {
-        legEnds.push_back(node->localScale().x);
-        Tween::Scale(node, 0.8f, 0.2f).OnComplete([&] {
-            legEnds.push_back(node->localScale().x);
-            Tween::Scale(node, 1.0f, 0.2f).OnComplete([&] { legEnds.push_back(node->localScale().x); });
-        });
-    });
+    Tween::Scale(node, 1.2f, 0.2f)
+        .OnComplete(
+            [&]
+            {
+                legEnds.push_back(node->localScale().x);
+                Tween::Scale(node, 0.8f, 0.2f)
+                    .OnComplete(
+                        [&]
+                        {
+                            legEnds.push_back(node->localScale().x);
+                            Tween::Scale(node, 1.0f, 0.2f)
+                                .OnComplete([&] { legEnds.push_back(node->localScale().x); });
+                        });
+            });
     Frames(2);
     ASSERT_EQ(legEnds.size(), 1u);
     EXPECT_FLOAT_EQ(legEnds[0], 1.2f);
@@ -222,13 +233,16 @@ TEST_F(TweenTest, ACompletionMayKillLaterTweensAndStartNewOnesInThePass)
     bool laterCompleted = false;
     int started = 0;
     TweenHandle later;
-    Tween::LocalMove(node, {1.0f, 0.0f, 0.0f}, 0.1f).OnComplete([&] {
-        later.Kill();
-        for (int i = 0; i < 50; ++i) // enough to grow the pool while it is being walked
-        {
-            Tween::Float(nullptr, 0.0f, 1.0f, 0.1f, [](float) {}).OnComplete([&] { ++started; });
-        }
-    });
+    Tween::LocalMove(node, {1.0f, 0.0f, 0.0f}, 0.1f)
+        .OnComplete(
+            [&]
+            {
+                later.Kill();
+                for (int i = 0; i < 50; ++i) // enough to grow the pool while it is being walked
+                {
+                    Tween::Float(nullptr, 0.0f, 1.0f, 0.1f, [](float) {}).OnComplete([&] { ++started; });
+                }
+            });
     later = Tween::LocalMove(other, {1.0f, 0.0f, 0.0f}, 0.1f).OnComplete([&] { laterCompleted = true; });
     Frames(1);
     EXPECT_FALSE(laterCompleted);
@@ -243,7 +257,8 @@ TEST_F(TweenTest, DestroyedTargetStopsSilently)
 {
     GameObject* doomed = GameObject::Create("Doomed");
     int completions = 0;
-    TweenHandle handle = Tween::Move(doomed->transform(), {5.0f, 0.0f, 0.0f}, 0.2f).OnComplete([&] { ++completions; });
+    TweenHandle handle =
+        Tween::Move(doomed->transform(), {5.0f, 0.0f, 0.0f}, 0.2f).OnComplete([&] { ++completions; });
     Frames(1);
     // Destroyed during the frame: the tween phase still sees the object but must leave it alone.
     Object::Destroy(doomed);
@@ -320,9 +335,10 @@ TEST_F(TweenTest, DelayedCallRunsOnceAfterItsTime)
 TEST_F(TweenTest, YoyoLoopsComeBackAndForeverNeverCompletes)
 {
     bool done = false;
-    Tween::LocalMove(node, {2.0f, 0.0f, 0.0f}, 0.5f).SetEase(Ease::Linear).SetLoops(2, true).OnComplete([&] {
-        done = true;
-    });
+    Tween::LocalMove(node, {2.0f, 0.0f, 0.0f}, 0.5f)
+        .SetEase(Ease::Linear)
+        .SetLoops(2, true)
+        .OnComplete([&] { done = true; });
     Frames(5);
     EXPECT_NEAR(node->localPosition().x, 2.0f, near);
     Frames(4);
@@ -359,7 +375,8 @@ TEST_F(TweenTest, RotateAndLookAtEndOnTheirTargets)
 TEST_F(TweenTest, PathPassesThroughEveryPointAtAnEvenSpeed)
 {
     node->SetPosition({0.0f, 0.0f, 0.0f});
-    const std::vector<glm::vec3> points{{1.0f, 1.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {6.0f, 2.0f, 1.0f}, {7.0f, 0.0f, 0.0f}};
+    const std::vector<glm::vec3> points{
+        {1.0f, 1.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {6.0f, 2.0f, 1.0f}, {7.0f, 0.0f, 0.0f}};
     std::vector<float> closest(points.size(), std::numeric_limits<float>::max());
     std::vector<float> steps;
     bool done = false;
@@ -389,7 +406,9 @@ TEST_F(TweenTest, PathPassesThroughEveryPointAtAnEvenSpeed)
 TEST_F(TweenTest, PathCanTurnItsTargetAlongTheWay)
 {
     node->SetPosition({0.0f, 0.0f, 0.0f});
-    Tween::Path(node, {{0.0f, 0.0f, 5.0f}, {5.0f, 0.0f, 5.0f}}, 1.0f).SetEase(Ease::Linear).SetOrientToPath(true);
+    Tween::Path(node, {{0.0f, 0.0f, 5.0f}, {5.0f, 0.0f, 5.0f}}, 1.0f)
+        .SetEase(Ease::Linear)
+        .SetOrientToPath(true);
     Frames(1);
     EXPECT_GT(glm::dot(node->forward(), glm::vec3(0.0f, 0.0f, 1.0f)), 0.7f);
     Frames(9);
