@@ -1,0 +1,345 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float minimumSize = 1e-4f;
+
+btVector3 ToBullet(const glm::vec3& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+bool SameVolume(const ColliderShape& a, const ColliderShape& b)
+{
+    constexpr float tolerance = 1e-6f;
+    return a.type == b.type && a.axis == b.axis && std::abs(a.radius - b.radius) <= tolerance &&
+           std::abs(a.halfHeight - b.halfHeight) <= tolerance &&
+           glm::all(glm::lessThanEqual(glm::abs(a.halfExtents - b.halfExtents), glm::vec3(tolerance)));
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s)
+{
+    switch (s.type)
+    {
+    case ColliderShape::Type::Sphere:
+        return std::make_unique<btSphereShape>(std::max(s.radius, minimumSize));
+    case ColliderShape::Type::Box:
+        return std::make_unique<btBoxShape>(ToBullet(glm::max(s.halfExtents, glm::vec3(minimumSize))));
+    case ColliderShape::Type::Capsule:
+    {
+        const float radius = std::max(s.radius, minimumSize);
+        const float straight = std::max(2.0f * s.halfHeight, minimumSize);
+        if (s.axis == 0)
+        {
+            return std::make_unique<btCapsuleShapeX>(radius, straight);
+        }
+        if (s.axis == 2)
+        {
+            return std::make_unique<btCapsuleShapeZ>(radius, straight);
+        }
+        return std::make_unique<btCapsuleShape>(radius, straight);
+    }
+    }
+    return nullptr;
+}
+} // namespace
+
+// Skips the narrow phase for pairs that could never report (no trigger or no body on either side).
+class PhysicsWorld::Filter : public btCollisionDispatcher
+{
+  public:
+    Filter(btCollisionConfiguration* config, const PhysicsWorld& owner)
+        : btCollisionDispatcher(config), physics(owner)
+    {
+    }
+
+    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override
+    {
+        const int a = body0->getUserIndex();
+        const int b = body1->getUserIndex();
+        const auto count = static_cast<int>(physics.entries.size());
+        if (a < 0 || b < 0 || a >= count || b >= count)
+        {
+            return false;
+        }
+        return physics.Reports(physics.entries[a], physics.entries[b]) &&
+               btCollisionDispatcher::needsCollision(body0, body1);
+    }
+
+  private:
+    const PhysicsWorld& physics;
+};
+
+PhysicsWorld& PhysicsWorld::Instance()
+{
+    static PhysicsWorld* instance = new PhysicsWorld(); // lives for the whole run, like the scene
+    return *instance;
+}
+
+PhysicsWorld::PhysicsWorld()
+    : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher(std::make_unique<Filter>(configuration.get(), *this)),
+      broadphase(std::make_unique<btDbvtBroadphase>()),
+      world(std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get()))
+{
+    FrameLoop::AddStep(FramePhase::Physics, this, [this] { Step(); });
+}
+
+void PhysicsWorld::Register(Collider* collider)
+{
+    int slot = 0;
+    if (!freeSlots.empty())
+    {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+    }
+    else
+    {
+        slot = static_cast<int>(entries.size());
+        entries.emplace_back();
+    }
+    Entry& e = entries[slot];
+    e.collider = collider;
+    e.object = std::make_unique<btCollisionObject>();
+    e.object->setUserIndex(slot);
+    e.object->setUserPointer(collider);
+    // Triggers only: nothing here is simulated or pushed apart.
+    e.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    e.object->setActivationState(DISABLE_DEACTIVATION);
+    collider->physicsSlot = slot;
+}
+
+void PhysicsWorld::Unregister(Collider* collider)
+{
+    const int slot = collider->physicsSlot;
+    if (slot < 0 || slot >= static_cast<int>(entries.size()) || entries[slot].collider != collider)
+    {
+        return;
+    }
+    Entry& e = entries[slot];
+    RemoveFromWorld(e);
+    ForgetPairs(collider);
+    e = Entry();
+    collider->physicsSlot = -1;
+    freeSlots.push_back(slot);
+}
+
+void PhysicsWorld::Leave(Collider* collider)
+{
+    const int slot = collider->physicsSlot;
+    if (slot < 0 || slot >= static_cast<int>(entries.size()) || entries[slot].collider != collider)
+    {
+        return;
+    }
+    RemoveFromWorld(entries[slot]);
+    ForgetPairs(collider);
+}
+
+void PhysicsWorld::RemoveFromWorld(Entry& entry)
+{
+    if (entry.inWorld)
+    {
+        world->removeCollisionObject(entry.object.get());
+        entry.inWorld = false;
+    }
+}
+
+void PhysicsWorld::ForgetPairs(const Collider* collider)
+{
+    std::erase_if(pairs, [collider](const Pair& p) { return p.a == collider || p.b == collider; });
+}
+
+int PhysicsWorld::CollidersInWorld() const
+{
+    return static_cast<int>(
+        std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.inWorld; }));
+}
+
+bool PhysicsWorld::Reports(const Entry& a, const Entry& b) const
+{
+    return (a.trigger || b.trigger) && (a.hasBody || b.hasBody);
+}
+
+void PhysicsWorld::Sync(int slot)
+{
+    Entry& e = entries[slot];
+    Collider* c = e.collider;
+    if (c->IsDestroying() || !c->isActiveAndEnabled())
+    {
+        if (e.inWorld)
+        {
+            RemoveFromWorld(e);
+            ForgetPairs(c);
+        }
+        return;
+    }
+    const ColliderShape s = c->WorldShape();
+    e.trigger = c->isTrigger;
+    e.hasBody = c->attachedRigidbody() != nullptr;
+    if (!e.shape || !SameVolume(e.built, s))
+    {
+        // A new volume means a new shape; out and back in so that Bullet drops what it cached.
+        RemoveFromWorld(e);
+        e.shape = MakeShape(s);
+        e.object->setCollisionShape(e.shape.get());
+        e.built = s;
+    }
+    btTransform pose;
+    pose.setOrigin(ToBullet(s.center));
+    pose.setRotation(btQuaternion(s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w));
+    e.object->setWorldTransform(pose);
+    if (!e.inWorld)
+    {
+        world->addCollisionObject(e.object.get());
+        e.inWorld = true;
+    }
+}
+
+void PhysicsWorld::FindOverlaps()
+{
+    world->performDiscreteCollisionDetection();
+    current.clear();
+    const int manifolds = dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i)
+    {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const int a = m->getBody0()->getUserIndex();
+        const int b = m->getBody1()->getUserIndex();
+        if (a < 0 || b < 0 || a == b || !entries[a].inWorld || !entries[b].inWorld ||
+            !Reports(entries[a], entries[b]))
+        {
+            continue;
+        }
+        bool touching = false;
+        for (int k = 0; k < m->getNumContacts() && !touching; ++k)
+        {
+            touching = m->getContactPoint(k).getDistance() <= 0.0f;
+        }
+        if (!touching)
+        {
+            continue;
+        }
+        Collider* ca = entries[a].collider;
+        Collider* cb = entries[b].collider;
+        if (ca->GetInstanceID() > cb->GetInstanceID())
+        {
+            std::swap(ca, cb);
+        }
+        current.push_back({ca->GetInstanceID(), cb->GetInstanceID(), ca, cb});
+    }
+    std::sort(current.begin(), current.end());
+    current.erase(std::unique(current.begin(), current.end()), current.end());
+}
+
+void PhysicsWorld::Step()
+{
+    for (int slot = 0; slot < static_cast<int>(entries.size()); ++slot)
+    {
+        if (entries[slot].collider)
+        {
+            Sync(slot);
+        }
+    }
+    FindOverlaps();
+
+    // Both lists are sorted: one walk tells entered, stayed and left pairs apart.
+    enters.clear();
+    stays.clear();
+    exits.clear();
+    size_t i = 0;
+    size_t j = 0;
+    while (i < pairs.size() || j < current.size())
+    {
+        if (j == current.size() || (i < pairs.size() && pairs[i] < current[j]))
+        {
+            exits.push_back({pairs[i].a, pairs[i].b});
+            ++i;
+        }
+        else if (i == pairs.size() || current[j] < pairs[i])
+        {
+            enters.push_back({current[j].a, current[j].b});
+            ++j;
+        }
+        else
+        {
+            stays.push_back({current[j].a, current[j].b});
+            ++i;
+            ++j;
+        }
+    }
+    pairs.swap(current);
+
+    // Callbacks may switch off, destroy or add colliders: each delivery checks both sides again.
+    DeliverAll(Contact::Enter, enters);
+    DeliverAll(Contact::Stay, stays);
+    DeliverAll(Contact::Exit, exits);
+}
+
+bool PhysicsWorld::Live(const Collider* collider) const
+{
+    if (!collider || collider->IsDestroying() || !collider->isActiveAndEnabled())
+    {
+        return false;
+    }
+    const int slot = collider->physicsSlot;
+    return slot >= 0 && slot < static_cast<int>(entries.size()) && entries[slot].collider == collider &&
+           entries[slot].inWorld;
+}
+
+void PhysicsWorld::DeliverAll(Contact kind, const std::vector<Event>& list)
+{
+    for (const Event& event : list)
+    {
+        Deliver(kind, event.a.Get(), event.b.Get());
+        Deliver(kind, event.b.Get(), event.a.Get());
+    }
+}
+
+void PhysicsWorld::Deliver(Contact kind, Collider* self, Collider* other)
+{
+    if (!Live(self) || !Live(other))
+    {
+        return;
+    }
+    // The component list may change under the callbacks; walk a copy of weak references.
+    receivers.clear();
+    for (const auto& component : self->gameObject()->Components())
+    {
+        receivers.emplace_back(component.get());
+    }
+    const WeakRef<Collider> selfRef(self);
+    const WeakRef<Collider> otherRef(other);
+    for (const WeakRef<Component>& ref : receivers)
+    {
+        Component* receiver = ref.Get();
+        if (!receiver || receiver->IsDestroying() || !receiver->enabled())
+        {
+            continue;
+        }
+        if (!Live(selfRef.Get()) || !Live(otherRef.Get()))
+        {
+            return;
+        }
+        switch (kind)
+        {
+        case Contact::Enter:
+            receiver->OnTriggerEnter(other);
+            break;
+        case Contact::Stay:
+            receiver->OnTriggerStay(other);
+            break;
+        case Contact::Exit:
+            receiver->OnTriggerExit(other);
+            break;
+        }
+    }
+}
