@@ -46,7 +46,10 @@ Camera* Camera::main()
     return nullptr;
 }
 
-float Camera::aspect() const { return Screen::aspect(); }
+float Camera::aspect() const
+{
+    return Screen::aspect();
+}
 
 glm::mat4 Camera::viewMatrix() const
 {
@@ -77,9 +80,11 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const
 {
     const Ray ray = ScreenPointToRay({screen.x, screen.y});
-    // z is measured along the view axis, not along the ray.
-    const float along = glm::dot(ray.direction, transform()->forward());
-    return ray.GetPoint(along > 1e-6f ? screen.z / along : screen.z);
+    // z is measured from the camera along the view axis; the ray starts on the near plane.
+    const glm::vec3 forward = transform()->forward();
+    const float along = glm::dot(ray.direction, forward);
+    const float remaining = screen.z - glm::dot(ray.origin - transform()->position(), forward);
+    return ray.GetPoint(along > 1e-6f ? remaining / along : remaining);
 }
 
 Ray Camera::ScreenPointToRay(const glm::vec2& screen) const
