@@ -8,6 +8,7 @@
 #include "engine/platform/Application.h"
 #include "model/ADTimeMgr.h"
 #include "model/CurrencyMgr.h"
+#include "model/OfflineMgr.h"
 #include "model/UpgradeMgr.h"
 #include "model/WorldMgr.h"
 
@@ -44,6 +45,8 @@ void Launch::InitLogic()
     WorldMgr::Instance().Init();
     UpgradeMgr::Instance().Init();
     ADTimeMgr::Instance().Init();
+    // Last, so that the first return to the game can be measured.
+    OfflineMgr::Instance().Init();
     isInit = true;
 }
 
@@ -53,6 +56,12 @@ void Launch::Update()
     ADTimeMgr::Instance().Update();
 }
 
-void Launch::OnApplicationFocus(bool /*focus*/) {}
+void Launch::OnApplicationFocus(bool focus)
+{
+    OfflineMgr::Instance().OnPause(!focus);
+}
 
-void Launch::OnApplicationQuit() {}
+void Launch::OnApplicationQuit()
+{
+    OfflineMgr::Instance().OnPause(true);
+}

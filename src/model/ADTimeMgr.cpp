@@ -4,6 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "model/WorldMgr.h"
+#include "scene/WorldViewMgr.h"
+#include "ui/windows/MainWindow/MainWindow.h"
+
+#include <nlohmann/json.hpp>
 
 #include <any>
 #include <cstdint>
@@ -73,10 +78,24 @@ void ADTimeMgr::ClearMsg()
 
 void ADTimeMgr::Update()
 {
+    WorldMgr& world = WorldMgr::Instance();
+    if (world.isOnHeroUpgrade)
+    {
+        return;
+    }
     const float dt = Time::deltaTime();
     UpdateDoubleIncome(dt);
     UpdateBoost(dt);
+    if (world.FactorysPerSecondIncome() > 0.0)
+    {
+        UpdateFlyTime(dt);
+    }
     UpdateClickAcc(dt);
+    if (world.GetFloorUnlockNum() > 0)
+    {
+        UpdateSkill(dt);
+        UpdateGoldTime(dt);
+    }
 }
 
 void ADTimeMgr::UpdateDoubleIncome(float dt)
@@ -125,6 +144,76 @@ void ADTimeMgr::UpdateClickAcc(float dt)
         curClickAccTime = 0.0f;
         FreshBoostView();
         FreshGravity();
+    }
+}
+
+void ADTimeMgr::UpdateFlyTime(float dt)
+{
+    if (m_IsShowFly)
+    {
+        return;
+    }
+    curShowFlyTime += dt;
+    if (curShowFlyTime >= MAX_SHOW_FLY_TIME)
+    {
+        m_IsShowFly = true;
+        curShowFlyTime = 0.0f;
+        Send::SendMsg(SendType::ShowFlyReward);
+    }
+}
+
+void ADTimeMgr::UpdateSkill(float dt)
+{
+    if (!IsUseSkill)
+    {
+        if (curSkillTime <= 0.0f)
+        {
+            return;
+        }
+        curSkillTime -= dt;
+        // Landing exactly on 0 ends the cooldown too; otherwise the skill would never become ready.
+        if (curSkillTime <= 0.0f)
+        {
+            curSkillTime = 0.0f;
+            if (MainWindow* window = MainWindow::Instance())
+            {
+                window->OnSkillReady();
+            }
+            IsSkillReady = true;
+            Send::SendMsg(SendType::FreshSkill);
+        }
+        return;
+    }
+    if (curSkillTime >= USE_SKILL_TIME)
+    {
+        return;
+    }
+    curSkillTime += dt;
+    if (curSkillTime >= USE_SKILL_TIME)
+    {
+        curSkillTime = MAX_SKILL_TIME;
+        IsUseSkill = false;
+        WorldViewMgr::Instance().FreshUseSkill();
+        Send::SendMsg(SendType::FreshSkill);
+    }
+}
+
+void ADTimeMgr::UpdateGoldTime(float dt)
+{
+    if (hasShowGold)
+    {
+        return;
+    }
+    curGoldTime += dt;
+    if (curGoldTime >= MAX_GOLD_TIME)
+    {
+        hasShowGold = true;
+        if (!WorldMgr::Instance().GetGoldEnemy())
+        {
+            // No floor could send one: try again a whole period later.
+            hasShowGold = false;
+            curGoldTime = 0.0f;
+        }
     }
 }
 
@@ -204,6 +293,7 @@ void ADTimeMgr::Click()
 {
     curClickAccTime = 0.0f;
     m_ClickAcc = true;
+    WorldMgr::Instance().FreshSecondIncome();
     FreshBoostView();
     FreshGravity();
 }
@@ -218,6 +308,7 @@ void ADTimeMgr::UseSkill()
     IsUseSkill = true;
     IsSkillReady = false;
     curSkillTime = 0.0f;
+    WorldViewMgr::Instance().FreshUseSkill();
 }
 
 void ADTimeMgr::ResetSkill()
@@ -248,7 +339,31 @@ void ADTimeMgr::OnWorldUpgrade()
     IsSkillReady = false;
     IsUseSkill = false;
     curSkillTime = MAX_SKILL_TIME;
+    WorldViewMgr::Instance().FreshUseSkill();
     Send::SendMsg(SendType::FreshSkill);
 }
 
-void ADTimeMgr::FreshBoostView() const {}
+void ADTimeMgr::FreshBoostView() const
+{
+    WorldViewMgr::Instance().FreshBoost();
+}
+
+void ADTimeMgr::WriteDump(nlohmann::json& dump) const
+{
+    dump["boosts"] = {
+        {"speed", GetBoost()},
+        {"profit", GetProfit()},
+        {"boost", Boost},
+        {"boostTime", BoostTime},
+        {"doubleIncome", DoubleIncome},
+        {"incomeTime", incomeTime},
+        {"clickAcc", m_ClickAcc},
+        {"curClickAccTime", curClickAccTime},
+    };
+    dump["skill"] = {
+        {"isUseSkill", IsUseSkill}, {"isSkillReady", IsSkillReady}, {"curSkillTime", curSkillTime},
+        {"fill", GetSkillTime()},   {"canUse", CanUseSkillCheck()},
+    };
+    dump["goldEnemy"] = {{"curGoldTime", curGoldTime}, {"hasShowGold", hasShowGold}};
+    dump["flyReward"] = {{"curShowFlyTime", curShowFlyTime}, {"isShowFly", m_IsShowFly}};
+}
