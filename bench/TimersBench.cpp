@@ -58,7 +58,7 @@ void EnsureFullBoard()
     }
 }
 
-// Every timer running: boost, double income, the tap second, the skill and the gold enemy.
+// Every timer running: boost, double income, the skill and the gold enemy.
 void StartEverything()
 {
     ADTimeMgr& timers = ADTimeMgr::Instance();
@@ -76,7 +76,6 @@ static void BM_ADTimeMgrUpdateFullBoard(benchmark::State& state)
     StartEverything();
     for (auto _ : state)
     {
-        ADTimeMgr::Instance().Click();
         ADTimeMgr::Instance().Update();
     }
     state.counters["floors"] = static_cast<double>(WorldMgr::Instance().GetFloorUnlockNum());
@@ -95,3 +94,15 @@ static void BM_ModelFrameFullBoard(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ModelFrameFullBoard);
+
+// A tap on the board: the income refresh over every floor, the scene and gravity.
+static void BM_ADTimeMgrClickFullBoard(benchmark::State& state)
+{
+    EnsureFullBoard();
+    StartEverything();
+    for (auto _ : state)
+    {
+        ADTimeMgr::Instance().Click();
+    }
+}
+BENCHMARK(BM_ADTimeMgrClickFullBoard);

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <any>
+#include <cmath>
 #include <cstdint>
 
 namespace
@@ -21,19 +22,21 @@ bool ReadSeconds(const std::any& value, double& out)
     if (const float* f = std::any_cast<float>(&value))
     {
         out = *f;
-        return true;
     }
-    if (const double* d = std::any_cast<double>(&value))
+    else if (const double* d = std::any_cast<double>(&value))
     {
         out = *d;
-        return true;
     }
-    if (const int32_t* i = std::any_cast<int32_t>(&value))
+    else if (const int32_t* i = std::any_cast<int32_t>(&value))
     {
         out = *i;
-        return true;
     }
-    return false;
+    else
+    {
+        return false;
+    }
+    // A timer that is not a number would never run out.
+    return std::isfinite(out);
 }
 } // namespace
 

@@ -7,6 +7,8 @@
 
 #include <glm/vec3.hpp>
 
+#include <cmath>
+
 namespace
 {
 // The model as the frame driver runs it (the world, then the timers), on an empty save.
@@ -330,4 +332,19 @@ TEST_F(ADTimeMgrTest, GoldEnemyEveryThirtySecondsAndOneAtATime)
     }
     EXPECT_TRUE(sawSpawn);
     EXPECT_TRUE(sawRetry);
+}
+
+TEST_F(ADTimeMgrTest, UnreadableExtraSecondsGiveTheFullPeriod)
+{
+    for (const std::any& seconds : {std::any(std::string("60")), std::any(std::nanf(""))})
+    {
+        Ad().Clear();
+        Ad().Init();
+        LogCapture log;
+        Send::SendMsg(SendType::OnStartADTime, {ADType::DoubleProfit, seconds});
+        EXPECT_EQ(Ad().GetTime(ADType::DoubleProfit), 300);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "ADTimeMgr: OnStartADTime seconds are not a number"));
+        Seconds(300.0f);
+        EXPECT_FALSE(Ad().DoubleIncome);
+    }
 }
