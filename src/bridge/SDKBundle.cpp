@@ -91,7 +91,6 @@ void SDKBundle::TrackCustomEvent(std::string_view eventName, const std::vector<s
     line["args"] = list;
     // Replacing bad UTF-8 keeps a malformed text from throwing out of the event.
     constexpr auto replace = nlohmann::ordered_json::error_handler_t::replace;
-    Log::Info(fmt::format("TrackCustomEvent {} {}", line["name"].dump(-1, ' ', false, replace),
-                          list.dump(-1, ' ', false, replace)));
+    Log::Info(fmt::format("TrackCustomEvent {} {}", eventName, list.dump(-1, ' ', false, replace)));
     AppendLine(line.dump(-1, ' ', false, replace));
 }
