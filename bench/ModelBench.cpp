@@ -1,9 +1,12 @@
 // Economy model: one frame of the world on a full board, and the price functions on a refresh.
+#include "core/Send.h"
 #include "data/RefFloor.h"
 #include "data/RefWorld.h"
 #include "data/RefWorldLevel.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "model/ADTimeMgr.h"
+#include "model/ADType.h"
 #include "model/CurrencyMgr.h"
 #include "model/FloorInfo.h"
 #include "model/UpgradeMgr.h"
@@ -101,3 +104,23 @@ static void BM_GetMergeCost(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GetMergeCost)->Arg(13)->Arg(400);
+
+// The game-wide timers of one frame with the speed boost and double income running.
+static void BM_ADTimeMgrUpdate(benchmark::State& state)
+{
+    BuildFullBoard();
+    ADTimeMgr& timers = ADTimeMgr::Instance();
+    timers.Init();
+    Send::SendMsg(SendType::OnStartADTime, {ADType::Boost});
+    Send::SendMsg(SendType::OnStartADTime, {ADType::DoubleProfit});
+    Time::Advance(1.0f / 60.0f);
+    for (auto _ : state)
+    {
+        timers.Update();
+        // Keep both boosts running however long the benchmark runs.
+        timers.BoostTime = ADTimeMgr::MAX_BOOST_TIME;
+        timers.incomeTime = ADTimeMgr::MAX_DOUBLEINCOME_TIME;
+    }
+    timers.Clear();
+}
+BENCHMARK(BM_ADTimeMgrUpdate);

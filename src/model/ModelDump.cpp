@@ -1,5 +1,6 @@
 #include "model/ModelDump.h"
 
+#include "model/ADTimeMgr.h"
 #include "model/CurrencyMgr.h"
 #include "model/FloorInfo.h"
 #include "model/HeroInfo.h"
@@ -40,6 +41,27 @@ nlohmann::json HeroJson(const HeroInfo& hero)
         {"rebornTime", hero.rebornTime},
         {"curReTime", hero.curReTime},
         {"recoveryTime", hero.recoveryTime},
+    };
+}
+nlohmann::json TimersJson(const ADTimeMgr& timers)
+{
+    return {
+        {"speedMul", timers.GetBoost()},
+        {"profitMul", timers.GetProfit()},
+        {"boost", timers.Boost},
+        {"boostTime", timers.BoostTime},
+        {"doubleIncome", timers.DoubleIncome},
+        {"incomeTime", timers.incomeTime},
+        {"clickAcc", timers.ClickAcc()},
+        {"curClickAccTime", timers.curClickAccTime},
+        {"isShowFly", timers.IsShowFly()},
+        {"curShowFlyTime", timers.curShowFlyTime},
+        {"curADUnlockTime", timers.curADUnlockTime},
+        {"isUseSkill", timers.IsUseSkill},
+        {"isSkillReady", timers.IsSkillReady},
+        {"curSkillTime", timers.curSkillTime},
+        {"curGoldTime", timers.curGoldTime},
+        {"hasShowGold", timers.hasShowGold},
     };
 }
 } // namespace
@@ -91,4 +113,5 @@ void ModelDump::Write(nlohmann::json& dump)
     dump["floors"] = floors;
     dump["income"] = income;
     dump["hero"] = hero;
+    dump["timers"] = TimersJson(ADTimeMgr::Instance());
 }

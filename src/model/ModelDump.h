@@ -1,4 +1,4 @@
-// ModelDump: the economy model as JSON for the driver's dump: balances, lines, floors, hero.
+// ModelDump: the economy model as JSON for the driver's dump: balances, lines, floors, hero, timers.
 #pragma once
 
 #include <nlohmann/json.hpp>
