@@ -1,4 +1,4 @@
-// Timed boosts: one frame of ADTimeMgr.Update, alone and with WorldMgr.Update, on a full board.
+// Timed boosts on a full board: the model part of one frame (world and timers) and a tap.
 #include "data/RefFloor.h"
 #include "data/RefWorld.h"
 #include "data/RefWorldLevel.h"
@@ -69,18 +69,6 @@ void StartEverything()
     Time::Advance(1.0f / 60.0f);
 }
 } // namespace
-
-static void BM_ADTimeMgrUpdateFullBoard(benchmark::State& state)
-{
-    EnsureFullBoard();
-    StartEverything();
-    for (auto _ : state)
-    {
-        ADTimeMgr::Instance().Update();
-    }
-    state.counters["floors"] = static_cast<double>(WorldMgr::Instance().GetFloorUnlockNum());
-}
-BENCHMARK(BM_ADTimeMgrUpdateFullBoard);
 
 // The model's part of one frame as Launch drives it.
 static void BM_ModelFrameFullBoard(benchmark::State& state)

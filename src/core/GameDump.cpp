@@ -2,7 +2,6 @@
 
 #include "core/Launch.h"
 #include "engine/core/Time.h"
-#include "model/ADTimeMgr.h"
 #include "model/ModelDump.h"
 #include "model/OfflineMgr.h"
 
@@ -15,7 +14,6 @@ nlohmann::json GameDump::Build()
     Launch* launch = Scene::Active().FindObjectOfType<Launch>();
     dump["isInit"] = launch && launch->isInit;
     ModelDump::Write(dump);
-    ADTimeMgr::Instance().WriteDump(dump);
     OfflineMgr::Instance().WriteDump(dump);
     return dump;
 }

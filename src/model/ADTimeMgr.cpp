@@ -8,8 +8,6 @@
 #include "scene/WorldViewMgr.h"
 #include "ui/windows/MainWindow/MainWindow.h"
 
-#include <nlohmann/json.hpp>
-
 #include <any>
 #include <cmath>
 #include <cstdint>
@@ -349,24 +347,4 @@ void ADTimeMgr::OnWorldUpgrade()
 void ADTimeMgr::FreshBoostView() const
 {
     WorldViewMgr::Instance().FreshBoost();
-}
-
-void ADTimeMgr::WriteDump(nlohmann::json& dump) const
-{
-    dump["boosts"] = {
-        {"speed", GetBoost()},
-        {"profit", GetProfit()},
-        {"boost", Boost},
-        {"boostTime", BoostTime},
-        {"doubleIncome", DoubleIncome},
-        {"incomeTime", incomeTime},
-        {"clickAcc", m_ClickAcc},
-        {"curClickAccTime", curClickAccTime},
-    };
-    dump["skill"] = {
-        {"isUseSkill", IsUseSkill}, {"isSkillReady", IsSkillReady}, {"curSkillTime", curSkillTime},
-        {"fill", GetSkillTime()},   {"canUse", CanUseSkillCheck()},
-    };
-    dump["goldEnemy"] = {{"curGoldTime", curGoldTime}, {"hasShowGold", hasShowGold}};
-    dump["flyReward"] = {{"curShowFlyTime", curShowFlyTime}, {"isShowFly", m_IsShowFly}};
 }

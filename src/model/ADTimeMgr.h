@@ -6,8 +6,6 @@
 #include "core/Singleton.h"
 #include "model/ADType.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 // Nothing here is saved: a restart begins with no boost running and the skill at the start of its
 // cooldown. Every timer runs on the frame time without the speed multiplier, and all of them stand
 // still while the hero upgrade window holds the board.
@@ -56,9 +54,6 @@ public:
 
     void OnGoldDie();
     void OnWorldUpgrade();
-
-    // The boosts, the skill, the gold-enemy and flying-reward timers, for the driver's dump.
-    void WriteDump(nlohmann::json& dump) const;
 
     bool IsShowFly() const { return m_IsShowFly; }
     void SetIsShowFly(bool value) { m_IsShowFly = value; }

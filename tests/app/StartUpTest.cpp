@@ -162,7 +162,7 @@ TEST(StartUp, AFirstStartDumpsTheModelOfANewGame)
     std::filesystem::remove_all(dir);
 }
 
-TEST(StartUp, QuitAndFocusReachTheOfflineCheckAndTheDumpShowsTheTimers)
+TEST(StartUp, QuitAndFocusReachTheOfflineCheck)
 {
     const auto dir = FreshDataDir("offline");
     // A run without any focus change: only its quit can store the stamp.
@@ -191,10 +191,9 @@ TEST(StartUp, QuitAndFocusReachTheOfflineCheckAndTheDumpShowsTheTimers)
     EXPECT_GT(quitStamp, 0) << "the first run's quit stored the stamp";
     EXPECT_GE(back["offline"]["offlineDate"].get<int64_t>(), quitStamp);
     // A first start: no boost, the skill at the start of its cooldown (no portal, so it waits).
-    EXPECT_EQ(back["boosts"]["speed"], 1.0);
-    EXPECT_EQ(back["boosts"]["boost"], false);
-    EXPECT_EQ(back["skill"]["curSkillTime"], 60.0);
-    EXPECT_EQ(back["skill"]["canUse"], true);
-    EXPECT_EQ(back["goldEnemy"]["curGoldTime"], 0.0);
+    EXPECT_EQ(back["timers"]["speedMul"], 1.0);
+    EXPECT_EQ(back["timers"]["boost"], false);
+    EXPECT_EQ(back["timers"]["curSkillTime"], 60.0);
+    EXPECT_EQ(back["timers"]["curGoldTime"], 0.0);
     std::filesystem::remove_all(dir);
 }
