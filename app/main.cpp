@@ -1,4 +1,5 @@
 // riftguard: the game's command line; picks the back end, loads the start scene and runs it.
+#include "FrameBench.h"
 #include "GameVersion.h"
 #include "bridge/DesktopNatives.h"
 #include "core/GameDump.h"
@@ -38,6 +39,7 @@ struct Options
     std::string window = "450x800";
     bool fullscreen = false;
     bool crashTest = false;
+    int64_t bench = 0;
 };
 } // namespace
 
@@ -48,8 +50,10 @@ int main(int argc, char** argv)
     CLI::App app{"Riftguard: portals, enemies and a hero to level up."};
     app.set_version_flag("--version", std::string("riftguard ") + GameVersion());
     app.add_flag("--headless", options.headless, "Run without a window (null renderer)");
-    app.add_option("--frames", options.frames, "Stop after N frames (0: run until quit)")->check(CLI::NonNegativeNumber);
-    app.add_option("--dt", options.dt, "Fixed frame step in seconds when headless")->check(CLI::Range(0.0001f, 0.3334f));
+    app.add_option("--frames", options.frames, "Stop after N frames (0: run until quit)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--dt", options.dt, "Fixed frame step in seconds when headless")
+        ->check(CLI::Range(0.0001f, 0.3334f));
     auto* seedOption = app.add_option("--seed", options.seed, "Seed of the random generator");
     app.add_option("--save", options.save, "Save database file (default <data dir>/prefs.db)");
     app.add_option("--data", options.data, "Data folder for the save, the log and analytics");
@@ -58,10 +62,17 @@ int main(int argc, char** argv)
     app.add_option("--screenshot", options.screenshot, "Write the last frame as PNG (windowed)");
     app.add_option("--window", options.window, "Window size WxH");
     app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen");
+    app.add_option("--bench", options.bench,
+                   "Headless frame benchmark: measure N frames after a warm-up, print the figures")
+        ->check(CLI::PositiveNumber);
     // Proves the crash hook end to end: dies of SIGSEGV after the run.
     app.add_flag("--crash-test", options.crashTest)->group("");
     CLI11_PARSE(app, argc, argv);
     options.seedGiven = seedOption->count() > 0;
+    if (options.bench > 0)
+    {
+        options.headless = true;
+    }
 
     if (!options.data.empty())
     {
@@ -102,19 +113,31 @@ int main(int argc, char** argv)
         return 1;
     }
     const bool scripted = !options.script.empty();
-    Application::Run(*platform, options.frames, [&] {
-        if (!scripted)
-        {
-            return true;
-        }
-        // Without a frame limit, the run ends with the script.
-        if (options.frames == 0 && driver.Finished())
-        {
-            return false;
-        }
-        return driver.BeforeFrame();
-    });
+    // A minute of play at the fixed step lets the board fill up before measuring.
+    FrameBench bench(static_cast<int64_t>(60.0f / options.dt), options.bench);
+    Application::Run(*platform, options.frames,
+                     [&]
+                     {
+                         if (options.bench > 0 && !bench.BeforeFrame())
+                         {
+                             return false;
+                         }
+                         if (!scripted)
+                         {
+                             return true;
+                         }
+                         // Without a frame limit, the run ends with the script.
+                         if (options.frames == 0 && driver.Finished())
+                         {
+                             return false;
+                         }
+                         return driver.BeforeFrame();
+                     });
     PrefStore::Default().Save();
+    if (options.bench > 0)
+    {
+        std::cout << bench.Report() << std::endl;
+    }
     if (options.crashTest)
     {
         std::raise(SIGSEGV);
