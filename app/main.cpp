@@ -1,6 +1,7 @@
 // riftguard: the game's command line; picks the back end, loads the start scene and runs it.
 #include "FrameBench.h"
 #include "GameVersion.h"
+#include "bridge/AdManager.h"
 #include "bridge/DesktopNatives.h"
 #include "core/GameDump.h"
 #include "engine/assets/Resources.h"
@@ -46,6 +47,7 @@ struct Options
     std::string script;
     std::string screenshot;
     std::string window = "450x800";
+    std::string ads = "break";
     bool fullscreen = false;
     bool crashTest = false;
     int64_t bench = 0;
@@ -100,6 +102,8 @@ int main(int argc, char** argv)
     app.add_option("--bench", options.bench,
                    "Headless frame benchmark: measure N frames after a warm-up, print the figures")
         ->check(CLI::PositiveNumber);
+    app.add_option("--ads", options.ads, "Advertisements: instant, off or break (a local sponsor break)")
+        ->check(CLI::IsMember({"instant", "off", "break"}));
     // Proves the crash hook end to end: dies of SIGSEGV after the run.
     app.add_flag("--crash-test", options.crashTest)->group("");
     CLI11_PARSE(app, argc, argv);
@@ -142,6 +146,9 @@ int main(int argc, char** argv)
     Random::InitState(options.seedGiven ? options.seed : static_cast<uint64_t>(std::random_device{}()));
     PrefStore::Default().Open(DataPaths::SaveFile());
     DesktopNatives::Register();
+    AdSettings adSettings;
+    adSettings.provider = AdManager::ParseProviderKind(options.ads).value_or(AdProviderKind::Break);
+    AdManager::Configure(adSettings);
 
     std::unique_ptr<Platform> platform;
     if (options.headless)

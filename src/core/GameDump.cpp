@@ -2,6 +2,7 @@
 
 #include "core/Launch.h"
 #include "engine/core/Time.h"
+#include "model/ModelDump.h"
 
 nlohmann::json GameDump::Build()
 {
@@ -11,5 +12,6 @@ nlohmann::json GameDump::Build()
     dump["timeScale"] = Time::timeScale();
     Launch* launch = Scene::Active().FindObjectOfType<Launch>();
     dump["isInit"] = launch && launch->isInit;
+    ModelDump::Write(dump);
     return dump;
 }

@@ -6,6 +6,10 @@
 #include "data/RefDataMgr.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/platform/Application.h"
+#include "model/ADTimeMgr.h"
+#include "model/CurrencyMgr.h"
+#include "model/UpgradeMgr.h"
+#include "model/WorldMgr.h"
 
 #include <clocale>
 #include <locale>
@@ -34,9 +38,20 @@ void Launch::InitClient()
     InitLogic();
 }
 
-void Launch::InitLogic() { isInit = true; }
+void Launch::InitLogic()
+{
+    CurrencyMgr::Instance().Init();
+    WorldMgr::Instance().Init();
+    UpgradeMgr::Instance().Init();
+    ADTimeMgr::Instance().Init();
+    isInit = true;
+}
 
-void Launch::Update() {}
+void Launch::Update()
+{
+    WorldMgr::Instance().Update();
+    ADTimeMgr::Instance().Update();
+}
 
 void Launch::OnApplicationFocus(bool /*focus*/) {}
 

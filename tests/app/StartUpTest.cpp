@@ -1,5 +1,6 @@
 // Runs the real executable headless and checks what a player's first start logs and saves.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -102,5 +103,61 @@ TEST(StartUp, CrashFlushesTheSaveAndDiesOfItsSignal)
     RunResult run = RunGame("--headless --frames 5 --data " + dir.string() + " --crash-test");
     EXPECT_NE(run.output.find("【CrashCallBack :CarshCallBack"), std::string::npos) << run.output;
     EXPECT_NE(run.exitCode, 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(StartUp, AFirstStartDumpsTheModelOfANewGame)
+{
+    const auto dir = FreshDataDir("model");
+    const auto script = dir / "dump.txt";
+    const auto out = dir / "state.json";
+    std::ofstream(script) << "wait 2\ndump " << out.string() << "\n";
+    RunResult run = RunGame("--headless --data " + dir.string() + " --script " + script.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream in(out);
+    const nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    EXPECT_EQ(dump["currentWorldID"], 1);
+    EXPECT_EQ(dump["worldLevel"], 1);
+    EXPECT_EQ(dump["gold"], 0.0);
+    EXPECT_EQ(dump["gem"], 0.0);
+    EXPECT_EQ(dump["earnCoin"], 0.0);
+    EXPECT_EQ(dump["earnGem"], 0.0);
+    const std::pair<const char*, double> lines[] = {{"Machine", 0}, {"Income", 100}, {"Merge", 0},
+                                                    {"Land", 0},    {"Power", 1},    {"Defence", 1},
+                                                    {"Health", 1}};
+    for (const auto& [name, cost] : lines)
+    {
+        EXPECT_EQ(dump["upgrades"][name]["level"], 0) << name;
+        EXPECT_EQ(dump["upgrades"][name]["cost"], cost) << name;
+    }
+    // Level 1 of the world-level table has six slots, all empty on a first start.
+    ASSERT_EQ(dump["floors"].size(), 6u) << dump.dump(2);
+    for (const auto& floor : dump["floors"])
+    {
+        EXPECT_EQ(floor["level"], 0);
+        EXPECT_EQ(floor["unlock"], false);
+        EXPECT_EQ(floor["index"], -1);
+    }
+
+    // The first start records world level 1 once; a second start records nothing more.
+    auto levelEvents = [&dir]
+    {
+        std::vector<std::string> found;
+        std::ifstream events(dir / "analytics.jsonl");
+        for (std::string line; std::getline(events, line);)
+        {
+            const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+            if (!event.is_discarded() && event["name"] == "WorldUpgrade")
+            {
+                found.push_back(event["args"].dump());
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(levelEvents(), std::vector<std::string>{"[1]"});
+    RunResult again = RunGame("--headless --frames 30 --data " + dir.string());
+    ASSERT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(levelEvents(), std::vector<std::string>{"[1]"});
     std::filesystem::remove_all(dir);
 }
