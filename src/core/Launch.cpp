@@ -3,9 +3,12 @@
 #include "core/CoDelegator.h"
 #include "core/SoundMgr.h"
 #include "core/Util.h"
+#include "data/InstantiateMgr.h"
 #include "data/RefDataMgr.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/platform/Application.h"
+#include "scene/BezierMgr.h"
+#include "scene/CameraMgr.h"
 
 #include <clocale>
 #include <locale>
@@ -26,7 +29,10 @@ void Launch::Awake()
     gameObject()->DontDestroyOnLoad();
 }
 
-void Launch::Start() { InitClient(); }
+void Launch::Start()
+{
+    InitClient();
+}
 
 void Launch::InitClient()
 {
@@ -34,9 +40,18 @@ void Launch::InitClient()
     InitLogic();
 }
 
-void Launch::InitLogic() { isInit = true; }
+void Launch::InitLogic()
+{
+    InstantiateMgr::Instance().Init();
+    CameraMgr::Instance().Init();
+    isInit = true;
+}
 
-void Launch::Update() {}
+void Launch::Update()
+{
+    BezierMgr::Instance().Update();
+    CameraMgr::Instance().Update();
+}
 
 void Launch::OnApplicationFocus(bool /*focus*/) {}
 
