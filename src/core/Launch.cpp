@@ -29,10 +29,7 @@ void Launch::Awake()
     gameObject()->DontDestroyOnLoad();
 }
 
-void Launch::Start()
-{
-    InitClient();
-}
+void Launch::Start() { InitClient(); }
 
 void Launch::InitClient()
 {
