@@ -1,6 +1,7 @@
 #include "scene/CameraMgr.h"
 
 #include "core/Send.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
@@ -373,4 +374,24 @@ TEST_F(CameraMgrTest, WithoutTheRigTheViewStaysAndNothingBreaks)
     Send::SendMsg(SendType::OnUnlockLand, {true});
     Frames(2);
     EXPECT_EQ(mgr.cam.Get(), nullptr);
+}
+
+TEST(CameraMgrStartScene, TheStartSceneCarriesTheRig)
+{
+    Scene::Active().Clear();
+    ASSERT_TRUE(SceneLoader::Load("scenes/Start"));
+    LogCapture log;
+    CameraMgr& mgr = CameraMgr::Instance();
+    mgr.Init();
+    EXPECT_FALSE(log.Contains(LogLevel::Error,
+                              "CameraMgr: the start scene needs a main camera with a CameraBrain "
+                              "under a parent holding VCam1 and VCam2; the view stays fixed"))
+        << log.Dump();
+    ASSERT_NE(mgr.cam.Get(), nullptr);
+    EXPECT_NE(mgr.BCam.Get(), nullptr);
+    ASSERT_NE(mgr.Vcam1.Get(), nullptr);
+    ASSERT_NE(mgr.Vcam2.Get(), nullptr);
+    EXPECT_EQ(mgr.camParent.Get(), mgr.Vcam1->transform()->parent());
+    EXPECT_EQ(mgr.camParent.Get(), mgr.Vcam2->transform()->parent());
+    Scene::Active().Clear();
 }
