@@ -27,6 +27,7 @@ protected:
     }
     void TearDown() override
     {
+        Frames(40); // lands every flight a test left in the air, so the next one starts idle
         FrameLoop::RemoveSteps(this);
         mgr.SetSpeedSource(nullptr);
         Scene::Active().Clear();
