@@ -3,6 +3,7 @@
 #include "core/CoDelegator.h"
 #include "core/SoundMgr.h"
 #include "core/Util.h"
+#include "data/InstantiateMgr.h"
 #include "data/RefDataMgr.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/platform/Application.h"
@@ -10,6 +11,8 @@
 #include "model/CurrencyMgr.h"
 #include "model/UpgradeMgr.h"
 #include "model/WorldMgr.h"
+#include "scene/BezierMgr.h"
+#include "scene/CameraMgr.h"
 
 #include <clocale>
 #include <locale>
@@ -30,7 +33,10 @@ void Launch::Awake()
     gameObject()->DontDestroyOnLoad();
 }
 
-void Launch::Start() { InitClient(); }
+void Launch::Start()
+{
+    InitClient();
+}
 
 void Launch::InitClient()
 {
@@ -40,9 +46,11 @@ void Launch::InitClient()
 
 void Launch::InitLogic()
 {
+    InstantiateMgr::Instance().Init();
     CurrencyMgr::Instance().Init();
     WorldMgr::Instance().Init();
     UpgradeMgr::Instance().Init();
+    CameraMgr::Instance().Init();
     ADTimeMgr::Instance().Init();
     isInit = true;
 }
@@ -51,6 +59,8 @@ void Launch::Update()
 {
     WorldMgr::Instance().Update();
     ADTimeMgr::Instance().Update();
+    BezierMgr::Instance().Update();
+    CameraMgr::Instance().Update();
 }
 
 void Launch::OnApplicationFocus(bool /*focus*/) {}
