@@ -1,4 +1,5 @@
 // riftguard: the game's command line; picks the back end, loads the start scene and runs it.
+#include "FrameBench.h"
 #include "GameVersion.h"
 #include "bridge/AdManager.h"
 #include "bridge/DesktopNatives.h"
@@ -7,19 +8,28 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/Screen.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/ScriptDriver.h"
+#include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlRenderer.h"
 
 #include <CLI/CLI.hpp>
 
+#include <glm/vec2.hpp>
+
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace
@@ -40,7 +50,31 @@ struct Options
     std::string ads = "break";
     bool fullscreen = false;
     bool crashTest = false;
+    int64_t bench = 0;
 };
+
+// "450x800" -> {450, 800}; nothing for anything else or sizes outside 64..16384.
+std::optional<glm::ivec2> ParseSize(const std::string& text)
+{
+    int w = 0;
+    int h = 0;
+    char x = 0;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X'))
+    {
+        return std::nullopt;
+    }
+    if (w < 64 || h < 64 || w > 16384 || h > 16384)
+    {
+        return std::nullopt;
+    }
+    return glm::ivec2(w, h);
+}
+
+// With --screenshot and no --frames: the run stops once this many frames in a row drew something,
+// or after the cap when nothing ever shows.
+constexpr int shownFramesForScreenshot = 3;
+constexpr int64_t screenshotFrameCap = 600;
 } // namespace
 
 int main(int argc, char** argv)
@@ -50,22 +84,49 @@ int main(int argc, char** argv)
     CLI::App app{"Riftguard: portals, enemies and a hero to level up."};
     app.set_version_flag("--version", std::string("riftguard ") + GameVersion());
     app.add_flag("--headless", options.headless, "Run without a window (null renderer)");
-    app.add_option("--frames", options.frames, "Stop after N frames (0: run until quit)")->check(CLI::NonNegativeNumber);
-    app.add_option("--dt", options.dt, "Fixed frame step in seconds when headless")->check(CLI::Range(0.0001f, 0.3334f));
+    app.add_option("--frames", options.frames, "Stop after N frames (0: run until quit)")
+        ->check(CLI::NonNegativeNumber);
+    auto* dtOption = app.add_option("--dt", options.dt, "Fixed frame step in seconds when headless")
+                         ->check(CLI::Range(0.0001f, 0.3334f));
     auto* seedOption = app.add_option("--seed", options.seed, "Seed of the random generator");
     app.add_option("--save", options.save, "Save database file (default <data dir>/prefs.db)");
     app.add_option("--data", options.data, "Data folder for the save, the log and analytics");
     app.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     app.add_option("--script", options.script, "Driver script to play")->check(CLI::ExistingFile);
-    app.add_option("--screenshot", options.screenshot, "Write the last frame as PNG (windowed)");
-    app.add_option("--window", options.window, "Window size WxH");
-    app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen");
+    app.add_option(
+        "--screenshot", options.screenshot,
+        "Write the last frame as PNG and stop (windowed; after --frames, else once the scene shows)");
+    app.add_option("--window", options.window, "Play in a window (the default), optionally of size WxH")
+        ->expected(0, 1);
+    app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (F11 toggles)");
+    app.add_option("--bench", options.bench,
+                   "Headless frame benchmark: measure N frames after a warm-up, print the figures")
+        ->check(CLI::PositiveNumber);
     app.add_option("--ads", options.ads, "Advertisements: instant, off or break (a local sponsor break)")
         ->check(CLI::IsMember({"instant", "off", "break"}));
     // Proves the crash hook end to end: dies of SIGSEGV after the run.
     app.add_flag("--crash-test", options.crashTest)->group("");
     CLI11_PARSE(app, argc, argv);
     options.seedGiven = seedOption->count() > 0;
+    if (options.bench > 0)
+    {
+        options.headless = true;
+    }
+    if (options.window.empty())
+    {
+        options.window = "450x800";
+    }
+    const std::optional<glm::ivec2> windowSize = ParseSize(options.window);
+    if (!windowSize)
+    {
+        std::cerr << "--window: expected WxH such as 450x800, got \"" << options.window << "\"\n";
+        return 2;
+    }
+    if (options.headless && !options.screenshot.empty())
+    {
+        std::cerr << "--screenshot needs a window; leave out --headless\n";
+        return 2;
+    }
 
     if (!options.data.empty())
     {
@@ -90,41 +151,111 @@ int main(int argc, char** argv)
     AdManager::Configure(adSettings);
 
     std::unique_ptr<Platform> platform;
-    if (!options.headless)
+    if (options.headless)
     {
-        Log::Warning("This build has no window yet; running headless");
+        Screen::SetSize(windowSize->x, windowSize->y);
+        platform = std::make_unique<HeadlessPlatform>(options.dt);
+        Renderer::Install(NullRenderer::Create());
     }
-    platform = std::make_unique<HeadlessPlatform>(options.dt);
+    else
+    {
+        SdlPlatform::Options windowed;
+        windowed.window.width = windowSize->x;
+        windowed.window.height = windowSize->y;
+        windowed.window.fullscreen = options.fullscreen;
+        // Scripts and an explicit --dt keep the fixed step, so a run plays the same in a window.
+        windowed.fixedStep = (dtOption->count() > 0 || !options.script.empty()) ? options.dt : 0.0f;
+        std::unique_ptr<SdlPlatform> sdl = SdlPlatform::Open(windowed);
+        if (!sdl)
+        {
+            std::cerr << "No window could be opened; use --headless to run without one\n";
+            return 1;
+        }
+        std::unique_ptr<GlRenderer> gl = GlRenderer::Create(sdl->window());
+        if (!gl)
+        {
+            return 1;
+        }
+        Log::Info("Window open: OpenGL " + sdl->window().Version() + " (" + sdl->window().VideoDriver() +
+                  ")");
+        Renderer::Install(std::move(gl));
+        platform = std::move(sdl);
+    }
 
     ScriptDriver driver;
     driver.SetFixedStep(options.dt);
     driver.SetDumpProvider([] { return GameDump::Build(); });
+    driver.SetScreenshotter(
+        [](const std::filesystem::path& file)
+        {
+            Renderer* renderer = Renderer::Current();
+            return renderer && renderer->Screenshot(file);
+        });
     if (!options.script.empty() && !driver.LoadFile(options.script))
     {
         return 2;
     }
 
+    // Windows and the renderer go before the process ends, in that order of creation reversed.
+    auto closeHost = [&platform]
+    {
+        Renderer::Install(nullptr);
+        platform.reset();
+    };
     if (!SceneLoader::Load("scenes/Start"))
     {
+        closeHost();
         return 1;
     }
     const bool scripted = !options.script.empty();
-    Application::Run(*platform, options.frames, [&] {
-        if (!scripted)
-        {
-            return true;
-        }
-        // Without a frame limit, the run ends with the script.
-        if (options.frames == 0 && driver.Finished())
-        {
-            return false;
-        }
-        return driver.BeforeFrame();
-    });
+    const bool shootWhenShown = !options.screenshot.empty() && options.frames == 0 && !scripted;
+    int shownFrames = 0;
+    int64_t framesRun = 0;
+    // A minute of play at the fixed step lets the board fill up before measuring.
+    FrameBench bench(static_cast<int64_t>(60.0f / options.dt), options.bench);
+    Application::Run(*platform, options.frames,
+                     [&]
+                     {
+                         if (options.bench > 0 && !bench.BeforeFrame())
+                         {
+                             return false;
+                         }
+                         if (shootWhenShown)
+                         {
+                             const Renderer* renderer = Renderer::Current();
+                             shownFrames =
+                                 renderer && renderer->LastFrameStats().drawCalls > 0 ? shownFrames + 1 : 0;
+                             if (shownFrames >= shownFramesForScreenshot || ++framesRun > screenshotFrameCap)
+                             {
+                                 return false;
+                             }
+                         }
+                         if (!scripted)
+                         {
+                             return true;
+                         }
+                         // Without a frame limit, the run ends with the script.
+                         if (options.frames == 0 && driver.Finished())
+                         {
+                             return false;
+                         }
+                         return driver.BeforeFrame();
+                     });
+    bool shotFailed = false;
+    if (!options.screenshot.empty())
+    {
+        Renderer* renderer = Renderer::Current();
+        shotFailed = !renderer || !renderer->Screenshot(options.screenshot);
+    }
     PrefStore::Default().Save();
+    if (options.bench > 0)
+    {
+        std::cout << bench.Report() << std::endl;
+    }
+    closeHost();
     if (options.crashTest)
     {
         std::raise(SIGSEGV);
     }
-    return driver.Failed() ? 2 : 0;
+    return driver.Failed() || shotFailed ? 2 : 0;
 }

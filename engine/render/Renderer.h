@@ -11,6 +11,8 @@ struct RenderStats
     int uiBatches = 0;
     int uiVertices = 0;
     int particlesDrawn = 0;
+    int meshesCulled = 0; // outside the main camera's view, or on a layer it does not see
+    int shadowsDrawn = 0;
 };
 
 class Renderer

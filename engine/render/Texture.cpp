@@ -2,7 +2,46 @@
 
 #include <stb_image.h>
 
-Texture::Texture(int width, int height) : w(width), h(height), rgba(static_cast<size_t>(width * height * 4), 0) {}
+#include <algorithm>
+
+namespace
+{
+Texture::ReleaseHook releaseHook = nullptr;
+}
+
+Texture::Texture(int width, int height)
+    : w(width), h(height), rgba(static_cast<size_t>(width * height * 4), 0)
+{
+}
+
+Texture::~Texture()
+{
+    if (gpuHandle != 0 && releaseHook)
+    {
+        releaseHook(*this);
+    }
+}
+
+void Texture::SetReleaseHook(ReleaseHook hook)
+{
+    releaseHook = hook;
+}
+
+void Texture::Resize(int newWidth, int newHeight)
+{
+    std::vector<uint8_t> grown(static_cast<size_t>(newWidth * newHeight * 4), 0);
+    const int copyWidth = std::min(w, newWidth);
+    const int copyHeight = std::min(h, newHeight);
+    for (int y = 0; y < copyHeight; ++y)
+    {
+        const auto from = rgba.begin() + static_cast<long>(y * w * 4);
+        std::copy(from, from + copyWidth * 4, grown.begin() + static_cast<long>(y * newWidth * 4));
+    }
+    rgba.swap(grown);
+    w = newWidth;
+    h = newHeight;
+    MarkChanged();
+}
 
 std::unique_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file)
 {
@@ -24,9 +63,12 @@ std::unique_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file)
 
 Texture* Texture::White()
 {
-    static Texture* white = [] {
+    static Texture* white = []
+    {
         auto* t = new Texture(1, 1);
         t->pixels() = {255, 255, 255, 255};
+        t->hasWhiteTexel = true;
+        t->whiteTexelUv = {0.5f, 0.5f};
         return t;
     }();
     return white;

@@ -3,6 +3,7 @@
 #include "core/CoDelegator.h"
 #include "core/SoundMgr.h"
 #include "core/Util.h"
+#include "data/InstantiateMgr.h"
 #include "data/RefDataMgr.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/platform/Application.h"
@@ -11,6 +12,8 @@
 #include "model/OfflineMgr.h"
 #include "model/UpgradeMgr.h"
 #include "model/WorldMgr.h"
+#include "scene/BezierMgr.h"
+#include "scene/CameraMgr.h"
 
 #include <clocale>
 #include <locale>
@@ -31,7 +34,10 @@ void Launch::Awake()
     gameObject()->DontDestroyOnLoad();
 }
 
-void Launch::Start() { InitClient(); }
+void Launch::Start()
+{
+    InitClient();
+}
 
 void Launch::InitClient()
 {
@@ -41,9 +47,11 @@ void Launch::InitClient()
 
 void Launch::InitLogic()
 {
+    InstantiateMgr::Instance().Init();
     CurrencyMgr::Instance().Init();
     WorldMgr::Instance().Init();
     UpgradeMgr::Instance().Init();
+    CameraMgr::Instance().Init();
     ADTimeMgr::Instance().Init();
     // Last, so that the first return to the game can be measured.
     OfflineMgr::Instance().Init();
@@ -54,6 +62,8 @@ void Launch::Update()
 {
     WorldMgr::Instance().Update();
     ADTimeMgr::Instance().Update();
+    BezierMgr::Instance().Update();
+    CameraMgr::Instance().Update();
 }
 
 void Launch::OnApplicationFocus(bool focus)

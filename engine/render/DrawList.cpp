@@ -1,0 +1,533 @@
+#include "engine/render/DrawList.h"
+
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Screen.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+
+#include <glm/gtc/matrix_access.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+// The interface toolkit and the particle systems are optional at build time: the renderer draws
+// them when they are part of the engine.
+#if __has_include("engine/ui/Canvas.h")
+#include "engine/ui/Canvas.h"
+#define RIFTGUARD_HAS_CANVAS 1
+#else
+#define RIFTGUARD_HAS_CANVAS 0
+#endif
+#if __has_include("engine/fx/ParticleSystem.h")
+#include "engine/fx/ParticleSystem.h"
+#define RIFTGUARD_HAS_PARTICLES 1
+#else
+#define RIFTGUARD_HAS_PARTICLES 0
+#endif
+
+namespace
+{
+float MaxAbs(const glm::vec3& v)
+{
+    return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
+} // namespace
+
+glm::mat4 DrawList::InterfaceViewProjection()
+{
+    const float halfWidth = 3.75f;
+    const float interfaceHeight = 750.0f / std::max(1, Screen::width()) * Screen::height();
+    const float halfHeight = interfaceHeight / 200.0f;
+    return glm::orthoLH_NO(-halfWidth, halfWidth, -halfHeight, halfHeight, 1.0f, 300.0f);
+}
+
+Texture* DrawList::SoftDot()
+{
+    static Texture* dot = []
+    {
+        constexpr int size = 64;
+        auto* texture = new Texture(size, size);
+        texture->maxMipLevel = 4;
+        for (int y = 0; y < size; ++y)
+        {
+            for (int x = 0; x < size; ++x)
+            {
+                const float dx = (x + 0.5f) / size * 2.0f - 1.0f;
+                const float dy = (y + 0.5f) / size * 2.0f - 1.0f;
+                const float r2 = std::min(1.0f, dx * dx + dy * dy);
+                const float alpha = (1.0f - r2) * (1.0f - r2);
+                uint8_t* px = texture->pixels().data() + (y * size + x) * 4;
+                px[0] = px[1] = px[2] = 255;
+                px[3] = static_cast<uint8_t>(std::lround(alpha * 255.0f));
+            }
+        }
+        return texture;
+    }();
+    return dot;
+}
+
+void DrawList::Reset(bool geometry)
+{
+    withGeometry = geometry;
+    commands.clear();
+    vertices.clear();
+    indices.clear();
+    stats = RenderStats{};
+    screenCanvases.clear();
+    worldCanvases.clear();
+    layers.clear();
+    opaque.clear();
+    transparent.clear();
+}
+
+void DrawList::Build(bool geometry)
+{
+    Reset(geometry);
+    Camera* main = Camera::main();
+    if (!main)
+    {
+        for (Camera* camera : Scene::Active().FindObjectsOfType<Camera>())
+        {
+            if (camera->enabled())
+            {
+                main = camera;
+                break;
+            }
+        }
+    }
+    hasMain = main != nullptr;
+    clearColor = main ? main->backgroundColor : Color(0.1f, 0.12f, 0.18f, 1.0f);
+    SetUpViews(main);
+    SetUpLight();
+
+#if RIFTGUARD_HAS_CANVAS
+    for (Canvas* canvas : Canvas::ActiveCanvases())
+    {
+        if (canvas->isScreenSpace())
+        {
+            screenCanvases.push_back(canvas);
+            layers.push_back({canvas, canvas->transform(), {}, {}});
+        }
+        else
+        {
+            worldCanvases.push_back(canvas);
+        }
+    }
+#endif
+    CollectMeshes(main);
+    CollectParticles(main);
+#if RIFTGUARD_HAS_CANVAS
+    if (main)
+    {
+        for (Canvas* canvas : worldCanvases)
+        {
+            if (main->Sees(canvas->gameObject()->layer))
+            {
+                const float depth =
+                    glm::dot(canvas->transform()->position() - views[0].cameraPosition, views[0].forward);
+                transparent.push_back({depth, nullptr, nullptr, canvas});
+            }
+        }
+    }
+#endif
+    EmitMain();
+    EmitShadows(main);
+    EmitTransparent();
+    EmitInterface();
+}
+
+void DrawList::SetUpViews(const Camera* main)
+{
+    ViewState& board = views[static_cast<int>(DrawView::Main)];
+    if (main)
+    {
+        const Transform* t = main->transform();
+        board.viewProjection = main->viewProjectionMatrix();
+        board.cameraPosition = t->position();
+        board.right = t->right();
+        board.up = t->up();
+        board.forward = t->forward();
+    }
+    else
+    {
+        board = ViewState{};
+    }
+    // Planes of the board camera's view volume (clip space -w..w on each axis), for culling.
+    const glm::mat4& m = board.viewProjection;
+    const glm::vec4 r0 = glm::row(m, 0);
+    const glm::vec4 r1 = glm::row(m, 1);
+    const glm::vec4 r2 = glm::row(m, 2);
+    const glm::vec4 r3 = glm::row(m, 3);
+    const glm::vec4 planes[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i)
+    {
+        const float length = glm::length(glm::vec3(planes[i]));
+        frustum[i] = length > 0.0f ? planes[i] / length : planes[i];
+    }
+
+    ViewState& ui = views[static_cast<int>(DrawView::Interface)];
+    ui.viewProjection = InterfaceViewProjection();
+    ui.cameraPosition = {0.0f, 0.0f, -10000.0f}; // far behind: lighting sees it as orthographic
+    ui.right = {1.0f, 0.0f, 0.0f};
+    ui.up = {0.0f, 1.0f, 0.0f};
+    ui.forward = {0.0f, 0.0f, 1.0f};
+}
+
+void DrawList::SetUpLight()
+{
+    if (const ::Light* sun = ::Light::Main())
+    {
+        light.direction = glm::normalize(sun->direction());
+        light.color = glm::vec3(sun->color.r, sun->color.g, sun->color.b) * sun->intensity;
+        light.ambient = {sun->ambient.r, sun->ambient.g, sun->ambient.b};
+    }
+    else
+    {
+        light = LightState{};
+        light.direction = ::Light::DefaultDirection();
+        light.color = {1.0f, 0.97f, 0.92f};
+        light.ambient = {0.42f, 0.45f, 0.52f};
+    }
+}
+
+DrawList::ScreenLayer* DrawList::OwnerLayer(const Transform* node)
+{
+    for (ScreenLayer& layer : layers)
+    {
+        if (node->IsChildOf(layer.root))
+        {
+            return &layer;
+        }
+    }
+    return nullptr;
+}
+
+bool DrawList::Visible(const MeshRenderer& renderer, const glm::mat4& model) const
+{
+    const Mesh* mesh = renderer.sharedMesh();
+    const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->boundsCenter, 1.0f));
+    const float radius = mesh->boundsRadius * MaxAbs(renderer.transform()->lossyScale());
+    for (const glm::vec4& plane : frustum)
+    {
+        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void DrawList::CollectMeshes(const Camera* main)
+{
+    for (MeshRenderer* renderer : MeshRenderer::Enabled())
+    {
+        if (!renderer->sharedMesh())
+        {
+            continue;
+        }
+        if (ScreenLayer* layer = OwnerLayer(renderer->transform()))
+        {
+            layer->meshes.push_back(renderer);
+            continue;
+        }
+        const glm::mat4& model = renderer->transform()->localToWorldMatrix();
+        if (!main || !main->Sees(renderer->gameObject()->layer) || !Visible(*renderer, model))
+        {
+            ++stats.meshesCulled;
+            continue;
+        }
+        if (renderer->sharedMaterial()->transparent || renderer->color().a < 0.999f)
+        {
+            const glm::vec3 centre = glm::vec3(model * glm::vec4(renderer->sharedMesh()->boundsCenter, 1.0f));
+            transparent.push_back(
+                {glm::dot(centre - views[0].cameraPosition, views[0].forward), renderer, nullptr, nullptr});
+        }
+        else
+        {
+            opaque.push_back(renderer);
+        }
+    }
+}
+
+void DrawList::CollectParticles([[maybe_unused]] const Camera* main)
+{
+#if RIFTGUARD_HAS_PARTICLES
+    for (ParticleSystem* system : Scene::Active().FindObjectsOfType<ParticleSystem>())
+    {
+        if (!system->enabled() || system->particles().empty())
+        {
+            continue;
+        }
+        if (ScreenLayer* layer = OwnerLayer(system->transform()))
+        {
+            layer->particles.push_back(system);
+            continue;
+        }
+        if (!main || !main->Sees(system->gameObject()->layer))
+        {
+            continue;
+        }
+        const float depth =
+            glm::dot(system->transform()->position() - views[0].cameraPosition, views[0].forward);
+        transparent.push_back({depth, nullptr, system, nullptr});
+    }
+#endif
+}
+
+void DrawList::EmitMain()
+{
+    // Opaque meshes grouped by material and mesh, so the back end changes state rarely.
+    std::sort(opaque.begin(), opaque.end(),
+              [](const MeshRenderer* a, const MeshRenderer* b)
+              {
+                  const Material* ma = a->sharedMaterial();
+                  const Material* mb = b->sharedMaterial();
+                  if (ma != mb)
+                  {
+                      return ma < mb;
+                  }
+                  return a->sharedMesh() < b->sharedMesh();
+              });
+    for (MeshRenderer* renderer : opaque)
+    {
+        AddMesh(renderer, DrawView::Main, true);
+    }
+}
+
+void DrawList::EmitShadows(const Camera* main)
+{
+    if (!main)
+    {
+        return;
+    }
+    // Shadows lie on the ground: after the opaque pass, before anything transparent.
+    const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
+    for (BlobShadow* shadow : BlobShadow::Enabled())
+    {
+        if (!main->Sees(shadow->gameObject()->layer) || OwnerLayer(shadow->transform()))
+        {
+            continue;
+        }
+        const glm::vec3 c = shadow->Centre();
+        const float r = shadow->WorldRadius();
+        const Color tint(0.0f, 0.0f, 0.0f, std::clamp(shadow->opacity, 0.0f, 1.0f));
+        const UIVertex corners[4] = {{c + glm::vec3(-r, 0, -r), {0, 0}, tint},
+                                     {c + glm::vec3(-r, 0, r), {0, 1}, tint},
+                                     {c + glm::vec3(r, 0, r), {1, 1}, tint},
+                                     {c + glm::vec3(r, 0, -r), {1, 0}, tint}};
+        AddSprites(SoftDot(), BlendMode::Alpha, DrawView::Main, true, corners, 4, quad, 6);
+        ++stats.shadowsDrawn;
+    }
+}
+
+void DrawList::EmitTransparent()
+{
+    // Everything see-through, the farthest first.
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+    for (const Transparent& item : transparent)
+    {
+        if (item.renderer)
+        {
+            AddMesh(item.renderer, DrawView::Main, true);
+        }
+        else if (item.particles)
+        {
+            AddParticles(item.particles, DrawView::Main, true);
+        }
+        else if (item.canvas)
+        {
+            AddCanvas(item.canvas, DrawView::Main, true);
+        }
+    }
+}
+
+void DrawList::EmitInterface()
+{
+    for (ScreenLayer& layer : layers)
+    {
+        AddCanvas(layer.canvas, DrawView::Interface, false);
+        if (!layer.meshes.empty())
+        {
+            DrawCommand clear;
+            clear.kind = DrawKind::ClearDepth;
+            clear.view = DrawView::Interface;
+            commands.push_back(clear);
+            for (MeshRenderer* renderer : layer.meshes)
+            {
+                AddMesh(renderer, DrawView::Interface, true);
+            }
+        }
+        for (ParticleSystem* system : layer.particles)
+        {
+            AddParticles(system, DrawView::Interface, false);
+        }
+    }
+}
+
+void DrawList::AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest)
+{
+    DrawCommand command;
+    command.kind = DrawKind::Mesh;
+    command.view = view;
+    command.depthTest = depthTest;
+    command.mesh = renderer->sharedMesh();
+    command.material = renderer->sharedMaterial();
+    command.model = renderer->transform()->localToWorldMatrix();
+    command.color = renderer->color();
+    commands.push_back(command);
+    ++stats.meshesDrawn;
+    ++stats.drawCalls;
+}
+
+void DrawList::AddCanvas([[maybe_unused]] Canvas* canvas, [[maybe_unused]] DrawView view,
+                         [[maybe_unused]] bool depthTest)
+{
+#if RIFTGUARD_HAS_CANVAS
+    for (const UIDrawBatch& batch : canvas->Batches())
+    {
+        if (batch.indices.empty())
+        {
+            continue;
+        }
+        ++stats.uiBatches;
+        stats.uiVertices += static_cast<int>(batch.vertices.size());
+        AddSprites(batch.texture ? batch.texture : Texture::White(), BlendMode::Alpha, view, depthTest,
+                   batch.vertices.data(), batch.vertices.size(), batch.indices.data(), batch.indices.size());
+    }
+#endif
+}
+
+void DrawList::AddParticles([[maybe_unused]] ParticleSystem* system, [[maybe_unused]] DrawView view,
+                            [[maybe_unused]] bool depthTest)
+{
+#if RIFTGUARD_HAS_PARTICLES
+    const std::vector<Particle>& particles = system->particles();
+    const Material* material =
+        system->materialPath().empty() ? nullptr : Material::Load(system->materialPath());
+    Texture* texture = material && material->texture ? material->texture : SoftDot();
+    const BlendMode blend = material ? material->blend : BlendMode::Alpha;
+    const Color tint = material ? material->color : Color::White();
+    stats.particlesDrawn += static_cast<int>(particles.size());
+    if (!withGeometry)
+    {
+        AddSprites(texture, blend, view, depthTest, nullptr, particles.size() * 4, nullptr,
+                   particles.size() * 6);
+        return;
+    }
+    const ViewState& eye = views[static_cast<int>(view)];
+    const Transform* t = system->transform();
+    const bool local = !system->simulateInWorldSpace();
+    const float sizeScale = MaxAbs(t->lossyScale());
+    const glm::mat4& toWorld = t->localToWorldMatrix();
+
+    // Alpha-blended particles are drawn the farthest first; glows add up in any order.
+    particleOrder.clear();
+    for (uint32_t i = 0; i < particles.size(); ++i)
+    {
+        const glm::vec3 p =
+            local ? glm::vec3(toWorld * glm::vec4(particles[i].position, 1.0f)) : particles[i].position;
+        particleOrder.emplace_back(glm::dot(p - eye.cameraPosition, eye.forward), i);
+    }
+    if (blend == BlendMode::Alpha)
+    {
+        std::sort(particleOrder.begin(), particleOrder.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+    }
+    scratchVertices.clear();
+    scratchIndices.clear();
+    for (const auto& [depth, index] : particleOrder)
+    {
+        const Particle& p = particles[index];
+        const glm::vec3 centre = local ? glm::vec3(toWorld * glm::vec4(p.position, 1.0f)) : p.position;
+        const float half = 0.5f * p.size * sizeScale;
+        const float angle = glm::radians(p.rotation);
+        const float c = std::cos(angle) * half;
+        const float s = std::sin(angle) * half;
+        const glm::vec3 axisX = eye.right * c + eye.up * s;
+        const glm::vec3 axisY = eye.up * c - eye.right * s;
+        const Color color = p.color * tint;
+        const uint32_t base = static_cast<uint32_t>(scratchVertices.size());
+        scratchVertices.push_back({centre - axisX - axisY, {0, 0}, color});
+        scratchVertices.push_back({centre - axisX + axisY, {0, 1}, color});
+        scratchVertices.push_back({centre + axisX + axisY, {1, 1}, color});
+        scratchVertices.push_back({centre + axisX - axisY, {1, 0}, color});
+        scratchIndices.insert(scratchIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    AddSprites(texture, blend, view, depthTest, scratchVertices.data(), scratchVertices.size(),
+               scratchIndices.data(), scratchIndices.size());
+#endif
+}
+
+void DrawList::AddSprites(Texture* texture, BlendMode blend, DrawView view, bool depthTest,
+                          const UIVertex* vertexData, size_t vertexCount, const uint32_t* indexData,
+                          size_t indexCount)
+{
+    DrawCommand* last = commands.empty() ? nullptr : &commands.back();
+    bool join = last && last->kind == DrawKind::Sprites && last->view == view &&
+                last->depthTest == depthTest && last->blend == blend;
+    std::optional<glm::vec2> whiteUv;
+    if (join && last->texture != texture)
+    {
+        // Untextured graphics (the white texture) share a draw with a texture that holds a white texel.
+        if (texture == Texture::White() && last->texture->hasWhiteTexel)
+        {
+            whiteUv = last->texture->whiteTexelUv;
+        }
+        else if (last->texture == Texture::White() && texture->hasWhiteTexel)
+        {
+            if (withGeometry)
+            {
+                for (size_t i = last->firstVertex; i < vertices.size(); ++i)
+                {
+                    vertices[i].uv = texture->whiteTexelUv;
+                }
+            }
+            last->texture = texture;
+        }
+        else
+        {
+            join = false;
+        }
+    }
+    if (!join)
+    {
+        DrawCommand command;
+        command.kind = DrawKind::Sprites;
+        command.view = view;
+        command.depthTest = depthTest;
+        command.texture = texture;
+        command.blend = blend;
+        command.firstIndex = static_cast<uint32_t>(indices.size());
+        command.firstVertex = static_cast<uint32_t>(vertices.size());
+        commands.push_back(command);
+        ++stats.drawCalls;
+        last = &commands.back();
+    }
+    last->indexCount += static_cast<uint32_t>(indexCount);
+    if (!withGeometry)
+    {
+        return;
+    }
+    const uint32_t base = static_cast<uint32_t>(vertices.size());
+    vertices.insert(vertices.end(), vertexData, vertexData + vertexCount);
+    if (whiteUv)
+    {
+        for (size_t i = vertices.size() - vertexCount; i < vertices.size(); ++i)
+        {
+            vertices[i].uv = *whiteUv;
+        }
+    }
+    for (size_t i = 0; i < indexCount; ++i)
+    {
+        indices.push_back(base + indexData[i]);
+    }
+}

@@ -1,0 +1,146 @@
+// DrawList: one frame's drawing in order (commands and the interface-style vertex stream), built
+// from the scene the same way for every back end, so the null renderer counts what GL draws.
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/UIDrawBatch.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstdint>
+#include <vector>
+
+class Camera;
+class Canvas;
+class Mesh;
+class MeshRenderer;
+class ParticleSystem;
+class Texture;
+class Transform;
+
+enum class DrawView
+{
+    Main,      // the main camera: the board
+    Interface, // the interface camera: screen canvases and what lives under them
+};
+
+enum class DrawKind
+{
+    Mesh,
+    Sprites,    // a range of the vertex stream with one texture
+    ClearDepth, // 3D content under a screen canvas starts with a fresh depth buffer
+};
+
+struct DrawCommand
+{
+    DrawKind kind = DrawKind::Sprites;
+    DrawView view = DrawView::Main;
+    bool depthTest = true;
+    // Mesh
+    const Mesh* mesh = nullptr;
+    const Material* material = nullptr;
+    glm::mat4 model{1.0f};
+    Color color;
+    // Sprites
+    Texture* texture = nullptr;
+    BlendMode blend = BlendMode::Alpha;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    uint32_t firstVertex = 0;
+};
+
+struct ViewState
+{
+    glm::mat4 viewProjection{1.0f};
+    glm::vec3 cameraPosition{0.0f};
+    glm::vec3 right{1.0f, 0.0f, 0.0f};
+    glm::vec3 up{0.0f, 1.0f, 0.0f};
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+};
+
+struct LightState
+{
+    glm::vec3 direction{0.0f, -1.0f, 0.0f}; // the way the light travels
+    glm::vec3 color{1.0f};                  // colour times intensity
+    glm::vec3 ambient{0.4f};
+};
+
+class DrawList
+{
+public:
+    // Walks the scene for this frame. With `geometry` false only the commands and counts are made
+    // (the null back end); vertices are left empty.
+    void Build(bool geometry);
+
+    const std::vector<DrawCommand>& Commands() const { return commands; }
+    const std::vector<UIVertex>& Vertices() const { return vertices; }
+    const std::vector<uint32_t>& Indices() const { return indices; }
+    const ViewState& View(DrawView view) const { return views[static_cast<int>(view)]; }
+    const LightState& Light() const { return light; }
+    Color ClearColor() const { return clearColor; }
+    const RenderStats& Stats() const { return stats; }
+
+    // The interface camera of the screen canvases: orthographic at the origin looking along +z,
+    // 7.5 units wide, as high as the screen's shape makes it.
+    static glm::mat4 InterfaceViewProjection();
+    // A soft white dot: the default particle and the blob shadow disc.
+    static Texture* SoftDot();
+
+private:
+    struct Transparent
+    {
+        float depth = 0.0f;
+        MeshRenderer* renderer = nullptr;
+        ParticleSystem* particles = nullptr;
+        Canvas* canvas = nullptr;
+    };
+    struct ScreenLayer
+    {
+        Canvas* canvas = nullptr;
+        const Transform* root = nullptr;
+        std::vector<MeshRenderer*> meshes;
+        std::vector<ParticleSystem*> particles;
+    };
+
+    void Reset(bool geometry);
+    void SetUpViews(const Camera* main);
+    void SetUpLight();
+    ScreenLayer* OwnerLayer(const Transform* node);
+    void CollectMeshes(const Camera* main);
+    void CollectParticles(const Camera* main);
+    void EmitMain();
+    void EmitShadows(const Camera* main);
+    void EmitTransparent();
+    void EmitInterface();
+    void AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest);
+    void AddCanvas(Canvas* canvas, DrawView view, bool depthTest);
+    void AddParticles(ParticleSystem* system, DrawView view, bool depthTest);
+    // Appends geometry with one texture; joins the previous command when the state allows.
+    void AddSprites(Texture* texture, BlendMode blend, DrawView view, bool depthTest,
+                    const UIVertex* vertexData, size_t vertexCount, const uint32_t* indexData,
+                    size_t indexCount);
+    bool Visible(const MeshRenderer& renderer, const glm::mat4& model) const;
+
+    std::vector<DrawCommand> commands;
+    std::vector<UIVertex> vertices;
+    std::vector<uint32_t> indices;
+    ViewState views[2];
+    glm::vec4 frustum[6];
+    LightState light;
+    Color clearColor;
+    RenderStats stats;
+    bool withGeometry = true;
+    bool hasMain = false;
+
+    std::vector<Canvas*> screenCanvases;
+    std::vector<Canvas*> worldCanvases;
+    std::vector<ScreenLayer> layers;
+    std::vector<MeshRenderer*> opaque;
+    std::vector<Transparent> transparent;
+    std::vector<std::pair<float, uint32_t>> particleOrder;
+    std::vector<UIVertex> scratchVertices;
+    std::vector<uint32_t> scratchIndices;
+};

@@ -1,0 +1,596 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Screen.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/Texture.h"
+#include "engine/render/gl/GlShaderSources.h"
+#include "engine/render/gl/GlWindow.h"
+
+#include <epoxy/gl.h>
+
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+
+namespace
+{
+uint32_t nextContextId = 1;
+GlRenderer* live = nullptr; // the renderer whose context owns the textures' handles
+
+std::string Hex(unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%04x", value);
+    return text;
+}
+} // namespace
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(GlWindow& window)
+{
+    window.MakeCurrent();
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer(window));
+    std::string error;
+    if (!renderer->BuildShaders(GlslDialect::Desktop330, renderer->meshShader, renderer->spriteShader, error))
+    {
+        Log::Error("GL renderer: " + error);
+        return nullptr;
+    }
+    const GlShader& m = renderer->meshShader;
+    renderer->mu = {m.Uniform("uViewProjection"), m.Uniform("uModel"),   m.Uniform("uNormalMatrix"),
+                    m.Uniform("uTiling"),         m.Uniform("uTexture"), m.Uniform("uColor"),
+                    m.Uniform("uEmission"),       m.Uniform("uLit"),     m.Uniform("uLightDirection"),
+                    m.Uniform("uLightColor"),     m.Uniform("uAmbient"), m.Uniform("uCameraPosition"),
+                    m.Uniform("uSpecular"),       m.Uniform("uRim")};
+    renderer->spriteViewProjection = renderer->spriteShader.Uniform("uViewProjection");
+    renderer->spriteTexture = renderer->spriteShader.Uniform("uTexture");
+    return renderer;
+}
+
+GlRenderer::GlRenderer(GlWindow& target) : window(target), contextId(nextContextId++)
+{
+    live = this;
+    Texture::SetReleaseHook(&GlRenderer::ReleaseTexture);
+
+    glGenVertexArrays(1, &streamArray);
+    glGenBuffers(1, &streamVertices);
+    glGenBuffers(1, &streamIndices);
+    glBindVertexArray(streamArray);
+    glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices);
+    const GLsizei stride = sizeof(UIVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glBindVertexArray(0);
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::min(4, static_cast<int>(maxSamples));
+    glFrontFace(GL_CW); // meshes wind clockwise seen from outside (left-handed space)
+    glCullFace(GL_BACK);
+}
+
+GlRenderer::~GlRenderer()
+{
+    window.MakeCurrent();
+    FreeTargets();
+    for (const auto& [handle, size] : textureSizes)
+    {
+        glDeleteTextures(1, &handle);
+    }
+    glDeleteVertexArrays(static_cast<GLsizei>(meshArrays.size()), meshArrays.data());
+    glDeleteBuffers(static_cast<GLsizei>(meshBuffers.size()), meshBuffers.data());
+    glDeleteVertexArrays(1, &streamArray);
+    glDeleteBuffers(1, &streamVertices);
+    glDeleteBuffers(1, &streamIndices);
+    if (live == this)
+    {
+        live = nullptr;
+        Texture::SetReleaseHook(nullptr);
+    }
+}
+
+bool GlRenderer::BuildShaders(GlslDialect dialect, GlShader& mesh, GlShader& sprite, std::string& error)
+{
+    return mesh.Build("mesh", GlShaderSources::meshVertex, GlShaderSources::meshFragment, dialect, error) &&
+           sprite.Build("sprite", GlShaderSources::spriteVertex, GlShaderSources::spriteFragment, dialect,
+                        error);
+}
+
+bool GlRenderer::BuildEsShaders(std::string& error)
+{
+    if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
+    {
+        error = "this context has no GL_ARB_ES3_compatibility";
+        return false;
+    }
+    GlShader mesh;
+    GlShader sprite;
+    const bool ok = BuildShaders(GlslDialect::Es300, mesh, sprite, error);
+    boundProgram = 0;
+    return ok;
+}
+
+void GlRenderer::ReleaseTexture(Texture& texture)
+{
+    if (live && texture.gpuContext == live->contextId && texture.gpuHandle != 0)
+    {
+        live->window.MakeCurrent();
+        const GLuint handle = texture.gpuHandle;
+        glDeleteTextures(1, &handle);
+        live->textureSizes.erase(handle);
+        if (live->boundTexture == &texture)
+        {
+            live->boundTexture = nullptr;
+        }
+        texture.gpuHandle = 0;
+    }
+}
+
+bool GlRenderer::MakeTarget(Target& target, const glm::ivec2& size, int sampleCount, bool withDepth)
+{
+    glGenFramebuffers(1, &target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glGenRenderbuffers(1, &target.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_RGBA8, size.x, size.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.color);
+    if (withDepth)
+    {
+        glGenRenderbuffers(1, &target.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, target.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, sampleCount, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth);
+    }
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void GlRenderer::FreeTargets()
+{
+    for (Target* target : {&multisampled, &resolved})
+    {
+        if (target->framebuffer != 0)
+        {
+            glDeleteFramebuffers(1, &target->framebuffer);
+        }
+        if (target->color != 0)
+        {
+            glDeleteRenderbuffers(1, &target->color);
+        }
+        if (target->depth != 0)
+        {
+            glDeleteRenderbuffers(1, &target->depth);
+        }
+        *target = Target{};
+    }
+    targetSize = glm::ivec2(0);
+}
+
+void GlRenderer::EnsureTargets(const glm::ivec2& size)
+{
+    if (size == targetSize)
+    {
+        return;
+    }
+    FreeTargets();
+    targetSize = size;
+    haveFrame = false;
+    // Smooth edges when the driver offers multisampling; else draw straight into the kept image.
+    if (samples > 1)
+    {
+        if (!MakeTarget(multisampled, size, samples, true) || !MakeTarget(resolved, size, 0, false))
+        {
+            Log::Warning("GL renderer: no multisampled target; drawing without smoothing");
+            FreeTargets();
+            targetSize = size;
+            samples = 0;
+        }
+    }
+    if (samples <= 1 && !MakeTarget(resolved, size, 0, true))
+    {
+        Log::Error("GL renderer: cannot make a " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                   " frame target");
+    }
+}
+
+void GlRenderer::UploadStream()
+{
+    glBindVertexArray(streamArray);
+    const std::vector<UIVertex>& vertices = list.Vertices();
+    const std::vector<uint32_t>& indices = list.Indices();
+    if (vertices.empty() || indices.empty())
+    {
+        return;
+    }
+    // Orphan the old storage each frame so the driver never waits on last frame's draws.
+    glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
+    const auto vertexBytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(UIVertex));
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertices.data());
+    const auto indexBytes = static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t));
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices.data());
+}
+
+void GlRenderer::Upload(Texture& texture)
+{
+    const GLuint handle = texture.gpuHandle;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const glm::ivec2 size{texture.width(), texture.height()};
+    auto known = textureSizes.find(handle);
+    // Rows are stored bottom-up, which is how GL reads them (t = 0 at the bottom).
+    if (known != textureSizes.end() && known->second == size)
+    {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE,
+                        texture.pixels().data());
+    }
+    else
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     texture.pixels().data());
+        textureSizes[handle] = size;
+    }
+    const GLint wrap = texture.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture.linearFilter ? GL_LINEAR : GL_NEAREST);
+    int levels = 0;
+    for (int side = std::max(size.x, size.y); side > 1 && levels < texture.maxMipLevel; side /= 2)
+    {
+        ++levels;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
+    if (levels > 0)
+    {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        texture.linearFilter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    }
+    else
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, texture.linearFilter ? GL_LINEAR : GL_NEAREST);
+    }
+    texture.gpuVersion = texture.version();
+}
+
+void GlRenderer::BindTexture(Texture* texture)
+{
+    if (!texture)
+    {
+        texture = Texture::White();
+    }
+    const bool stale = texture->gpuHandle == 0 || texture->gpuContext != contextId;
+    if (!stale && texture == boundTexture && texture->gpuVersion == texture->version())
+    {
+        return;
+    }
+    if (stale)
+    {
+        // A handle from an earlier context is gone with it; make a fresh one.
+        GLuint handle = 0;
+        glGenTextures(1, &handle);
+        texture->gpuHandle = handle;
+        texture->gpuContext = contextId;
+        texture->gpuVersion = 0;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture->gpuHandle);
+    if (texture->gpuVersion != texture->version())
+    {
+        Upload(*texture);
+    }
+    boundTexture = texture;
+}
+
+void GlRenderer::BindMesh(const Mesh& mesh)
+{
+    if (mesh.gpuContext == contextId && mesh.gpuVertexArray != 0)
+    {
+        glBindVertexArray(mesh.gpuVertexArray);
+        return;
+    }
+    std::vector<float> interleaved;
+    interleaved.reserve(mesh.positions.size() * 8);
+    for (size_t i = 0; i < mesh.positions.size(); ++i)
+    {
+        const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0.0f, 1.0f, 0.0f);
+        const glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0.0f);
+        interleaved.insert(interleaved.end(), {mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z,
+                                               n.x, n.y, n.z, uv.x, uv.y});
+    }
+    GLuint vertexArray = 0;
+    GLuint buffers[2] = {0, 0};
+    glGenVertexArrays(1, &vertexArray);
+    glGenBuffers(2, buffers);
+    glBindVertexArray(vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                 interleaved.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    const GLsizei stride = 8 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    mesh.gpuVertexArray = vertexArray;
+    mesh.gpuVertexBuffer = buffers[0];
+    mesh.gpuIndexBuffer = buffers[1];
+    mesh.gpuContext = contextId;
+    meshArrays.push_back(vertexArray);
+    meshBuffers.insert(meshBuffers.end(), {buffers[0], buffers[1]});
+}
+
+void GlRenderer::UseProgram(const GlShader& shader, DrawView view)
+{
+    const int viewIndex = static_cast<int>(view);
+    if (boundProgram == shader.Program() && boundView == viewIndex)
+    {
+        return;
+    }
+    if (boundProgram != shader.Program())
+    {
+        shader.Use();
+        boundProgram = shader.Program();
+    }
+    boundView = viewIndex;
+    const ViewState& eye = list.View(view);
+    if (&shader == &meshShader)
+    {
+        const LightState& light = list.Light();
+        glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(eye.viewProjection));
+        glUniform3fv(mu.cameraPosition, 1, glm::value_ptr(eye.cameraPosition));
+        glUniform3fv(mu.lightDirection, 1, glm::value_ptr(light.direction));
+        glUniform3fv(mu.lightColor, 1, glm::value_ptr(light.color));
+        glUniform3fv(mu.ambient, 1, glm::value_ptr(light.ambient));
+        glUniform1i(mu.texture, 0);
+    }
+    else
+    {
+        glUniformMatrix4fv(spriteViewProjection, 1, GL_FALSE, glm::value_ptr(eye.viewProjection));
+        glUniform1i(spriteTexture, 0);
+    }
+}
+
+void GlRenderer::SetBlend(bool on, BlendMode mode)
+{
+    const int state = on ? 1 + static_cast<int>(mode) : 0;
+    if (state == blendState)
+    {
+        return;
+    }
+    blendState = state;
+    if (!on)
+    {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    // The kept image's alpha stays a coverage value, so screenshots and the window agree.
+    if (mode == BlendMode::Additive)
+    {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    }
+    else
+    {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+void GlRenderer::SetDepth(bool test, bool write)
+{
+    const int state = (test ? 1 : 0) | (write ? 2 : 0);
+    if (state == depthState)
+    {
+        return;
+    }
+    depthState = state;
+    if (test)
+    {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    }
+    else
+    {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(write ? GL_TRUE : GL_FALSE);
+}
+
+void GlRenderer::SetCulling(bool on)
+{
+    const int state = on ? 1 : 0;
+    if (state == cullState)
+    {
+        return;
+    }
+    cullState = state;
+    if (on)
+    {
+        glEnable(GL_CULL_FACE);
+    }
+    else
+    {
+        glDisable(GL_CULL_FACE);
+    }
+}
+
+void GlRenderer::DrawMesh(const DrawCommand& command)
+{
+    const Mesh& mesh = *command.mesh;
+    const Material& material = command.material ? *command.material : *Material::Default();
+    if (mesh.indices.empty())
+    {
+        return;
+    }
+    const bool seeThrough = material.transparent || command.color.a < 0.999f;
+    SetBlend(seeThrough, material.blend);
+    SetDepth(command.depthTest, !seeThrough);
+    SetCulling(!material.doubleSided);
+    UseProgram(meshShader, command.view);
+    BindTexture(material.texture);
+    BindMesh(mesh);
+
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(command.model)));
+    glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(command.model));
+    glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform2f(mu.tiling, material.tiling.x, material.tiling.y);
+    glUniform4f(mu.color, command.color.r, command.color.g, command.color.b, command.color.a);
+    glUniform3f(mu.emission, material.emission.r, material.emission.g, material.emission.b);
+    glUniform1f(mu.lit, material.lit ? 1.0f : 0.0f);
+    glUniform1f(mu.specular, material.specular);
+    glUniform1f(mu.rim, material.rim);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
+}
+
+void GlRenderer::DrawSprites(const DrawCommand& command)
+{
+    if (command.indexCount == 0)
+    {
+        return;
+    }
+    SetBlend(true, command.blend);
+    SetDepth(command.depthTest, false);
+    SetCulling(false);
+    UseProgram(spriteShader, command.view);
+    BindTexture(command.texture);
+    glBindVertexArray(streamArray);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(command.firstIndex) * sizeof(uint32_t)));
+    ++drawCalls;
+}
+
+void GlRenderer::RenderFrame()
+{
+    window.MakeCurrent();
+    list.Build(true);
+    const glm::ivec2 size{std::max(1, Screen::width()), std::max(1, Screen::height())};
+    EnsureTargets(size);
+    const Target& drawTarget = multisampled.framebuffer != 0 ? multisampled : resolved;
+    if (drawTarget.framebuffer == 0)
+    {
+        stats = list.Stats();
+        stats.drawCalls = 0;
+        return;
+    }
+
+    boundProgram = 0;
+    boundView = -1;
+    boundTexture = nullptr;
+    blendState = depthState = cullState = -1;
+    drawCalls = 0;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, drawTarget.framebuffer);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    const Color clear = list.ClearColor();
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE0);
+    UploadStream();
+
+    for (const DrawCommand& command : list.Commands())
+    {
+        switch (command.kind)
+        {
+        case DrawKind::Mesh:
+            DrawMesh(command);
+            break;
+        case DrawKind::Sprites:
+            DrawSprites(command);
+            break;
+        case DrawKind::ClearDepth:
+            SetDepth(true, true);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+    }
+    glBindVertexArray(0);
+
+    if (multisampled.framebuffer != 0)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved.framebuffer);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    // Onto the window, stretched if the window's pixels and the screen size differ.
+    const glm::ivec2 drawable = window.DrawableSize();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved.framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.x, drawable.y);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, drawable.x, drawable.y, GL_COLOR_BUFFER_BIT,
+                      drawable == size ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    haveFrame = true;
+
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR && !errorLogged)
+    {
+        errorLogged = true;
+        Log::Error("GL renderer: GL error " + Hex(error) + " while drawing");
+    }
+    stats = list.Stats();
+    stats.drawCalls = drawCalls;
+}
+
+bool GlRenderer::ReadLastFrame(std::vector<uint8_t>& rgba, glm::ivec2& size) const
+{
+    if (!haveFrame || resolved.framebuffer == 0)
+    {
+        return false;
+    }
+    window.MakeCurrent();
+    size = targetSize;
+    std::vector<uint8_t> bottomUp(static_cast<size_t>(size.x) * size.y * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved.framebuffer);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL reads from the bottom row up; images are written from the top.
+    const size_t stride = static_cast<size_t>(size.x) * 4;
+    rgba.resize(bottomUp.size());
+    for (int y = 0; y < size.y; ++y)
+    {
+        std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>((size.y - 1 - y) * stride), stride,
+                    rgba.begin() + static_cast<ptrdiff_t>(y * stride));
+    }
+    for (size_t i = 3; i < rgba.size(); i += 4)
+    {
+        rgba[i] = 255; // the window shows the frame opaque
+    }
+    return true;
+}
+
+bool GlRenderer::Screenshot(const std::filesystem::path& file)
+{
+    std::vector<uint8_t> rgba;
+    glm::ivec2 size{0};
+    if (!ReadLastFrame(rgba, size))
+    {
+        Log::Error("Screenshot: nothing drawn yet: " + file.string());
+        return false;
+    }
+    if (!PngFile::Write(file, size.x, size.y, rgba.data()))
+    {
+        return false;
+    }
+    Log::Info("Screenshot written: " + file.string());
+    return true;
+}

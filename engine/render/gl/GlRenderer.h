@@ -1,0 +1,103 @@
+// GlRenderer: the OpenGL back end: draws each frame's draw list off screen, copies it to the window,
+// and keeps it for screenshots.
+#pragma once
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GlShader.h"
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class GlWindow;
+class Mesh;
+class Texture;
+
+class GlRenderer : public Renderer
+{
+public:
+    // Needs `window`'s context current. nullptr (and the logged error "GL renderer: <reason>") when
+    // the shaders do not build.
+    static std::unique_ptr<GlRenderer> Create(GlWindow& window);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void RenderFrame() override;
+    // Writes the last frame drawn (top row first, opaque). Logs "Screenshot written: <file>".
+    bool Screenshot(const std::filesystem::path& file) override;
+    // The last frame's pixels, RGBA rows top first; false before the first frame.
+    bool ReadLastFrame(std::vector<uint8_t>& rgba, glm::ivec2& size) const;
+    const DrawList& LastFrame() const { return list; }
+    // Builds the shaders as GLSL ES 3.00 (a check that they stay portable); false with the compiler's
+    // text when this context refuses or cannot compile ES shaders.
+    bool BuildEsShaders(std::string& error);
+    int Samples() const { return samples; }
+
+private:
+    struct Target
+    {
+        uint32_t framebuffer = 0;
+        uint32_t color = 0;
+        uint32_t depth = 0;
+    };
+
+    explicit GlRenderer(GlWindow& target);
+    bool BuildShaders(GlslDialect dialect, GlShader& mesh, GlShader& sprite, std::string& error);
+    void EnsureTargets(const glm::ivec2& size);
+    void FreeTargets();
+    bool MakeTarget(Target& target, const glm::ivec2& size, int sampleCount, bool withDepth);
+    void UploadStream();
+    void BindTexture(Texture* texture);
+    void Upload(Texture& texture);
+    void BindMesh(const Mesh& mesh);
+    void DrawMesh(const DrawCommand& command);
+    void DrawSprites(const DrawCommand& command);
+    void UseProgram(const GlShader& shader, DrawView view);
+    void SetBlend(bool on, BlendMode mode);
+    void SetDepth(bool test, bool write);
+    void SetCulling(bool on);
+    static void ReleaseTexture(Texture& texture);
+
+    GlWindow& window;
+    uint32_t contextId = 0;
+    DrawList list;
+    GlShader meshShader;
+    GlShader spriteShader;
+    struct MeshUniforms
+    {
+        int viewProjection, model, normalMatrix, tiling, texture, color, emission, lit, lightDirection,
+            lightColor, ambient, cameraPosition, specular, rim;
+    } mu{};
+    int spriteViewProjection = -1;
+    int spriteTexture = -1;
+
+    uint32_t streamArray = 0;
+    uint32_t streamVertices = 0;
+    uint32_t streamIndices = 0;
+    std::vector<uint32_t> meshArrays;
+    std::vector<uint32_t> meshBuffers;
+    std::unordered_map<uint32_t, glm::ivec2> textureSizes; // handle -> uploaded size
+
+    Target multisampled;
+    Target resolved;
+    glm::ivec2 targetSize{0};
+    int samples = 0;
+    bool haveFrame = false;
+    bool errorLogged = false;
+
+    // Cached state, reset at the start of every frame.
+    uint32_t boundProgram = 0;
+    int boundView = -1;
+    Texture* boundTexture = nullptr;
+    int blendState = -1;
+    int depthState = -1;
+    int cullState = -1;
+    int drawCalls = 0;
+};

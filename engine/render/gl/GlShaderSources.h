@@ -1,0 +1,94 @@
+// GlShaderSources: the GL back end's shader bodies, without #version so that they build as GLSL 3.30
+// core and as GLSL ES 3.00 (see GlShader).
+#pragma once
+
+namespace GlShaderSources
+{
+// Meshes: one directional light with ambient, a small highlight and a rim; or unlit colour.
+inline constexpr const char* meshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uViewProjection;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec2 uTiling;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main()
+{
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv * uTiling;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* meshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform float uSpecular;
+uniform float uRim;
+layout(location = 0) out vec4 fragColor;
+void main()
+{
+    vec4 base = uColor * texture(uTexture, vUv);
+    vec3 rgb = base.rgb;
+    if (uLit > 0.5)
+    {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing)
+        {
+            n = -n;
+        }
+        vec3 toLight = -normalize(uLightDirection);
+        vec3 toEye = normalize(uCameraPosition - vWorld);
+        float diffuse = max(dot(n, toLight), 0.0);
+        vec3 halfway = normalize(toLight + toEye);
+        float highlight = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) * uSpecular : 0.0;
+        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * uRim;
+        rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * highlight +
+              (uAmbient + uLightColor) * (rim * 0.5);
+    }
+    fragColor = vec4(rgb + uEmission, base.a);
+}
+)";
+
+// The vertex stream: interface batches, particles, blob shadows.
+inline constexpr const char* spriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main()
+{
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* spriteFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+void main()
+{
+    fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+} // namespace GlShaderSources

@@ -1,0 +1,44 @@
+// ObjectPool: the interface's simple pool of active template copies (flying coins, reward texts).
+#pragma once
+
+#include "core/Singleton.h"
+#include "engine/core/Object.h"
+
+#include <deque>
+#include <string>
+#include <unordered_map>
+
+class GameObject;
+class Transform;
+
+// Parked copies are filed under their copy name (template name + "(Clone)"); templates are cached
+// by template name only, so two folders holding the same name share the template loaded first.
+class ObjectPool : public Singleton<ObjectPool>
+{
+public:
+    // GetGO under poolTrans (the top of the scene).
+    GameObject* Get(const std::string& path, const std::string& templateName, bool isResetPos);
+    // The oldest parked copy, moved under parentTrans with its world pose kept, or a new copy made
+    // as its child; named templateName + "(Clone)", optionally zeroed in local position and
+    // rotation, and active. nullptr (after the loader's error line) when the template is missing.
+    GameObject* GetGO(const std::string& path, const std::string& templateName, Transform* parentTrans,
+                      bool isResetPos);
+    // Parks o under its name and deactivates it, moving it to poolTrans first when asked. Returns o.
+    GameObject* Recycle(GameObject* o, bool isResetParent);
+
+    // Parked copies under a copy name (0 for an unknown name).
+    int ParkedCount(const std::string& cloneName) const;
+
+    std::unordered_map<std::string, std::deque<WeakRef<GameObject>>> poolDic;
+    // Templates already loaded, per template name, kept as their asset path: the loader's cache owns
+    // the template itself.
+    std::unordered_map<std::string, std::string> GODic;
+    // Nothing sets it: parked copies stay at the top of the scene.
+    Transform* poolTrans = nullptr;
+
+private:
+    friend class Singleton<ObjectPool>;
+    ObjectPool() = default;
+
+    GameObject* TakeParked(const std::string& cloneName);
+};

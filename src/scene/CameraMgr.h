@@ -1,0 +1,107 @@
+// CameraMgr: the board's view: drag to pan within bounds, tap for the tap boost, pinch or wheel to
+// zoom, and the switch between the slanted normal view and the top view of land unlocking.
+#pragma once
+
+#include "core/Singleton.h"
+#include "engine/core/Object.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <any>
+#include <functional>
+#include <vector>
+
+class Camera;
+class CameraBrain;
+class Transform;
+class VirtualCamera;
+
+// The main camera carries the brain; its parent holds the virtual cameras "VCam1" (normal view)
+// and "VCam2" (top view). Only the virtual camera in use is moved or zoomed; the brain follows it
+// and blends when the other one takes over.
+class CameraMgr : public Singleton<CameraMgr>
+{
+public:
+    // Finds the rig, poses both virtual cameras, logs the screen ratio, registers OnUnlockLand.
+    void Init();
+    void InitMsg();
+    void Clear();
+    void ClearMsg();
+    // The input step of a frame: one pointer pans, taps and wheels; two fingers pinch.
+    void Update();
+    // Pans targetPos from the current drag.
+    void Move();
+    // The two touches are further apart than the ones the last pinch step recorded.
+    bool IsTouchCheck(const glm::vec2& touch1, const glm::vec2& touch2) const;
+    // [bool isUp]: true switches to the top view and hides the interface layer from the camera.
+    void OnUnlockLand(const std::vector<std::any>& o);
+
+    // Whether the pointer is over an interface element on the interface layer (a press there
+    // neither pans nor taps), and over any interface element at all (two fingers there do not
+    // pinch). The interface's event system answers; until it is set both say false.
+    void SetPointerOverUI(std::function<bool()> overUI) { pointerOverUI = std::move(overUI); }
+    void SetPointerOverObject(std::function<bool()> overObject) { pointerOverObject = std::move(overObject); }
+    // What a tap on the board does, given the pointer in pixels: by default the tap boost and the
+    // main window's tap marker; tests may watch taps instead.
+    void SetBoardTap(std::function<void(glm::vec2)> onTap) { boardTap = std::move(onTap); }
+
+    WeakRef<Transform> camParent;
+    WeakRef<Camera> cam;
+    WeakRef<CameraBrain> BCam;
+    glm::vec3 downPos{-5.15f, 9.0f, -5.15f};
+    glm::vec3 downRot{50.0f, 45.0f, 0.0f};
+    glm::vec3 upPos{-0.66f, 9.0f, -0.56f};
+    glm::vec3 upRot{90.0f, 45.0f, 0.0f};
+    WeakRef<VirtualCamera> Vcam1;
+    WeakRef<VirtualCamera> Vcam2;
+    WeakRef<VirtualCamera> curVCam;
+    glm::vec2 oldPos1{0.0f};
+    glm::vec2 oldPos2{0.0f};
+    float changeSpeed = 100.0f;
+    float maxFOV = 60.0f;
+    float minFOV = 30.0f;
+    float touchOffset = 2.0f;
+    float smoothTime = 0.2f;
+    glm::vec3 velocity{0.0f};
+    float minX = -8.0f;
+    float maxX = -1.0f;
+    float minZ = -8.0f;
+    float maxZ = -1.0f;
+    float upMinX = -3.06f;
+    float upMaxX = 3.8f;
+    float upMaxZ = 3.67f;
+    float upMinZ = -3.5f;
+    glm::vec3 targetPos{0.0f};
+    glm::vec3 lastPos{0.0f};
+    bool canMove = false;
+    bool isUp = false;
+    glm::vec2 startPos{0.0f};
+    float moveOffset = 10.0f;
+    // Field-of-view change per wheel step (the desktop's stand-in for a pinch).
+    float wheelStep = 5.0f;
+    float radio = 1.0f;
+
+private:
+    void OnBoardTap(glm::vec2 pointer);
+    friend class Singleton<CameraMgr>;
+    CameraMgr() = default;
+
+    // The first touch when fingers are down, else mouse button 0.
+    struct Pointer
+    {
+        bool down = false;
+        bool held = false;
+        bool up = false;
+        glm::vec2 position{0.0f};
+    };
+    static Pointer ReadPointer();
+    void OnePointer();
+    void Pinch();
+    bool IsPointerOverUI() const { return pointerOverUI && pointerOverUI(); }
+    bool IsPointerOverObject() const { return pointerOverObject && pointerOverObject(); }
+
+    std::function<bool()> pointerOverUI;
+    std::function<bool()> pointerOverObject;
+    std::function<void(glm::vec2)> boardTap;
+};

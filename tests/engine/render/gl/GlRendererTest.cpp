@@ -1,0 +1,296 @@
+// Draws real frames in a GL window (under Xvfb when there is no display) and checks the pixels.
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Screen.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/gl/GlWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <glm/geometric.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+constexpr int width = 200;
+constexpr int height = 300;
+const Color background{0.2f, 0.4f, 0.6f, 1.0f};
+
+struct Image
+{
+    int w = 0;
+    int h = 0;
+    std::vector<uint8_t> rgba;
+    // x from the left, y from the top, as an image viewer shows it.
+    glm::ivec3 At(int x, int y) const
+    {
+        const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+::testing::AssertionResult Near(const glm::ivec3& actual, const glm::ivec3& expected, int tolerance = 6)
+{
+    const glm::ivec3 d = glm::abs(actual - expected);
+    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance)
+    {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "got (" << actual.x << ", " << actual.y << ", " << actual.z << ") expected (" << expected.x
+           << ", " << expected.y << ", " << expected.z << ")";
+}
+
+glm::ivec3 Bytes(const Color& c)
+{
+    return {int(c.r * 255.0f + 0.5f), int(c.g * 255.0f + 0.5f), int(c.b * 255.0f + 0.5f)};
+}
+
+class GlRendererTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Scene::Active().Clear();
+        GlWindow::Options options;
+        options.width = width;
+        options.height = height;
+        options.title = "GlRendererTest";
+        LogCapture log;
+        window = GlWindow::Open(options);
+        if (!window)
+        {
+            GTEST_SKIP() << "no display to open a GL window on (scripts/test runs these under xvfb-run): "
+                         << log.Dump();
+        }
+        Screen::SetSize(width, height);
+        renderer = GlRenderer::Create(*window);
+        ASSERT_NE(renderer, nullptr);
+    }
+
+    void TearDown() override
+    {
+        Scene::Active().Clear();
+        renderer.reset();
+        window.reset();
+    }
+
+    // Looking along +z from z = -5 at the origin; the view is 2 * 5 * tan(30 deg) = 5.77 units high.
+    Camera* MakeCamera(const glm::vec3& at = {0.0f, 0.0f, -5.0f}, const glm::vec3& euler = {0.0f, 0.0f, 0.0f})
+    {
+        GameObject* object = GameObject::Create("Main Camera");
+        object->tag = "MainCamera";
+        object->transform()->SetPosition(at);
+        object->transform()->SetEulerAngles(euler);
+        Camera* camera = object->AddComponent<Camera>();
+        camera->backgroundColor = background;
+        return camera;
+    }
+
+    Material* MakeMaterial(const Color& color, bool lit, bool transparent = false)
+    {
+        auto material = std::make_unique<Material>();
+        material->name = "Test";
+        material->color = color;
+        material->lit = lit;
+        material->transparent = transparent;
+        materials.push_back(std::move(material));
+        return materials.back().get();
+    }
+
+    MeshRenderer* MakeMesh(const std::string& mesh, const Material* material, const glm::vec3& at,
+                           const glm::vec3& scale)
+    {
+        GameObject* object = GameObject::Create(mesh);
+        object->transform()->SetPosition(at);
+        object->transform()->SetLocalScale(scale);
+        MeshRenderer* renderer = object->AddComponent<MeshRenderer>();
+        renderer->SetMesh(mesh);
+        renderer->SetSharedMaterial(material);
+        return renderer;
+    }
+
+    Image Shoot()
+    {
+        renderer->RenderFrame();
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("riftguard-gl-" + std::to_string(getpid()) + ".png");
+        Image image;
+        if (!renderer->Screenshot(file))
+        {
+            ADD_FAILURE() << "no screenshot";
+            return image;
+        }
+        int channels = 0;
+        stbi_uc* data = stbi_load(file.string().c_str(), &image.w, &image.h, &channels, 4);
+        if (data)
+        {
+            image.rgba.assign(data, data + static_cast<size_t>(image.w) * image.h * 4);
+            stbi_image_free(data);
+        }
+        if (std::getenv("RIFTGUARD_KEEP_SHOTS"))
+        {
+            std::filesystem::copy_file(file,
+                                       std::string("/tmp/") +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                           ".png",
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        std::filesystem::remove(file);
+        return image;
+    }
+
+    std::unique_ptr<GlWindow> window;
+    std::unique_ptr<GlRenderer> renderer;
+    std::vector<std::unique_ptr<Material>> materials;
+};
+} // namespace
+
+TEST_F(GlRendererTest, UnlitQuadsAndTheClearColourLandWhereTheLayoutSaysWithTheTopRowFirst)
+{
+    MakeCamera();
+    const Color red{0.9f, 0.1f, 0.1f, 1.0f};
+    const Color green{0.1f, 0.8f, 0.2f, 1.0f};
+    MakeMesh("Quad", MakeMaterial(red, false), {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 1.0f});
+    // Near the top of the view: 2.3 of 2.89 units above the centre.
+    MakeMesh("Quad", MakeMaterial(green, false), {0.0f, 2.3f, 0.0f}, {1.0f, 0.4f, 1.0f});
+
+    const Image image = Shoot();
+    ASSERT_EQ(image.w, width);
+    ASSERT_EQ(image.h, height);
+    EXPECT_TRUE(Near(image.At(width / 2, height / 2), Bytes(red)));
+    // ndc y 2.3 / 2.887 = 0.80: 10% of the height below the top edge of the image.
+    EXPECT_TRUE(Near(image.At(width / 2, height / 10), Bytes(green)));
+    EXPECT_TRUE(Near(image.At(width / 2, height * 9 / 10), Bytes(background)));
+    for (const glm::ivec2 corner : {glm::ivec2(2, 2), glm::ivec2(width - 3, 2), glm::ivec2(2, height - 3),
+                                    glm::ivec2(width - 3, height - 3)})
+    {
+        EXPECT_TRUE(Near(image.At(corner.x, corner.y), Bytes(background))) << corner.x << ", " << corner.y;
+    }
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < image.rgba.size(); i += 4)
+    {
+        colours.insert(image.rgba[i] << 16 | image.rgba[i + 1] << 8 | image.rgba[i + 2]);
+    }
+    EXPECT_GE(colours.size(), 3u);
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);
+    EXPECT_EQ(renderer->LastFrameStats().meshesDrawn, 2);
+}
+
+TEST_F(GlRendererTest, LitSphereIsBrighterOnTheSideTheLightComesFrom)
+{
+    MakeCamera();
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->LookAt(glm::vec3(1.0f, 0.0f, 0.0f)); // travels towards +x: lights the left side
+    Light* light = sun->AddComponent<Light>();
+    light->color = Color::White();
+    light->ambient = {0.1f, 0.1f, 0.1f, 1.0f};
+    ASSERT_GT(glm::dot(light->direction(), glm::vec3(1.0f, 0.0f, 0.0f)), 0.99f);
+    Material* white = MakeMaterial(Color::White(), true);
+    white->specular = 0.0f;
+    white->rim = 0.0f;
+    MakeMesh("Sphere", white, {0.0f, 0.0f, 0.0f}, {3.0f, 3.0f, 3.0f});
+
+    const Image image = Shoot();
+    const glm::ivec3 left = image.At(width / 2 - 40, height / 2);
+    const glm::ivec3 right = image.At(width / 2 + 40, height / 2);
+    // The ray through the left pixel meets the sphere where the normal is about (-0.38, 0, -0.92):
+    // ambient 0.1 plus 0.38 of the light, about 122 of 255.
+    EXPECT_TRUE(Near(left, {122, 122, 122}, 12));
+    EXPECT_TRUE(Near(right, {26, 26, 26}, 6)); // ambient only
+}
+
+TEST_F(GlRendererTest, TransparentQuadsBlendFarthestFirstWhateverTheirOrder)
+{
+    MakeCamera();
+    // The near one is made first; drawing it first would put green on top.
+    MakeMesh("Quad", MakeMaterial({1.0f, 0.0f, 0.0f, 0.5f}, false, true), {0.0f, 0.0f, 0.0f},
+             {2.0f, 2.0f, 1.0f});
+    MakeMesh("Quad", MakeMaterial({0.0f, 1.0f, 0.0f, 0.5f}, false, true), {0.0f, 0.0f, 1.0f},
+             {2.0f, 2.0f, 1.0f});
+
+    const Image image = Shoot();
+    // Background, then green over it by half, then red over that by half.
+    const glm::vec3 afterGreen = glm::vec3(0.2f, 0.4f, 0.6f) * 0.5f + glm::vec3(0.0f, 0.5f, 0.0f);
+    const glm::vec3 afterRed = afterGreen * 0.5f + glm::vec3(0.5f, 0.0f, 0.0f);
+    EXPECT_TRUE(Near(image.At(width / 2, height / 2), glm::ivec3(afterRed * 255.0f + 0.5f)));
+}
+
+TEST_F(GlRendererTest, BlobShadowDarkensTheGroundUnderIt)
+{
+    Camera* camera = MakeCamera({0.0f, 5.0f, 0.0f}, {90.0f, 0.0f, 0.0f});
+    ASSERT_LT(camera->transform()->forward().y, -0.99f);
+    MakeMesh("Plane", MakeMaterial(Color::White(), false), {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    GameObject* character = GameObject::Create("Character");
+    BlobShadow* shadow = character->AddComponent<BlobShadow>();
+    shadow->radius = 1.0f;
+    shadow->opacity = 0.5f;
+
+    const Image image = Shoot();
+    const glm::ivec3 centre = image.At(width / 2, height / 2);
+    EXPECT_TRUE(Near(centre, {128, 128, 128}, 10));
+    EXPECT_TRUE(Near(image.At(10, height / 2), {255, 255, 255}, 2));
+    EXPECT_EQ(renderer->LastFrameStats().shadowsDrawn, 1);
+}
+
+TEST_F(GlRendererTest, TexturesUploadOnFirstUseAndAgainOnlyWhenTheirVersionChanges)
+{
+    MakeCamera();
+    Texture texture(4, 4);
+    auto fill = [&texture](uint8_t r, uint8_t g, uint8_t b)
+    {
+        for (size_t i = 0; i < texture.pixels().size(); i += 4)
+        {
+            texture.pixels()[i] = r;
+            texture.pixels()[i + 1] = g;
+            texture.pixels()[i + 2] = b;
+            texture.pixels()[i + 3] = 255;
+        }
+    };
+    fill(255, 0, 0);
+    Material* material = MakeMaterial(Color::White(), false);
+    material->texture = &texture;
+    MakeMesh("Quad", material, {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 1.0f});
+
+    EXPECT_TRUE(Near(Shoot().At(width / 2, height / 2), {255, 0, 0}, 2));
+    EXPECT_NE(texture.gpuHandle, 0u);
+    fill(0, 0, 255);
+    EXPECT_TRUE(Near(Shoot().At(width / 2, height / 2), {255, 0, 0}, 2)) << "changed pixels need MarkChanged";
+    texture.MarkChanged();
+    EXPECT_TRUE(Near(Shoot().At(width / 2, height / 2), {0, 0, 255}, 2));
+    Scene::Active().Clear();
+}
+
+TEST_F(GlRendererTest, ShadersAlsoBuildAsGlslEs300)
+{
+    std::string error;
+    if (!renderer->BuildEsShaders(error) && error.find("GL_ARB_ES3_compatibility") != std::string::npos)
+    {
+        GTEST_SKIP() << error;
+    }
+    EXPECT_TRUE(renderer->BuildEsShaders(error)) << error;
+}
+
+TEST_F(GlRendererTest, ScreenshotBeforeAnyFrameFailsWithALoggedError)
+{
+    LogCapture log;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "riftguard-never.png";
+    EXPECT_FALSE(renderer->Screenshot(file));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Screenshot: nothing drawn yet: " + file.string()));
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
