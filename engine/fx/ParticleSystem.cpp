@@ -232,9 +232,9 @@ void ParticleSystem::Clear(bool withChildren)
 
 void ParticleSystem::PlayOne()
 {
-    if (state == State::Playing)
+    if (state == State::Playing && !cycleDone)
     {
-        return;
+        return; // already emitting: playing on, bursts are not repeated
     }
     state = State::Playing;
     cycleTime = 0.0f;

@@ -27,7 +27,8 @@ public:
     ParticleColorOverLifetimeModule colorOverLifetime;
     ParticleSizeOverLifetimeModule sizeOverLifetime;
 
-    // Starts a cycle from time 0 (a playing system keeps playing as it is). With children, particle
+    // Starts a cycle from time 0 (a system still emitting keeps playing as it is; a one-shot system whose
+    // cycle ended starts again, its old particles living on). With children, particle
     // systems below this object (inactive ones included) do the same.
     void Play(bool withChildren = true);
     // Stops emitting; by default live particles finish their lives.

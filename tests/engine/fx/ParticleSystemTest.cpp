@@ -134,6 +134,23 @@ TEST_F(ParticleSystemTest, LoopingBurstFiresOncePerCycle)
     EXPECT_TRUE(system->isPlaying());
 }
 
+TEST_F(ParticleSystemTest, PlayRestartsAFinishedOneShotButNotASystemStillEmitting)
+{
+    ParticleSystem* system = MakeBurst("UpgradeFX", 5, 5);
+    system->gameObject()->SetActive(true);
+    Run(0.5f);
+    system->Play(); // still inside its cycle: nothing repeats
+    Run(frame);
+    EXPECT_EQ(system->particleCount(), 5);
+    Run(0.75f); // the cycle is over, the particles still live
+    ASSERT_TRUE(system->isAlive());
+    EXPECT_FALSE(system->isEmitting());
+    system->Play();
+    Run(frame);
+    EXPECT_EQ(system->particleCount(), 10);
+    EXPECT_TRUE(system->isEmitting());
+}
+
 TEST_F(ParticleSystemTest, RateEmitsItsCountOverTime)
 {
     struct Case
@@ -312,6 +329,23 @@ TEST_F(ParticleSystemTest, WorldSpaceParticlesStayBehindAndLocalOnesMoveWithTheS
             EXPECT_LT(glm::length(world - glm::vec3(6, 0, 0)), 1e-5f); // carried along
         }
     }
+}
+
+TEST_F(ParticleSystemTest, LocalParticlesOfATurnedSystemStillFallDownInTheWorld)
+{
+    Physics::gravity = {0, -10, 0};
+    ParticleSystem* system = MakeBurst("Turned", 1, 1);
+    system->main.gravityModifier = 1.0f;
+    system->shape.enabled = false;
+    system->transform()->SetEulerAngles({90, 0, 30});
+    system->gameObject()->SetActive(true);
+    Run(frame);
+    Run(1.0f);
+    ASSERT_EQ(system->particleCount(), 1);
+    const glm::vec3 world = system->transform()->TransformPoint(system->particles()[0].position);
+    EXPECT_NEAR(world.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(world.z, 0.0f, 1e-3f);
+    EXPECT_LT(world.y, -4.9f);
 }
 
 TEST_F(ParticleSystemTest, ShapesEmitWhereTheySay)
