@@ -1,6 +1,7 @@
 #include "core/Launch.h"
 
 #include "core/CoDelegator.h"
+#include "core/GameStateMgr.h"
 #include "core/SoundMgr.h"
 #include "core/Util.h"
 #include "data/RefDataMgr.h"
@@ -26,15 +27,22 @@ void Launch::Awake()
     gameObject()->DontDestroyOnLoad();
 }
 
-void Launch::Start() { InitClient(); }
+void Launch::Start()
+{
+    InitClient();
+}
 
 void Launch::InitClient()
 {
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
     RefDataMgr::Instance().InitBasic();
     InitLogic();
 }
 
-void Launch::InitLogic() { isInit = true; }
+void Launch::InitLogic()
+{
+    isInit = true;
+}
 
 void Launch::Update() {}
 
