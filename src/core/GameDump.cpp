@@ -1,7 +1,30 @@
 #include "core/GameDump.h"
 
+#include "core/GameStateMgr.h"
 #include "core/Launch.h"
 #include "engine/core/Time.h"
+#include "ui/framework/WindowMgr.h"
+
+namespace
+{
+nlohmann::json StateName(GameState state)
+{
+    switch (state)
+    {
+    case GameState::None:
+        return "None";
+    case GameState::Loading:
+        return "Loading";
+    case GameState::Main:
+        return "Main";
+    case GameState::Battle:
+        return "Battle";
+    case GameState::GameOver:
+        return "GameOver";
+    }
+    return static_cast<int32_t>(state);
+}
+} // namespace
 
 nlohmann::json GameDump::Build()
 {
@@ -11,5 +34,7 @@ nlohmann::json GameDump::Build()
     dump["timeScale"] = Time::timeScale();
     Launch* launch = Scene::Active().FindObjectOfType<Launch>();
     dump["isInit"] = launch && launch->isInit;
+    dump["gameState"] = StateName(GameStateMgr::Instance().curState);
+    dump["openWindows"] = WindowMgr::Instance().openList;
     return dump;
 }

@@ -10,8 +10,9 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
-#include "engine/tween/Fadeable.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 
 #include <typeinfo>
 
@@ -55,15 +56,7 @@ void BaseWindow::Create()
         CreateCloseCatcher();
     }
     InitCtrl();
-    for (const auto& component : gameObject()->Components())
-    {
-        if (auto* fadeable = dynamic_cast<Fadeable*>(component.get()))
-        {
-            canvasGroup = fadeable;
-            canvasGroupComponent = component.get();
-            break;
-        }
-    }
+    canvasGroup = Util::AddMissingComponent<CanvasGroup>(gameObject());
 }
 
 void BaseWindow::CreateCloseCatcher()
@@ -78,6 +71,11 @@ void BaseWindow::CreateCloseCatcher()
     catcher->name = "EmptyClose";
     catcher->transform()->SetParent(transform(), false);
     catcher->transform()->SetAsFirstSibling();
+    if (Button* button = catcher->GetComponentInChildren<Button>(true))
+    {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener(this, &BaseWindow::CloseWindow);
+    }
     emptyClose = catcher;
 }
 
@@ -106,11 +104,11 @@ void BaseWindow::SetAlpha(float alpha)
 
 TweenHandle BaseWindow::FadeTo(float alpha, float time)
 {
-    if (!canvasGroupComponent)
+    if (!canvasGroup)
     {
         return {};
     }
-    TweenHandle fade = Tween::Fade(canvasGroupComponent, alpha, time);
+    TweenHandle fade = Tween::Fade(canvasGroup, alpha, time);
     fade.SetUpdate(true);
     return fade;
 }

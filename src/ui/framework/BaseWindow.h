@@ -6,7 +6,7 @@
 
 #include <string>
 
-class Fadeable;
+class CanvasGroup;
 class MaskItemView;
 class WindowInfo;
 
@@ -51,9 +51,8 @@ public:
     void DoClose(bool needPlay);
 
 protected:
-    // The root's alpha group (a canvas group), added by the creation step when missing.
-    Fadeable* canvasGroup = nullptr;
-    Component* canvasGroupComponent = nullptr;
+    // The root's alpha group, added by the creation step when missing.
+    CanvasGroup* canvasGroup = nullptr;
 
 private:
     friend class WindowMgr;

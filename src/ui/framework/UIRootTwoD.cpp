@@ -1,30 +1,14 @@
 #include "ui/framework/UIRootTwoD.h"
 
+#include "core/Util.h"
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
 
 REGISTER_COMPONENT(UIRootTwoD)
-
-namespace
-{
-const char* LayerName(WindowType type)
-{
-    switch (type)
-    {
-    case WindowType::Normal:
-        return "NormalPanel";
-    case WindowType::Modal:
-        return "ModalPanel";
-    case WindowType::Tips:
-        return "TipsPanel";
-    case WindowType::System:
-        return "SystemPanel";
-    }
-    return nullptr;
-}
-} // namespace
 
 void UIRootTwoD::Awake()
 {
@@ -37,6 +21,10 @@ void UIRootTwoD::Awake()
         return;
     }
     instance = this;
+    normalCanvas = Util::GetChildControl<Canvas>(gameObject(), "NormalPanel");
+    modalCanvas = Util::GetChildControl<Canvas>(gameObject(), "ModalPanel");
+    tipCanvas = Util::GetChildControl<Canvas>(gameObject(), "TipsPanel");
+    systemCanvas = Util::GetChildControl<Canvas>(gameObject(), "SystemPanel");
     gameObject()->DontDestroyOnLoad();
 }
 
@@ -50,6 +38,21 @@ void UIRootTwoD::OnDestroy()
 
 Transform* UIRootTwoD::LayerOf(WindowType type) const
 {
-    const char* name = LayerName(type);
-    return name ? transform()->Find(name) : nullptr;
+    Canvas* canvas = nullptr;
+    switch (type)
+    {
+    case WindowType::Normal:
+        canvas = normalCanvas;
+        break;
+    case WindowType::Modal:
+        canvas = modalCanvas;
+        break;
+    case WindowType::Tips:
+        canvas = tipCanvas;
+        break;
+    case WindowType::System:
+        canvas = systemCanvas;
+        break;
+    }
+    return canvas ? canvas->transform() : nullptr;
 }

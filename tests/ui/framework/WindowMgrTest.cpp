@@ -3,8 +3,13 @@
 
 #include "ui/framework/MaskItemView.h"
 
+#include "data/LocalAssetMgr.h"
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 
 #include <glm/geometric.hpp>
 
@@ -139,8 +144,12 @@ TEST_F(WindowMgrTest, AnimatedOpenCallsOnOpenAfterTheAnimationInRealTimeWhileGam
         const char* anim;
         glm::vec3 startPosition;
         float startScale;
+        float startAlpha;
     };
-    const std::vector<Case> cases = {{"Position", {0, -900, 0}, 1.0f}, {"Scale", {0, 0, 0}, 0.0f}};
+    const std::vector<Case> cases = {{"Position", {0, -900, 0}, 1.0f, 1.0f},
+                                     {"Scale", {0, 0, 0}, 0.0f, 1.0f},
+                                     {"Alpha", {0, 0, 0}, 1.0f, 0.0f},
+                                     {"ScaleAndAlpha", {0, 0, 0}, 0.0f, 0.0f}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.anim);
@@ -151,9 +160,12 @@ TEST_F(WindowMgrTest, AnimatedOpenCallsOnOpenAfterTheAnimationInRealTimeWhileGam
         Time::SetTimeScale(0.0f);
         mgr.OpenWindow<WinA>();
         WinA* window = WinA::Instance();
+        auto* group = window->GetComponent<CanvasGroup>();
+        ASSERT_NE(group, nullptr) << "the creation step adds the alpha group";
         EXPECT_EQ(TakeHooks(), (Lines{"WinA.InitCtrl", "WinA.OnPreOpen", "WinA.InitMsg", "WinA.Shown"}));
         EXPECT_EQ(window->transform()->localPosition(), c.startPosition);
         EXPECT_EQ(window->transform()->localScale().x, c.startScale);
+        EXPECT_EQ(group->alpha, c.startAlpha);
         EXPECT_TRUE(window->IsAnimating());
         Frames(5, 0.05f); // 0.25 s
         EXPECT_TRUE(TakeHooks().empty());
@@ -162,6 +174,7 @@ TEST_F(WindowMgrTest, AnimatedOpenCallsOnOpenAfterTheAnimationInRealTimeWhileGam
         EXPECT_FALSE(window->IsAnimating());
         EXPECT_EQ(window->transform()->localPosition(), glm::vec3(0.0f));
         EXPECT_EQ(window->transform()->localScale(), glm::vec3(1.0f));
+        EXPECT_EQ(group->alpha, 1.0f);
         EXPECT_EQ(Time::time(), 0.0f);
     }
 }
@@ -405,4 +418,67 @@ TEST_F(WindowMgrTest, ASecondInterfaceRootLogsAndRemovesItself)
     EXPECT_FALSE(doomed);
     EXPECT_EQ(UIRootTwoD::Instance(), first);
     EXPECT_TRUE(first->gameObject()->IsPersistent());
+}
+
+TEST_F(WindowMgrTest, TappingTheCloseCatcherClosesTheWindowLikeCloseWindow)
+{
+    const nlohmann::json content =
+        nlohmann::json::array({{{"name", "Content"},
+                                {"layer", 5},
+                                {"rect", {{"size", {300, 300}}}},
+                                {"components", {{{"type", "Image"}, {"color", "#FFFFFF"}}}}}});
+    WriteWindow("WinA", {{"windowType", "Modal"}, {"closeOnEmpty", true}, {"mask", true}}, content);
+    mgr.OpenWindow<WinA>();
+    WinA* window = WinA::Instance();
+    Button* catcher = window->emptyClose->GetComponent<Button>();
+    ASSERT_NE(catcher, nullptr);
+    EXPECT_EQ(catcher->onClick.listenerCount(), 1);
+    Frames(1);
+    TakeHooks();
+
+    // The content lies in front of the catcher: a tap on it keeps the window open.
+    Click({225.0f, 400.0f});
+    EXPECT_TRUE(window->hasOpen);
+    EXPECT_TRUE(TakeHooks().empty());
+
+    Click({20.0f, 20.0f});
+    EXPECT_EQ(TakeHooks(), (Lines{"WinA.ClearMsg", "WinA.OnPreClose", "WinA.OnClose"}));
+    EXPECT_FALSE(window->hasOpen);
+    EXPECT_TRUE(mgr.openList.empty());
+    EXPECT_EQ(window->mask, nullptr);
+
+    // The catcher works again at the next opening, with still one listener.
+    mgr.OpenWindow<WinA>();
+    EXPECT_EQ(catcher->onClick.listenerCount(), 1);
+    Frames(1);
+    Click({20.0f, 780.0f});
+    EXPECT_FALSE(window->hasOpen);
+}
+
+TEST_F(WindowMgrTest, TheGamesOwnInterfaceTemplatesLoadWithoutErrors)
+{
+    LogCapture log;
+    for (const char* name : {"LoadingWindow", "ZkMsgTipWindow"})
+    {
+        SCOPED_TRACE(name);
+        BaseWindow* window = mgr.GetWindow(name);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->WindowName(), name);
+        EXPECT_NE(window->GetComponent<CanvasGroup>(), nullptr);
+    }
+    EXPECT_EQ(mgr.GetWindow("LoadingWindow")->windowInfo().openAnimType, OpenAnimType::None);
+    EXPECT_GE(mgr.GetWindow("LoadingWindow")->windowInfo().group, 0);
+    EXPECT_LE(mgr.GetWindow("LoadingWindow")->windowInfo().group, 4);
+    const UIRootTwoD* root = UIRootTwoD::Instance();
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->normalCanvas, nullptr);
+    EXPECT_NE(root->modalCanvas, nullptr);
+    EXPECT_NE(root->tipCanvas, nullptr);
+    EXPECT_NE(root->systemCanvas, nullptr);
+    EXPECT_LT(root->normalCanvas->sortingOrder, root->modalCanvas->sortingOrder);
+    EXPECT_LT(root->modalCanvas->sortingOrder, root->tipCanvas->sortingOrder);
+    EXPECT_LT(root->tipCanvas->sortingOrder, root->systemCanvas->sortingOrder);
+    EXPECT_NE(Object::Instantiate(LocalAssetMgr::Instance().Load_UIPrefab("WindowMask")), nullptr);
+    EXPECT_NE(Object::Instantiate(LocalAssetMgr::Instance().Load_UIPrefab("WindowClose")), nullptr);
+    EXPECT_TRUE(log.Entries().empty()) << log.Dump();
 }

@@ -13,6 +13,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/tween/Tween.h"
 
@@ -96,6 +97,7 @@ protected:
         WindowMgr::Instance().Clear();
         WindowMgr::Instance().maskItemViewList.clear(); // their objects went with the scene
         Time::Reset();
+        Input::Reset();
         Hooks().clear();
     }
 
@@ -124,18 +126,23 @@ protected:
 
     void RemoveAsset(const std::string& path) const { std::filesystem::remove(folder / (path + ".json")); }
 
-    // The interface root as the start scene has it.
+    // The interface root and the event system as the start scene has them.
     void BuildRoot()
     {
         std::ifstream in(originalRoot / "scenes" / "Start.json");
         const nlohmann::json scene = nlohmann::json::parse(in);
         for (const nlohmann::json& object : scene["objects"])
         {
-            if (object.value("name", "") == "UIRoot")
+            const std::string name = object.value("name", "");
+            if (name == "UIRoot" || name == "EventSystem")
             {
-                auto rootTemplate = Template::FromText("UIRoot", object.dump());
-                uiRoot = Object::Instantiate(rootTemplate.get());
-                uiRoot->name = "UIRoot";
+                auto objectTemplate = Template::FromText(name, object.dump());
+                GameObject* built = Object::Instantiate(objectTemplate.get());
+                built->name = name;
+                if (name == "UIRoot")
+                {
+                    uiRoot = built;
+                }
             }
         }
         ASSERT_NE(uiRoot, nullptr) << "the start scene has no UIRoot";
@@ -149,6 +156,16 @@ protected:
         {
             FrameLoop::RunFrame(dt);
         }
+    }
+
+    // A mouse click at a pixel (origin bottom left), pressed on one frame and released on the next.
+    static void Click(const glm::vec2& pixels)
+    {
+        Input::InjectMousePosition(pixels);
+        Input::InjectMouseButton(0, true);
+        Frames(1);
+        Input::InjectMouseButton(0, false);
+        Frames(1);
     }
 
     static std::vector<std::string> TakeHooks()
