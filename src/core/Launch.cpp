@@ -1,6 +1,7 @@
 #include "core/Launch.h"
 
 #include "core/CoDelegator.h"
+#include "core/GameStateMgr.h"
 #include "core/SoundMgr.h"
 #include "core/Util.h"
 #include "data/InstantiateMgr.h"
@@ -41,6 +42,7 @@ void Launch::Start()
 
 void Launch::InitClient()
 {
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
     RefDataMgr::Instance().InitBasic();
     InitLogic();
 }
