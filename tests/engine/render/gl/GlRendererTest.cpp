@@ -137,6 +137,7 @@ protected:
             return image;
         }
         int channels = 0;
+        stbi_set_flip_vertically_on_load(0); // rows as the file has them: top first
         stbi_uc* data = stbi_load(file.string().c_str(), &image.w, &image.h, &channels, 4);
         if (data)
         {
