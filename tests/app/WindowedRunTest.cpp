@@ -124,3 +124,22 @@ TEST_F(WindowedRun, DriverScreenshotCommandWritesAPngWindowedAndFailsHeadless)
     EXPECT_EQ(windowed.exitCode, 0) << windowed.output;
     EXPECT_TRUE(std::filesystem::exists(shot)) << windowed.output;
 }
+
+TEST_F(WindowedRun, ABadScriptStopsWithItsLineAndClosesTheWindowCleanly)
+{
+    if (!HasDisplay())
+    {
+        GTEST_SKIP() << "no display (scripts/test runs this under xvfb-run)";
+    }
+    const auto script = dir / "bad.txt";
+    {
+        FILE* out = std::fopen(script.string().c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fprintf(out, "frames 1\nbogus\n");
+        std::fclose(out);
+    }
+    const RunResult run = RunGame("--data " + dir.string() + " --script " + script.string());
+    EXPECT_EQ(run.exitCode, 2) << run.output; // not a crash while the window closes
+    EXPECT_NE(run.output.find(script.string() + ":2: unknown command \"bogus\""), std::string::npos)
+        << run.output;
+}
