@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
 #include <stb_image.h>
 
 #include <glm/geometric.hpp>
@@ -362,5 +363,36 @@ TEST_F(GlRendererTest, BoardSceneOfLitShapesWithShadowsDrawsInOneCallPerMeshPlus
         const int strongest = own.r >= own.g && own.r >= own.b ? 0 : (own.g >= own.b ? 1 : 2);
         EXPECT_FALSE(Near(at, open, 20)) << piece.mesh;
         EXPECT_GE(at[strongest], std::max({at.r, at.g, at.b}) - 2) << piece.mesh;
+    }
+}
+
+TEST_F(GlRendererTest, MipLevelsFollowEachTexturesLimit)
+{
+    MakeCamera();
+    struct Case
+    {
+        int size;
+        int maxMipLevel;
+        int expectedLevels; // never more than the image can halve
+    };
+    for (const Case c : {Case{16, 0, 0}, Case{16, 2, 2}, Case{16, 16, 4}, Case{1, 3, 0}})
+    {
+        Scene::Active().Clear();
+        MakeCamera();
+        Texture texture(c.size, c.size);
+        texture.maxMipLevel = c.maxMipLevel;
+        Material* material = MakeMaterial(Color::White(), false);
+        material->texture = &texture;
+        MakeMesh("Quad", material, {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 1.0f});
+        renderer->RenderFrame();
+        ASSERT_NE(texture.gpuHandle, 0u);
+        glBindTexture(GL_TEXTURE_2D, texture.gpuHandle);
+        GLint maxLevel = -1;
+        GLint minFilter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        EXPECT_EQ(maxLevel, c.expectedLevels) << c.size << " " << c.maxMipLevel;
+        EXPECT_EQ(minFilter, c.expectedLevels > 0 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) << c.maxMipLevel;
+        Scene::Active().Clear();
     }
 }
