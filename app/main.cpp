@@ -191,17 +191,17 @@ int main(int argc, char** argv)
             Renderer* renderer = Renderer::Current();
             return renderer && renderer->Screenshot(file);
         });
-    if (!options.script.empty() && !driver.LoadFile(options.script))
-    {
-        return 2;
-    }
-
-    // Windows and the renderer go before the process ends, in that order of creation reversed.
+    // The renderer goes before the window it draws on, and both before the process ends.
     auto closeHost = [&platform]
     {
         Renderer::Install(nullptr);
         platform.reset();
     };
+    if (!options.script.empty() && !driver.LoadFile(options.script))
+    {
+        closeHost();
+        return 2;
+    }
     if (!SceneLoader::Load("scenes/Start"))
     {
         closeHost();
