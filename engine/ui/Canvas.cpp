@@ -80,7 +80,20 @@ void Canvas::OnDisable()
 
 bool Canvas::isScreenSpace() const
 {
-    return rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
+    return topCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
+}
+
+const Canvas* Canvas::topCanvas() const
+{
+    const Canvas* top = this;
+    for (const GameObject* node = gameObject()->ParentObject(); node; node = node->ParentObject())
+    {
+        if (const Canvas* above = node->GetComponent<Canvas>(); above && above->enabled())
+        {
+            top = above;
+        }
+    }
+    return top;
 }
 
 bool Canvas::isRootCanvas() const
@@ -131,7 +144,7 @@ const std::vector<Canvas*>& Canvas::ActiveCanvases()
 
 float Canvas::pixelScale() const
 {
-    const Canvas* root = rootCanvas();
+    const Canvas* root = topCanvas();
     const CanvasScaler* scaler = root->GetComponent<CanvasScaler>();
     if (root->renderMode == RenderMode::WorldSpace)
     {
@@ -144,7 +157,7 @@ float Canvas::pixelScale() const
 
 void Canvas::PlaceOnScreen()
 {
-    if (renderMode != RenderMode::ScreenSpaceOverlay || !isRootCanvas())
+    if (renderMode != RenderMode::ScreenSpaceOverlay || topCanvas() != this)
     {
         return;
     }
@@ -261,7 +274,28 @@ const std::vector<Canvas::Entry>& Canvas::Graphics()
         return entries;
     }
     PlaceOnScreen();
-    Walk(transform(), 1.0f, false, true);
+    // A canvas drawn on its own inside another still takes the groups above it.
+    float alpha = 1.0f;
+    bool blocked = false;
+    std::vector<const GameObject*> above;
+    for (const GameObject* node = gameObject()->ParentObject(); node; node = node->ParentObject())
+    {
+        above.push_back(node);
+    }
+    for (auto it = above.rbegin(); it != above.rend(); ++it)
+    {
+        for (const auto& component : (*it)->Components())
+        {
+            if ((ComponentRole::Of(component.get()) & ComponentRole::CanvasGroup) && component->enabled())
+            {
+                const auto* group = static_cast<const CanvasGroup*>(component.get());
+                alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+                blocked =
+                    group->ignoreParentGroups ? !group->blocksRaycasts : blocked || !group->blocksRaycasts;
+            }
+        }
+    }
+    Walk(transform(), alpha, blocked, true);
     return entries;
 }
 
@@ -314,8 +348,8 @@ void Canvas::Rebuild()
             spare.push_back(std::move(*it));
         }
         batches.clear();
-        const bool screen = renderMode == RenderMode::ScreenSpaceOverlay;
-        const float rootScale = transform()->lossyScale().x;
+        const bool screen = isScreenSpace();
+        const float rootScale = topCanvas()->transform()->lossyScale().x;
         for (const Entry& entry : entries)
         {
             Graphic* graphic = entry.graphic;

@@ -46,6 +46,9 @@ public:
     bool isRootCanvas() const;
     // The canvas that draws this one's graphics.
     const Canvas* rootCanvas() const;
+    // The outermost enabled canvas above (or this one): it sets the render mode and, for screen
+    // canvases, the placement and scale of everything inside, overriding canvases included.
+    const Canvas* topCanvas() const;
 
     // Root canvases that are enabled on active objects, by sorting order (ties: enable order).
     static const std::vector<Canvas*>& ActiveCanvases();
@@ -61,7 +64,7 @@ public:
 
     // Screen pixels per interface unit (texts rasterise at this resolution).
     float pixelScale() const;
-    // Screen canvases: keeps the root on the interface plane at (0, 0, 100), 7.5 units wide, its
+    // Outermost screen canvases: keep the root on the interface plane at (0, 0, 100), 7.5 units wide, its
     // rect the size the scaler asks for (else the screen in pixels). Called on enable, each frame by
     // the scaler, and before every rebuild and raycast.
     void PlaceOnScreen();
