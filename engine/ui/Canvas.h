@@ -6,9 +6,11 @@
 #include "engine/ui/UIDrawBatch.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class Graphic;
+class Texture;
 class Transform;
 
 class Canvas : public Component
@@ -80,8 +82,25 @@ private:
         bool operator==(const Signature&) const = default;
     };
 
+    // One graphic's world-space geometry as last built, reused while nothing about it changed.
+    struct Piece
+    {
+        uint64_t id = 0;
+        Signature signature;
+        float pixelScale = -1.0f;
+        uint64_t atlasGeneration = 0;
+        int screenWidth = 0;
+        int screenHeight = 0;
+        Texture* texture = nullptr;
+        std::vector<UIVertex> vertices;
+        std::vector<uint32_t> indices;
+        int used = 0; // the rebuild that last drew it
+    };
+
     void Walk(Transform* node, float alpha, bool blocked, bool isRoot);
     void Rebuild();
+    void BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,
+                    float rootScale);
     void SnapToPixels(UIVertex* first, size_t count) const;
 
     std::vector<Entry> entries;
@@ -91,6 +110,7 @@ private:
     uint64_t builtAtlasGeneration = 0;
     std::vector<UIDrawBatch> batches;
     std::vector<UIDrawBatch> spare;
+    std::unordered_map<const Graphic*, Piece> pieces;
     int rebuilds = 0;
     uint64_t enableSequence = 0;
     bool warnedNoRect = false;
