@@ -290,6 +290,15 @@ TEST(ClickEventTest, AListenerMayRemoveItselfAndOthersDuringTheCall)
     EXPECT_EQ(second, 0);
 }
 
+TEST_F(ButtonTest, ASecondEventSystemDoesNotDoubleClicks)
+{
+    GameObject::Create("EventSystem2")->AddComponent<EventSystem>();
+    Frame();
+    Press(centre);
+    Release(centre);
+    EXPECT_EQ(counter.clicks, 1);
+}
+
 TEST_F(ButtonTest, TheDriverTapsAButtonByItsPath)
 {
     ScriptDriver driver;
