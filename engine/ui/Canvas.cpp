@@ -433,6 +433,14 @@ void Canvas::BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, fl
                         v.color.a * multiply.a};
     }
     piece.indices = mesh.indices;
+    // Fully transparent geometry (a close catcher, a hidden hit area) is hit-tested but not drawn.
+    if (std::all_of(piece.vertices.begin(), piece.vertices.end(),
+                    [](const UIVertex& v) { return v.color.a <= 0.0f; }))
+    {
+        piece.vertices.clear();
+        piece.indices.clear();
+        return;
+    }
     if (screen && graphic.SnapsToPixels() && std::abs(matrix[0][1]) < 1e-6f &&
         std::abs(matrix[1][0]) < 1e-6f && std::abs(matrix[0][0] - rootScale) <= rootScale * 1e-3f)
     {
