@@ -260,11 +260,11 @@ TEST_P(NavAgentCrossTest, CrossingAgentsNeverOverlapAndTheLessImportantGivesWay)
     EXPECT_GE(closest, a->radius + b->radius - 0.05f);
     if (c.priorityA < c.priorityB)
     {
-        EXPECT_LT(offA, offB * 0.5f) << "A " << offA << " B " << offB;
+        EXPECT_LT(offA, offB * 0.25f) << "A " << offA << " B " << offB;
     }
     else if (c.priorityA > c.priorityB)
     {
-        EXPECT_LT(offB, offA * 0.5f) << "A " << offA << " B " << offB;
+        EXPECT_LT(offB, offA * 0.25f) << "A " << offA << " B " << offB;
     }
     else
     {
@@ -467,7 +467,7 @@ TEST_P(NavAgentPassTest, AStandingAgentGivesWayOnlyToAMoreImportantOne)
     if (c.walkerPriority < c.standerPriority)
     {
         EXPECT_GT(standerMoved, 0.3f) << "pushed aside";
-        EXPECT_LT(walkerOff, standerMoved * 0.6f) << "walker " << walkerOff << " stander " << standerMoved;
+        EXPECT_LT(walkerOff, standerMoved * 0.25f) << "walker " << walkerOff << " stander " << standerMoved;
     }
     else
     {
@@ -480,3 +480,23 @@ INSTANTIATE_TEST_SUITE_P(Table, NavAgentPassTest,
                          ::testing::Values(PassCase{"ImportantWalker", 10, 90},
                                            PassCase{"ImportantStander", 90, 10}, PassCase{"Equals", 50, 50}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(NavMeshAgentTest, ZeroSpeedAndAccelerationHoldTheAgentWithoutFault)
+{
+    ASSERT_TRUE(NavMesh::Build());
+    NavMeshAgent* agent = Agent("Frozen", {-2.0f, 0.0f, 0.0f});
+    NavMeshAgent* other = Agent("Other", {2.0f, 0.0f, 0.0f});
+    agent->speed = 0.0f;
+    agent->acceleration = 0.0f;
+    agent->angularSpeed = 0.0f;
+    ASSERT_TRUE(agent->SetDestination({4.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(other->SetDestination({-4.0f, 0.0f, 0.0f}));
+    Step(120);
+    const glm::vec3 p = Where(agent);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_LT(std::abs(p.x + 2.0f), 1.0f) << "only pushed, never walking";
+    agent->speed = 2.0f; // as when the boost or the hero upgrade window gives it back its speed
+    agent->acceleration = 20.0f;
+    Step(60);
+    EXPECT_GT(Where(agent).x, p.x + 1.0f);
+}
