@@ -158,8 +158,8 @@ void NavCrowd::Rebuild(int wantedCapacity)
         crowd.reset();
         return;
     }
-    // The crowd's defaults (time-of-impact weight 2.5, side bias 0.75, horizon 2.5 s) are the even case; an
-    // agent that leads does not sample at all.
+    // The crowd's defaults (time-of-impact weight 2.5, side bias 0.75, horizon 2.5 s) are the even
+    // case; an agent that leads does not sample at all.
     const float toi[ModeCount] = {2.5f, 2.5f, 6.0f};
     const float side[ModeCount] = {0.75f, 0.75f, 1.5f};
     const float horizon[ModeCount] = {2.5f, 2.5f, 3.5f};
@@ -169,8 +169,8 @@ void NavCrowd::Rebuild(int wantedCapacity)
         params.weightToi = toi[mode];
         params.weightSide = side[mode];
         params.horizTime = horizon[mode];
-        params.adaptiveDepth =
-            3; // the crowd's default of 5 refines more than a board needs, at twice the cost
+        // The crowd's default refinement depth of 5 samples more finely than a board needs.
+        params.adaptiveDepth = 3;
         crowd->setObstacleAvoidanceParams(mode, &params);
     }
     slots.assign(capacity, nullptr);
@@ -643,8 +643,13 @@ void NavCrowd::MoveObject(NavMeshAgent* agent, float dt)
 {
     const dtCrowdAgent* ca = crowd->getAgent(agent->crowdIndex);
     Transform* t = agent->transform();
-    t->SetPosition(V(ca->npos) + up * agent->baseOffset);
-    agent->placedAt = t->position();
+    const glm::vec3 standAt = V(ca->npos) + up * agent->baseOffset;
+    if (standAt != agent->placedAt)
+    {
+        // Standing agents leave their objects (and everything under them) untouched.
+        t->SetPosition(standAt);
+        agent->placedAt = t->position();
+    }
     const glm::vec3 heading(ca->vel[0], 0.0f, ca->vel[2]);
     if (glm::length(heading) <= stillSpeed || agent->angularSpeed <= 0.0f)
     {
@@ -656,5 +661,9 @@ void NavCrowd::MoveObject(NavMeshAgent* agent, float dt)
     const float current = glm::length(facing) > 1e-4f ? std::atan2(facing.x, facing.z) : wanted;
     const float turn = std::remainder(wanted - current, 2.0f * glm::pi<float>());
     const float most = glm::radians(agent->angularSpeed) * dt;
+    if (std::abs(turn) < 1e-6f)
+    {
+        return;
+    }
     t->SetRotation(glm::angleAxis(std::clamp(turn, -most, most), up) * t->rotation());
 }
