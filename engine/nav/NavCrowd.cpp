@@ -169,8 +169,6 @@ void NavCrowd::Rebuild(int wantedCapacity)
         params.weightToi = toi[mode];
         params.weightSide = side[mode];
         params.horizTime = horizon[mode];
-        // The crowd's default refinement depth of 5 samples more finely than a board needs.
-        params.adaptiveDepth = 3;
         crowd->setObstacleAvoidanceParams(mode, &params);
     }
     slots.assign(capacity, nullptr);

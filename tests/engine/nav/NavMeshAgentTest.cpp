@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -53,6 +55,8 @@ TEST_P(NavAgentStopTest, WalksAroundAWallAndStopsWithinStoppingDistance)
     agent->stoppingDistance = stop;
     const glm::vec3 goal(3.0f, 0.0f, 0.0f);
     ASSERT_TRUE(agent->SetDestination(goal));
+    Step();
+    EXPECT_GT(agent->remainingDistance(), 8.5f) << "measured round the wall, not straight through it (6)";
 
     float widest = 0.0f;
     // The mesh edge follows the outline eroded by the agent radius to within about a cell and a half.
@@ -499,4 +503,48 @@ TEST_F(NavMeshAgentTest, ZeroSpeedAndAccelerationHoldTheAgentWithoutFault)
     agent->acceleration = 20.0f;
     Step(60);
     EXPECT_GT(Where(agent).x, p.x + 1.0f);
+}
+
+TEST_F(NavMeshAgentTest, ACrowdLargerThanTheFirstCapacityAllJoinsAndArrives)
+{
+    ASSERT_TRUE(NavMesh::Build());
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 40; ++i)
+    {
+        const glm::vec3 at(-5.0f + (i % 4) * 0.8f, 0.0f, -5.0f + (i / 4) * 1.0f);
+        NavMeshAgent* agent = Agent("Enemy" + std::to_string(i), at);
+        agent->radius = 0.3f;
+        ASSERT_TRUE(agent->isOnNavMesh()) << i;
+        ASSERT_TRUE(agent->SetDestination(at + glm::vec3(7.0f, 0.0f, 0.0f)));
+        agents.push_back(agent);
+    }
+    EXPECT_TRUE(RunUntil(
+        [&]
+        { return std::none_of(agents.begin(), agents.end(), [](NavMeshAgent* a) { return a->hasPath(); }); },
+        20.0f));
+    for (size_t i = 0; i < agents.size(); ++i)
+    {
+        EXPECT_LT(glm::distance(Where(agents[i]), agents[i]->destination()), 0.35f) << i;
+        for (size_t j = i + 1; j < agents.size(); ++j)
+        {
+            EXPECT_GE(glm::distance(Where(agents[i]), Where(agents[j])), 0.6f - 0.05f) << i << " " << j;
+        }
+    }
+}
+
+TEST_F(NavMeshAgentTest, AWalkGoesOnThroughARebuild)
+{
+    ASSERT_TRUE(NavMesh::Build());
+    NavMeshAgent* agent = Agent("Walker", {-4.0f, 0.0f, -4.0f});
+    const glm::vec3 goal(4.0f, 0.0f, -4.0f);
+    ASSERT_TRUE(agent->SetDestination(goal));
+    Step(30);
+    const uint64_t version = NavMesh::Version();
+    Wall({0.0f, 0.5f, 4.0f}, {1.0f, 1.0f, 1.0f}); // a rock appears elsewhere on the board
+    Step();
+    EXPECT_GT(NavMesh::Version(), version);
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_GT(glm::length(agent->velocity()), 1.0f) << "kept its speed";
+    ASSERT_TRUE(RunUntil([&] { return !agent->hasPath(); }, 10.0f));
+    EXPECT_LT(glm::distance(Where(agent), goal), 0.05f);
 }
