@@ -1,0 +1,353 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/FieldReader.h"
+#include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/InterfaceSpace.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+REGISTER_COMPONENT(Canvas)
+
+namespace
+{
+struct Registry
+{
+    std::vector<Canvas*> enabled; // in enable order
+    std::vector<Canvas*> roots;   // the last ActiveCanvases() answer
+    uint64_t nextSequence = 1;
+};
+
+Registry& Canvases()
+{
+    static Registry* registry = new Registry();
+    return *registry;
+}
+
+void Unlist(Canvas* canvas)
+{
+    std::erase(Canvases().enabled, canvas);
+    std::erase(Canvases().roots, canvas);
+}
+} // namespace
+
+Canvas::~Canvas()
+{
+    Unlist(this);
+}
+
+void Canvas::Read(const FieldReader& in)
+{
+    int mode = 0;
+    if (in.GetEnum("renderMode", mode, {"ScreenSpaceOverlay", "WorldSpace"}))
+    {
+        renderMode = static_cast<RenderMode>(mode);
+    }
+    in.Get("sortingOrder", sortingOrder);
+    in.Get("overrideSorting", overrideSorting);
+}
+
+void Canvas::OnEnable()
+{
+    Unlist(this);
+    Canvases().enabled.push_back(this);
+    enableSequence = Canvases().nextSequence++;
+    PlaceOnScreen();
+}
+
+void Canvas::OnDisable()
+{
+    Unlist(this);
+}
+
+bool Canvas::isScreenSpace() const
+{
+    return rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
+}
+
+bool Canvas::isRootCanvas() const
+{
+    return rootCanvas() == this;
+}
+
+const Canvas* Canvas::rootCanvas() const
+{
+    const Canvas* root = this;
+    if (overrideSorting)
+    {
+        return root;
+    }
+    for (const GameObject* node = gameObject()->ParentObject(); node; node = node->ParentObject())
+    {
+        if (const Canvas* above = node->GetComponent<Canvas>(); above && above->enabled())
+        {
+            root = above;
+            if (above->overrideSorting)
+            {
+                break;
+            }
+        }
+    }
+    return root;
+}
+
+const std::vector<Canvas*>& Canvas::ActiveCanvases()
+{
+    Registry& registry = Canvases();
+    registry.roots.clear();
+    for (Canvas* canvas : registry.enabled)
+    {
+        if (canvas->isActiveAndEnabled() && !canvas->IsDestroying() && canvas->isRootCanvas())
+        {
+            registry.roots.push_back(canvas);
+        }
+    }
+    std::stable_sort(registry.roots.begin(), registry.roots.end(),
+                     [](const Canvas* a, const Canvas* b)
+                     {
+                         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                                   : a->enableSequence < b->enableSequence;
+                     });
+    return registry.roots;
+}
+
+float Canvas::pixelScale() const
+{
+    const Canvas* root = rootCanvas();
+    const CanvasScaler* scaler = root->GetComponent<CanvasScaler>();
+    if (root->renderMode == RenderMode::WorldSpace)
+    {
+        return scaler ? scaler->dynamicPixelsPerUnit : 2.0f;
+    }
+    const auto* rt = dynamic_cast<const RectTransform*>(root->transform());
+    const float width = rt ? rt->rect().width : 0.0f;
+    return width > 0.0f ? static_cast<float>(Screen::width()) / width : 1.0f;
+}
+
+void Canvas::PlaceOnScreen()
+{
+    if (renderMode != RenderMode::ScreenSpaceOverlay || !isRootCanvas())
+    {
+        return;
+    }
+    auto* rt = dynamic_cast<RectTransform*>(transform());
+    if (!rt)
+    {
+        if (!warnedNoRect)
+        {
+            warnedNoRect = true;
+            Log::Warning("Canvas " + transform()->Path() + ": a screen canvas needs a rect transform");
+        }
+        return;
+    }
+    const CanvasScaler* scaler = GetComponent<CanvasScaler>();
+    const glm::vec2 size = scaler && scaler->enabled()
+                               ? scaler->CanvasSize(Screen::width(), Screen::height())
+                               : glm::vec2(static_cast<float>(std::max(Screen::width(), 1)),
+                                           static_cast<float>(std::max(Screen::height(), 1)));
+    if (rt->pivot() != glm::vec2(0.5f))
+    {
+        rt->SetPivot(glm::vec2(0.5f));
+    }
+    if (glm::distance(rt->rect().size(), size) > 1e-4f)
+    {
+        rt->SetSize(size);
+    }
+    const glm::vec3 target{0.0f, 0.0f, InterfaceSpace::PlaneDistance};
+    if (glm::distance(rt->position(), target) > 1e-5f)
+    {
+        rt->SetPosition(target);
+    }
+    if (std::abs(glm::dot(rt->rotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f))) < 1.0f - 1e-6f)
+    {
+        rt->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    }
+    const float scale = InterfaceSpace::PlaneWidth / size.x;
+    const glm::vec3 parentScale = rt->parent() ? rt->parent()->lossyScale() : glm::vec3(1.0f);
+    const glm::vec3 local{parentScale.x != 0.0f ? scale / parentScale.x : scale,
+                          parentScale.y != 0.0f ? scale / parentScale.y : scale,
+                          parentScale.z != 0.0f ? scale / parentScale.z : scale};
+    if (glm::distance(rt->localScale(), local) > 1e-7f)
+    {
+        rt->SetLocalScale(local);
+    }
+}
+
+void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot)
+{
+    GameObject* object = node->gameObject();
+    if (!object->activeInHierarchy() || object->IsDestroying())
+    {
+        return;
+    }
+    for (const auto& component : object->Components())
+    {
+        Component* c = component.get();
+        if (!c->enabled() || c->IsDestroying())
+        {
+            continue;
+        }
+        if (!isRoot)
+        {
+            if (auto* nested = dynamic_cast<Canvas*>(c); nested && nested->overrideSorting)
+            {
+                return; // drawn on its own
+            }
+        }
+        if (auto* group = dynamic_cast<CanvasGroup*>(c))
+        {
+            alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+            blocked = group->ignoreParentGroups ? !group->blocksRaycasts : blocked || !group->blocksRaycasts;
+        }
+        else if (auto* grid = dynamic_cast<GridLayoutGroup*>(c))
+        {
+            grid->ApplyIfChanged();
+        }
+    }
+    for (const auto& component : object->Components())
+    {
+        if (auto* graphic = dynamic_cast<Graphic*>(component.get());
+            graphic && graphic->enabled() && !graphic->IsDestroying())
+        {
+            entries.push_back({graphic, alpha, blocked, static_cast<int>(entries.size())});
+            signature.push_back(
+                {graphic, graphic->MeshVersion(), node->Version(), alpha, graphic->tintColor()});
+        }
+    }
+    for (Transform* child : node->Children())
+    {
+        Walk(child, alpha, blocked, false);
+    }
+}
+
+const std::vector<Canvas::Entry>& Canvas::Graphics()
+{
+    entries.clear();
+    signature.clear();
+    if (!isActiveAndEnabled())
+    {
+        return entries;
+    }
+    PlaceOnScreen();
+    Walk(transform(), 1.0f, false, true);
+    return entries;
+}
+
+const std::vector<UIDrawBatch>& Canvas::Batches()
+{
+    if (!isRootCanvas() || !isActiveAndEnabled())
+    {
+        entries.clear();
+        signature.clear();
+        builtSignature.clear();
+        batches.clear();
+        return batches;
+    }
+    Graphics();
+    const float scale = pixelScale();
+    if (signature == builtSignature && scale == builtPixelScale &&
+        builtAtlasGeneration == GlyphAtlas::Instance().generation())
+    {
+        return batches;
+    }
+    Rebuild();
+    return batches;
+}
+
+void Canvas::SnapToPixels(UIVertex* first, size_t count) const
+{
+    const float w = static_cast<float>(std::max(Screen::width(), 1));
+    const float h = static_cast<float>(std::max(Screen::height(), 1));
+    const float unitsPerPixel = InterfaceSpace::PlaneWidth / w;
+    for (size_t i = 0; i < count; ++i)
+    {
+        glm::vec3& p = first[i].position;
+        const float px = p.x / unitsPerPixel + w * 0.5f;
+        const float py = p.y / unitsPerPixel + h * 0.5f;
+        p.x = (std::round(px) - w * 0.5f) * unitsPerPixel;
+        p.y = (std::round(py) - h * 0.5f) * unitsPerPixel;
+    }
+}
+
+void Canvas::Rebuild()
+{
+    ++rebuilds;
+    const float scale = pixelScale();
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const uint64_t generation = GlyphAtlas::Instance().generation();
+        for (UIDrawBatch& batch : batches)
+        {
+            spare.push_back(std::move(batch));
+        }
+        batches.clear();
+        const bool screen = renderMode == RenderMode::ScreenSpaceOverlay;
+        const float rootScale = transform()->lossyScale().x;
+        for (const Entry& entry : entries)
+        {
+            Graphic* graphic = entry.graphic;
+            const Color tint = graphic->tintColor();
+            const float alpha = entry.alpha * tint.a;
+            if (alpha <= 0.0f)
+            {
+                continue;
+            }
+            const UIMesh& mesh = graphic->Mesh(scale);
+            if (mesh.Empty())
+            {
+                continue;
+            }
+            Texture* texture = graphic->mainTexture();
+            if (batches.empty() || batches.back().texture != texture)
+            {
+                UIDrawBatch batch;
+                if (!spare.empty())
+                {
+                    batch = std::move(spare.back());
+                    spare.pop_back();
+                    batch.vertices.clear();
+                    batch.indices.clear();
+                }
+                batch.texture = texture;
+                batches.push_back(std::move(batch));
+            }
+            UIDrawBatch& batch = batches.back();
+            const glm::mat4& matrix = graphic->transform()->localToWorldMatrix();
+            const auto base = static_cast<uint32_t>(batch.vertices.size());
+            const Color multiply{tint.r, tint.g, tint.b, alpha};
+            for (const UIVertex& v : mesh.vertices)
+            {
+                UIVertex out = v;
+                out.position = glm::vec3(matrix * glm::vec4(v.position, 1.0f));
+                out.color = v.color * multiply;
+                batch.vertices.push_back(out);
+            }
+            for (uint32_t index : mesh.indices)
+            {
+                batch.indices.push_back(base + index);
+            }
+            if (screen && graphic->SnapsToPixels() && std::abs(matrix[0][1]) < 1e-6f &&
+                std::abs(matrix[1][0]) < 1e-6f && std::abs(matrix[0][0] - rootScale) <= rootScale * 1e-3f)
+            {
+                SnapToPixels(batch.vertices.data() + base, batch.vertices.size() - base);
+            }
+        }
+        if (GlyphAtlas::Instance().generation() == generation)
+        {
+            break;
+        }
+    }
+    builtSignature = signature;
+    builtPixelScale = scale;
+    builtAtlasGeneration = GlyphAtlas::Instance().generation();
+}

@@ -1,0 +1,94 @@
+// Canvas: the root of a piece of interface; collects its graphics in draw order and batches them by texture.
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/ui/UIDrawBatch.h"
+
+#include <cstdint>
+#include <vector>
+
+class Graphic;
+class Transform;
+
+class Canvas : public Component
+{
+public:
+    enum class RenderMode
+    {
+        ScreenSpaceOverlay,
+        WorldSpace,
+    };
+
+    // One graphic as the canvas sees it this frame.
+    struct Entry
+    {
+        Graphic* graphic = nullptr;
+        float alpha = 1.0f;   // product of the canvas groups above it
+        bool blocked = false; // a canvas group above does not block raycasts
+        int depth = 0;        // place in draw order (later is in front)
+    };
+
+    ~Canvas() override;
+    void Read(const FieldReader& in) override;
+    bool WantsUpdate() const override { return false; }
+    void OnEnable() override;
+    void OnDisable() override;
+
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    // A canvas inside another one is drawn as part of it, unless it overrides sorting: then it is a
+    // root of its own with its own sorting order.
+    bool overrideSorting = false;
+
+    bool isScreenSpace() const;
+    // True when this canvas draws its own batches (no enabled canvas above it, or overriding).
+    bool isRootCanvas() const;
+    // The canvas that draws this one's graphics.
+    const Canvas* rootCanvas() const;
+
+    // Root canvases that are enabled on active objects, by sorting order (ties: enable order).
+    static const std::vector<Canvas*>& ActiveCanvases();
+
+    // The canvas's graphics in draw order (depth first, parents before children, later siblings in
+    // front), consecutive ones of one texture merged; world-space vertices. Rebuilt when something
+    // changed since the last call. Empty for a canvas drawn by another.
+    const std::vector<UIDrawBatch>& Batches();
+    // The graphics drawn and hit-tested, in draw order (grid layouts below are applied first).
+    const std::vector<Entry>& Graphics();
+    // How many times the batches were rebuilt (a cheap call when nothing changed does not count).
+    int rebuildCount() const { return rebuilds; }
+
+    // Screen pixels per interface unit (texts rasterise at this resolution).
+    float pixelScale() const;
+    // Screen canvases: keeps the root on the interface plane at (0, 0, 100), 7.5 units wide, its
+    // rect the size the scaler asks for (else the screen in pixels). Called on enable, each frame by
+    // the scaler, and before every rebuild and raycast.
+    void PlaceOnScreen();
+
+private:
+    struct Signature
+    {
+        const Graphic* graphic = nullptr;
+        uint64_t meshVersion = 0;
+        uint64_t transformVersion = 0;
+        float alpha = 0.0f;
+        Color tint;
+        bool operator==(const Signature&) const = default;
+    };
+
+    void Walk(Transform* node, float alpha, bool blocked, bool isRoot);
+    void Rebuild();
+    void SnapToPixels(UIVertex* first, size_t count) const;
+
+    std::vector<Entry> entries;
+    std::vector<Signature> signature;
+    std::vector<Signature> builtSignature;
+    float builtPixelScale = -1.0f;
+    uint64_t builtAtlasGeneration = 0;
+    std::vector<UIDrawBatch> batches;
+    std::vector<UIDrawBatch> spare;
+    int rebuilds = 0;
+    uint64_t enableSequence = 0;
+    bool warnedNoRect = false;
+};

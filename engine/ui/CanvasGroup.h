@@ -1,0 +1,24 @@
+// CanvasGroup: alpha, interactivity and raycast blocking for a whole subtree of the interface.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/tween/Fadeable.h"
+
+class CanvasGroup : public Component, public Fadeable
+{
+public:
+    void Read(const FieldReader& in) override;
+    bool WantsUpdate() const override { return false; }
+
+    // Multiplies the alpha of every graphic below, nested groups multiplying down the tree.
+    float alpha = 1.0f;
+    // False makes every button below non-interactable.
+    bool interactable = true;
+    // False lets pointer raycasts pass through the whole subtree.
+    bool blocksRaycasts = true;
+    // True starts a fresh chain: groups above do not apply below this one.
+    bool ignoreParentGroups = false;
+
+    float GetAlpha() const override { return alpha; }
+    void SetAlpha(float value) override { alpha = value; }
+};

@@ -1,0 +1,80 @@
+#include "engine/ui/InterfaceSpace.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/RectTransform.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+float InterfaceSpace::PlaneHeight()
+{
+    return PlaneWidth * static_cast<float>(std::max(Screen::height(), 1)) /
+           static_cast<float>(std::max(Screen::width(), 1));
+}
+
+glm::vec2 InterfaceSpace::PlaneToScreen(const glm::vec3& world)
+{
+    return {(world.x / PlaneWidth + 0.5f) * static_cast<float>(Screen::width()),
+            (world.y / PlaneHeight() + 0.5f) * static_cast<float>(Screen::height())};
+}
+
+glm::vec3 InterfaceSpace::ScreenToPlane(const glm::vec2& pixels)
+{
+    const float w = static_cast<float>(std::max(Screen::width(), 1));
+    const float h = static_cast<float>(std::max(Screen::height(), 1));
+    return {(pixels.x / w - 0.5f) * PlaneWidth, (pixels.y / h - 0.5f) * PlaneHeight(), PlaneDistance};
+}
+
+Ray InterfaceSpace::ScreenRay(const glm::vec2& pixels)
+{
+    const glm::vec3 onPlane = ScreenToPlane(pixels);
+    return {{onPlane.x, onPlane.y, 0.0f}, {0.0f, 0.0f, 1.0f}};
+}
+
+std::optional<glm::vec2> InterfaceSpace::ScreenPointOf(const GameObject* object)
+{
+    if (!object)
+    {
+        return std::nullopt;
+    }
+    Transform* t = object->transform();
+    glm::vec3 world = t->position();
+    if (const auto* rt = dynamic_cast<const RectTransform*>(t))
+    {
+        world = rt->TransformPoint(glm::vec3(rt->rect().center(), 0.0f));
+    }
+    const Canvas* canvas = nullptr;
+    for (const GameObject* node = object; node && !canvas; node = node->ParentObject())
+    {
+        if (const Canvas* found = node->GetComponent<Canvas>(); found && found->enabled())
+        {
+            canvas = found->rootCanvas();
+        }
+    }
+    glm::vec2 pixels{0.0f};
+    if (canvas && canvas->isScreenSpace())
+    {
+        pixels = PlaneToScreen(world);
+    }
+    else
+    {
+        const Camera* camera = Camera::main();
+        if (!camera)
+        {
+            return std::nullopt;
+        }
+        const glm::vec3 screen = camera->WorldToScreenPoint(world);
+        if (screen.z <= 0.0f)
+        {
+            return std::nullopt;
+        }
+        pixels = {screen.x, screen.y};
+    }
+    if (pixels.x < 0.0f || pixels.y < 0.0f || pixels.x > static_cast<float>(Screen::width()) ||
+        pixels.y > static_cast<float>(Screen::height()))
+    {
+        return std::nullopt;
+    }
+    return pixels;
+}
