@@ -3,6 +3,7 @@
 #include "core/Launch.h"
 #include "engine/core/Time.h"
 #include "model/ModelDump.h"
+#include "scene/SceneDump.h"
 
 nlohmann::json GameDump::Build()
 {
@@ -13,5 +14,6 @@ nlohmann::json GameDump::Build()
     Launch* launch = Scene::Active().FindObjectOfType<Launch>();
     dump["isInit"] = launch && launch->isInit;
     ModelDump::Write(dump);
+    SceneDump::Write(dump);
     return dump;
 }

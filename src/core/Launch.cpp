@@ -13,6 +13,7 @@
 #include "model/WorldMgr.h"
 #include "scene/BezierMgr.h"
 #include "scene/CameraMgr.h"
+#include "scene/WorldViewMgr.h"
 
 #include <clocale>
 #include <locale>
@@ -51,6 +52,7 @@ void Launch::InitLogic()
     WorldMgr::Instance().Init();
     UpgradeMgr::Instance().Init();
     CameraMgr::Instance().Init();
+    WorldViewMgr::Instance().Init();
     ADTimeMgr::Instance().Init();
     isInit = true;
 }
@@ -58,6 +60,7 @@ void Launch::InitLogic()
 void Launch::Update()
 {
     WorldMgr::Instance().Update();
+    WorldViewMgr::Instance().Update();
     ADTimeMgr::Instance().Update();
     BezierMgr::Instance().Update();
     CameraMgr::Instance().Update();
