@@ -15,6 +15,7 @@
 #include "engine/platform/ScriptDriver.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/ui/InterfaceSpace.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderer.h"
@@ -185,23 +186,24 @@ int main(int argc, char** argv)
     ScriptDriver driver;
     driver.SetFixedStep(options.dt);
     driver.SetDumpProvider([] { return GameDump::Build(); });
+    driver.SetPointLocator([](GameObject* target) { return InterfaceSpace::ScreenPointOf(target); });
     driver.SetScreenshotter(
         [](const std::filesystem::path& file)
         {
             Renderer* renderer = Renderer::Current();
             return renderer && renderer->Screenshot(file);
         });
-    if (!options.script.empty() && !driver.LoadFile(options.script))
-    {
-        return 2;
-    }
-
-    // Windows and the renderer go before the process ends, in that order of creation reversed.
+    // The renderer goes before the window it draws on, and both before the process ends.
     auto closeHost = [&platform]
     {
         Renderer::Install(nullptr);
         platform.reset();
     };
+    if (!options.script.empty() && !driver.LoadFile(options.script))
+    {
+        closeHost();
+        return 2;
+    }
     if (!SceneLoader::Load("scenes/Start"))
     {
         closeHost();

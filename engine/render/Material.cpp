@@ -56,7 +56,7 @@ const Material* Material::Load(std::string_view path)
     {
         in.open(*file, std::ios::binary);
     }
-    if (!in)
+    if (!in.is_open())
     {
         Log::Error("Material not found: " + std::string(path));
         cache.missing.emplace(std::string(path), Default());

@@ -51,6 +51,7 @@ std::unique_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file)
     // Rows bottom-up, so that v runs upwards like the interface's y.
     stbi_set_flip_vertically_on_load(1);
     stbi_uc* data = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+    stbi_set_flip_vertically_on_load(0); // the setting is global: leave other readers top-down
     if (!data)
     {
         return nullptr;

@@ -184,9 +184,25 @@ void EventSystem::HandleEnterExit(GameObject* newEnter)
     }
     if (!newEnter || !old)
     {
-        // Leave everything still hovered.
+        // Leave everything still hovered, from the old object upwards.
         std::vector<WeakRef<GameObject>> leaving;
-        leaving.swap(hovered);
+        for (GameObject* node = old; node; node = node->ParentObject())
+        {
+            if (std::any_of(hovered.begin(), hovered.end(),
+                            [&](const WeakRef<GameObject>& h) { return h == node; }))
+            {
+                leaving.emplace_back(node);
+            }
+        }
+        for (const WeakRef<GameObject>& ref : hovered)
+        {
+            if (std::none_of(leaving.begin(), leaving.end(),
+                             [&](const WeakRef<GameObject>& l) { return l == ref.Get(); }))
+            {
+                leaving.push_back(ref);
+            }
+        }
+        hovered.clear();
         for (const WeakRef<GameObject>& ref : leaving)
         {
             Execute<IPointerExitHandler>(ref.Get(),

@@ -129,7 +129,7 @@ void Image::Read(const FieldReader& in)
         }
     }
     int value = 0;
-    if (in.GetEnum("type", value, {"Simple", "Sliced", "Filled"}))
+    if (in.GetEnum("imageType", value, {"Simple", "Sliced", "Filled"}))
     {
         typeValue = static_cast<Type>(value);
     }

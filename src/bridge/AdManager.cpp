@@ -18,6 +18,9 @@ REGISTER_COMPONENT(AdManager)
 namespace
 {
 AdSettings settings;
+// Real time of the last interstitial or earned reward, none yet in this run. Kept outside the component
+// so that a scene reload, which brings a new bridge object, does not shorten the interval.
+std::optional<float> lastAdTime;
 
 // Settles one rewarded show: whatever the provider reports after the first result is dropped.
 struct RewardRequest
@@ -42,6 +45,7 @@ Routine DelayedDone(std::function<void()> doneCallBack)
 void AdManager::Configure(const AdSettings& next)
 {
     settings = next;
+    lastAdTime.reset();
     if (AdManager* live = _Instance.Get())
     {
         live->provider.reset();
@@ -117,7 +121,6 @@ void AdManager::ShowRewardAD(const std::string& placement, std::function<void()>
     request->prefix = prefix;
     request->doneCallBack = std::move(doneCallBack);
     request->failedCallBack = std::move(failedCallBack);
-    WeakRef<AdManager> self(this);
 
     RewardedAdCallbacks callbacks;
     callbacks.onShown = [request]
@@ -127,7 +130,7 @@ void AdManager::ShowRewardAD(const std::string& placement, std::function<void()>
             SDKBundle::TrackCustomEvent(request->prefix + "_Reward_Showed", {});
         }
     };
-    callbacks.onEarned = [request, self]
+    callbacks.onEarned = [request]
     {
         if (request->settled)
         {
@@ -136,10 +139,7 @@ void AdManager::ShowRewardAD(const std::string& placement, std::function<void()>
         request->settled = true;
         SDKBundle::TrackCustomEvent(request->prefix + "_Reward_Done", {});
         Count(PLAYER_AD_COUNT);
-        if (AdManager* manager = self.Get())
-        {
-            manager->MarkAdFinished();
-        }
+        MarkAdFinished();
         CoDelegator::StartRoutine(DelayedDone(std::move(request->doneCallBack)));
     };
     callbacks.onFailed = [request]
@@ -183,7 +183,7 @@ void AdManager::MarkAdFinished()
     lastAdTime = Time::unscaledTime();
 }
 
-bool AdManager::IntervalPassed() const
+bool AdManager::IntervalPassed()
 {
     return !lastAdTime || Time::unscaledTime() - *lastAdTime >= settings.interstitialInterval;
 }

@@ -35,7 +35,8 @@ public:
     // Real seconds between the earned reward and the call of doneCallBack.
     static constexpr float DoneDelay = 0.1f;
 
-    // Applies to the live bridge too: its provider is rebuilt on its next use.
+    // Applies to the live bridge too: its provider is rebuilt on its next use and the interstitial
+    // interval starts afresh.
     static void Configure(const AdSettings& settings);
     static const AdSettings& Settings();
     // "instant", "off" or "break".
@@ -57,11 +58,9 @@ public:
     void SetProvider(std::unique_ptr<AdProvider> next);
 
 private:
-    void MarkAdFinished();
-    bool IntervalPassed() const;
+    static void MarkAdFinished();
+    static bool IntervalPassed();
     static void Count(std::string_view key);
 
     std::unique_ptr<AdProvider> provider;
-    // Real time of the last interstitial or earned reward; none yet at start.
-    std::optional<float> lastAdTime;
 };

@@ -1,8 +1,32 @@
 #include "core/GameDump.h"
 
+#include "core/GameStateMgr.h"
 #include "core/Launch.h"
 #include "engine/core/Time.h"
 #include "model/ModelDump.h"
+#include "model/OfflineMgr.h"
+#include "ui/framework/WindowMgr.h"
+
+namespace
+{
+nlohmann::json StateName(GameState state)
+{
+    switch (state)
+    {
+    case GameState::None:
+        return "None";
+    case GameState::Loading:
+        return "Loading";
+    case GameState::Main:
+        return "Main";
+    case GameState::Battle:
+        return "Battle";
+    case GameState::GameOver:
+        return "GameOver";
+    }
+    return static_cast<int32_t>(state);
+}
+} // namespace
 
 nlohmann::json GameDump::Build()
 {
@@ -13,5 +37,8 @@ nlohmann::json GameDump::Build()
     Launch* launch = Scene::Active().FindObjectOfType<Launch>();
     dump["isInit"] = launch && launch->isInit;
     ModelDump::Write(dump);
+    OfflineMgr::Instance().WriteDump(dump);
+    dump["gameState"] = StateName(GameStateMgr::Instance().curState);
+    dump["openWindows"] = WindowMgr::Instance().openList;
     return dump;
 }

@@ -1,6 +1,7 @@
 #include "core/Launch.h"
 
 #include "core/CoDelegator.h"
+#include "core/GameStateMgr.h"
 #include "core/SoundMgr.h"
 #include "core/Util.h"
 #include "data/InstantiateMgr.h"
@@ -9,6 +10,7 @@
 #include "engine/platform/Application.h"
 #include "model/ADTimeMgr.h"
 #include "model/CurrencyMgr.h"
+#include "model/OfflineMgr.h"
 #include "model/UpgradeMgr.h"
 #include "model/WorldMgr.h"
 #include "scene/BezierMgr.h"
@@ -40,6 +42,7 @@ void Launch::Start()
 
 void Launch::InitClient()
 {
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
     RefDataMgr::Instance().InitBasic();
     InitLogic();
 }
@@ -52,6 +55,8 @@ void Launch::InitLogic()
     UpgradeMgr::Instance().Init();
     CameraMgr::Instance().Init();
     ADTimeMgr::Instance().Init();
+    // Last, so that the first return to the game can be measured.
+    OfflineMgr::Instance().Init();
     isInit = true;
 }
 
@@ -63,6 +68,12 @@ void Launch::Update()
     CameraMgr::Instance().Update();
 }
 
-void Launch::OnApplicationFocus(bool /*focus*/) {}
+void Launch::OnApplicationFocus(bool focus)
+{
+    OfflineMgr::Instance().OnPause(!focus);
+}
 
-void Launch::OnApplicationQuit() {}
+void Launch::OnApplicationQuit()
+{
+    OfflineMgr::Instance().OnPause(true);
+}

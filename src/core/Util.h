@@ -5,7 +5,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
+#include <any>
+#include <string>
 #include <string_view>
+#include <vector>
+
+class Text;
 
 class Util
 {
@@ -39,4 +44,10 @@ public:
     {
         return component ? AddMissingComponent<T>(component->gameObject()) : nullptr;
     }
+
+    // `format` with {0}, {1}, ... replaced by the arguments (texts and numbers; numbers as their
+    // shortest "." form). A placeholder without an argument stays as it is.
+    static std::string Format(std::string_view format, const std::vector<std::any>& args);
+    // Sets the label's text to Format(format, args); nothing when the label is missing.
+    static void SetTextFormat(Text* label, std::string_view format, const std::vector<std::any>& args);
 };

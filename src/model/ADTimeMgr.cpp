@@ -4,8 +4,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "model/WorldMgr.h"
+#include "scene/WorldViewMgr.h"
+#include "ui/windows/MainWindow/MainWindow.h"
 
 #include <any>
+#include <cmath>
 #include <cstdint>
 
 namespace
@@ -16,19 +20,21 @@ bool ReadSeconds(const std::any& value, double& out)
     if (const float* f = std::any_cast<float>(&value))
     {
         out = *f;
-        return true;
     }
-    if (const double* d = std::any_cast<double>(&value))
+    else if (const double* d = std::any_cast<double>(&value))
     {
         out = *d;
-        return true;
     }
-    if (const int32_t* i = std::any_cast<int32_t>(&value))
+    else if (const int32_t* i = std::any_cast<int32_t>(&value))
     {
         out = *i;
-        return true;
     }
-    return false;
+    else
+    {
+        return false;
+    }
+    // A timer that is not a number would never run out.
+    return std::isfinite(out);
 }
 } // namespace
 
@@ -73,10 +79,24 @@ void ADTimeMgr::ClearMsg()
 
 void ADTimeMgr::Update()
 {
+    WorldMgr& world = WorldMgr::Instance();
+    if (world.isOnHeroUpgrade)
+    {
+        return;
+    }
     const float dt = Time::deltaTime();
     UpdateDoubleIncome(dt);
     UpdateBoost(dt);
+    if (world.FactorysPerSecondIncome() > 0.0)
+    {
+        UpdateFlyTime(dt);
+    }
     UpdateClickAcc(dt);
+    if (world.GetFloorUnlockNum() > 0)
+    {
+        UpdateSkill(dt);
+        UpdateGoldTime(dt);
+    }
 }
 
 void ADTimeMgr::UpdateDoubleIncome(float dt)
@@ -125,6 +145,76 @@ void ADTimeMgr::UpdateClickAcc(float dt)
         curClickAccTime = 0.0f;
         FreshBoostView();
         FreshGravity();
+    }
+}
+
+void ADTimeMgr::UpdateFlyTime(float dt)
+{
+    if (m_IsShowFly)
+    {
+        return;
+    }
+    curShowFlyTime += dt;
+    if (curShowFlyTime >= MAX_SHOW_FLY_TIME)
+    {
+        m_IsShowFly = true;
+        curShowFlyTime = 0.0f;
+        Send::SendMsg(SendType::ShowFlyReward);
+    }
+}
+
+void ADTimeMgr::UpdateSkill(float dt)
+{
+    if (!IsUseSkill)
+    {
+        if (curSkillTime <= 0.0f)
+        {
+            return;
+        }
+        curSkillTime -= dt;
+        // Landing exactly on 0 ends the cooldown too; otherwise the skill would never become ready.
+        if (curSkillTime <= 0.0f)
+        {
+            curSkillTime = 0.0f;
+            if (MainWindow* window = MainWindow::Instance())
+            {
+                window->OnSkillReady();
+            }
+            IsSkillReady = true;
+            Send::SendMsg(SendType::FreshSkill);
+        }
+        return;
+    }
+    if (curSkillTime >= USE_SKILL_TIME)
+    {
+        return;
+    }
+    curSkillTime += dt;
+    if (curSkillTime >= USE_SKILL_TIME)
+    {
+        curSkillTime = MAX_SKILL_TIME;
+        IsUseSkill = false;
+        WorldViewMgr::Instance().FreshUseSkill();
+        Send::SendMsg(SendType::FreshSkill);
+    }
+}
+
+void ADTimeMgr::UpdateGoldTime(float dt)
+{
+    if (hasShowGold)
+    {
+        return;
+    }
+    curGoldTime += dt;
+    if (curGoldTime >= MAX_GOLD_TIME)
+    {
+        hasShowGold = true;
+        if (!WorldMgr::Instance().GetGoldEnemy())
+        {
+            // No floor could send one: try again a whole period later.
+            hasShowGold = false;
+            curGoldTime = 0.0f;
+        }
     }
 }
 
@@ -204,6 +294,7 @@ void ADTimeMgr::Click()
 {
     curClickAccTime = 0.0f;
     m_ClickAcc = true;
+    WorldMgr::Instance().FreshSecondIncome();
     FreshBoostView();
     FreshGravity();
 }
@@ -218,6 +309,7 @@ void ADTimeMgr::UseSkill()
     IsUseSkill = true;
     IsSkillReady = false;
     curSkillTime = 0.0f;
+    WorldViewMgr::Instance().FreshUseSkill();
 }
 
 void ADTimeMgr::ResetSkill()
@@ -248,7 +340,11 @@ void ADTimeMgr::OnWorldUpgrade()
     IsSkillReady = false;
     IsUseSkill = false;
     curSkillTime = MAX_SKILL_TIME;
+    WorldViewMgr::Instance().FreshUseSkill();
     Send::SendMsg(SendType::FreshSkill);
 }
 
-void ADTimeMgr::FreshBoostView() const {}
+void ADTimeMgr::FreshBoostView() const
+{
+    WorldViewMgr::Instance().FreshBoost();
+}

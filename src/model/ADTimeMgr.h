@@ -84,7 +84,10 @@ private:
 
     void UpdateDoubleIncome(float dt);
     void UpdateBoost(float dt);
+    void UpdateFlyTime(float dt);
     void UpdateClickAcc(float dt);
+    void UpdateSkill(float dt);
+    void UpdateGoldTime(float dt);
     void FreshBoostView() const;
 
     bool m_IsShowFly = false;

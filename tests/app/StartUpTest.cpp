@@ -161,3 +161,39 @@ TEST(StartUp, AFirstStartDumpsTheModelOfANewGame)
     EXPECT_EQ(levelEvents(), std::vector<std::string>{"[1]"});
     std::filesystem::remove_all(dir);
 }
+
+TEST(StartUp, QuitAndFocusReachTheOfflineCheck)
+{
+    const auto dir = FreshDataDir("offline");
+    // A run without any focus change: only its quit can store the stamp.
+    RunResult first = RunGame("--headless --frames 30 --data " + dir.string());
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+
+    const auto script = dir / "focus.txt";
+    const auto atStart = dir / "start.json";
+    const auto afterReturn = dir / "return.json";
+    std::ofstream(script) << "wait 1\ndump " << atStart.string() << "\nfocus lost\nfocus gained\ndump "
+                          << afterReturn.string() << "\n";
+    RunResult run = RunGame("--headless --data " + dir.string() + " --script " + script.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("] OffTime :"), std::string::npos) << run.output;
+    auto read = [](const std::filesystem::path& file)
+    {
+        std::ifstream in(file);
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    const nlohmann::json start = read(atStart);
+    const nlohmann::json back = read(afterReturn);
+    ASSERT_FALSE(start.is_discarded());
+    ASSERT_FALSE(back.is_discarded());
+    EXPECT_EQ(start["offline"]["hasInit"], true);
+    const int64_t quitStamp = start["offline"]["offlineDate"].get<int64_t>();
+    EXPECT_GT(quitStamp, 0) << "the first run's quit stored the stamp";
+    EXPECT_GE(back["offline"]["offlineDate"].get<int64_t>(), quitStamp);
+    // A first start: no boost, the skill at the start of its cooldown (no portal, so it waits).
+    EXPECT_EQ(back["timers"]["speedMul"], 1.0);
+    EXPECT_EQ(back["timers"]["boost"], false);
+    EXPECT_EQ(back["timers"]["curSkillTime"], 60.0);
+    EXPECT_EQ(back["timers"]["curGoldTime"], 0.0);
+    std::filesystem::remove_all(dir);
+}

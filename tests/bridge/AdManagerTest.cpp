@@ -235,3 +235,13 @@ TEST_F(AdManagerTest, TheBridgeStartsItselfOnAnObjectOfItsName)
     EXPECT_EQ(ads->gameObject()->name, "AdManager");
     EXPECT_EQ(AdManager::Instance(), ads);
 }
+
+TEST_F(AdManagerTest, ASceneReloadDoesNotShortenTheInterval)
+{
+    Ads(AdProviderKind::Instant, 60.0f).ShowInterstitialAD();
+    Scene::Active().Clear();
+    Frames(10 * 4, 0.25f);
+    AdManager* fresh = AdManager::Instance();
+    fresh->ShowInterstitialAD();
+    EXPECT_EQ(LocalSave::GetInt(AdManager::PLAYER_INTERSTITIAL_AD_COUNT, 0), 1);
+}

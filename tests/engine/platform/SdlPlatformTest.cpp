@@ -246,3 +246,19 @@ TEST_F(SdlPlatformTest, ResizingTheWindowResizesTheScreenAndTheFrame)
     ASSERT_TRUE(renderer->ReadLastFrame(rgba, size));
     EXPECT_EQ(size, pixels);
 }
+
+TEST_F(SdlPlatformTest, F11TogglesFullscreen)
+{
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F11;
+    ASSERT_FALSE(platform->window().IsFullscreen());
+    EXPECT_TRUE(platform->HandleEvent(key));
+    EXPECT_TRUE(platform->window().IsFullscreen());
+    key.key.repeat = 1; // a held key does not flip it back and forth
+    platform->HandleEvent(key);
+    EXPECT_TRUE(platform->window().IsFullscreen());
+    key.key.repeat = 0;
+    platform->HandleEvent(key);
+    EXPECT_FALSE(platform->window().IsFullscreen());
+}

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
 #include <stb_image.h>
 
 #include <glm/geometric.hpp>
@@ -137,19 +138,21 @@ protected:
             return image;
         }
         int channels = 0;
+        stbi_set_flip_vertically_on_load(0); // rows as the file has them: top first
         stbi_uc* data = stbi_load(file.string().c_str(), &image.w, &image.h, &channels, 4);
         if (data)
         {
             image.rgba.assign(data, data + static_cast<size_t>(image.w) * image.h * 4);
             stbi_image_free(data);
         }
-        if (std::getenv("RIFTGUARD_KEEP_SHOTS"))
+        // RIFTGUARD_KEEP_SHOTS=<folder> keeps each test's picture there to look at.
+        if (const char* keep = std::getenv("RIFTGUARD_KEEP_SHOTS"))
         {
-            std::filesystem::copy_file(file,
-                                       std::string("/tmp/") +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                           ".png",
-                                       std::filesystem::copy_options::overwrite_existing);
+            std::error_code ec;
+            const auto name =
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png";
+            std::filesystem::copy_file(file, std::filesystem::path(keep) / name,
+                                       std::filesystem::copy_options::overwrite_existing, ec);
         }
         std::filesystem::remove(file);
         return image;
@@ -293,4 +296,103 @@ TEST_F(GlRendererTest, ScreenshotBeforeAnyFrameFailsWithALoggedError)
     EXPECT_FALSE(renderer->Screenshot(file));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Screenshot: nothing drawn yet: " + file.string()));
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(GlRendererTest, BoardSceneOfLitShapesWithShadowsDrawsInOneCallPerMeshPlusOneForShadows)
+{
+    Screen::SetSize(450, 800); // the frame is drawn at this size and stretched into the small window
+    Camera* camera = MakeCamera({0.0f, 7.0f, -7.0f});
+    camera->transform()->LookAt({0.0f, 0.0f, 0.0f});
+    camera->fieldOfView = 50.0f;
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->LookAt(glm::vec3(0.4f, -1.0f, 0.6f));
+    sun->AddComponent<Light>();
+
+    Material* ground = MakeMaterial(Color::FromBytes(120, 170, 90), true);
+    ground->specular = 0.0f;
+    ground->rim = 0.0f;
+    MakeMesh("Plane", ground, {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    struct Piece
+    {
+        const char* mesh;
+        Color color;
+        glm::vec3 at;
+    };
+    const Piece pieces[] = {
+        {"Cube", Color::FromBytes(200, 80, 60), {-2.0f, 0.5f, 1.5f}},
+        {"Sphere", Color::FromBytes(70, 110, 220), {0.0f, 0.5f, 1.5f}},
+        {"Cylinder", Color::FromBytes(230, 200, 70), {2.0f, 1.0f, 1.5f}},
+        {"Capsule", Color::FromBytes(180, 90, 200), {-2.0f, 1.0f, -1.0f}},
+        {"Cone", Color::FromBytes(240, 140, 40), {0.0f, 0.5f, -1.0f}},
+        {"Torus", Color::FromBytes(60, 200, 200), {2.0f, 0.2f, -1.0f}},
+    };
+    for (const Piece& piece : pieces)
+    {
+        MeshRenderer* mesh =
+            MakeMesh(piece.mesh, MakeMaterial(piece.color, true), piece.at, {1.0f, 1.0f, 1.0f});
+        BlobShadow* shadow = mesh->gameObject()->AddComponent<BlobShadow>();
+        shadow->offset = {0.0f, 0.02f - piece.at.y, 0.0f};
+        shadow->radius = 0.7f;
+    }
+    GameObject* feet = GameObject::Create("Lone shadow");
+    feet->transform()->SetPosition({0.0f, 0.0f, -3.0f});
+    feet->AddComponent<BlobShadow>()->opacity = 0.6f;
+
+    const Image image = Shoot();
+    ASSERT_EQ(image.w, 450);
+    ASSERT_EQ(image.h, 800);
+    const RenderStats& stats = renderer->LastFrameStats();
+    EXPECT_EQ(stats.meshesDrawn, 7);
+    EXPECT_EQ(stats.shadowsDrawn, 7);
+    EXPECT_EQ(stats.drawCalls, 8);
+
+    auto pixelOf = [&](const glm::vec3& world)
+    {
+        const glm::vec3 screen = camera->WorldToScreenPoint(world);
+        return image.At(static_cast<int>(screen.x), image.h - 1 - static_cast<int>(screen.y));
+    };
+    const glm::ivec3 open = pixelOf({1.0f, 0.0f, -3.0f});
+    const glm::ivec3 shaded = pixelOf({0.0f, 0.0f, -3.0f});
+    EXPECT_GT(open.g, 100) << "the lit ground";
+    EXPECT_LT(shaded.g, open.g * 3 / 4) << "the blob shadow darkens it";
+    for (const Piece& piece : pieces)
+    {
+        const glm::ivec3 at = pixelOf(piece.at);
+        const glm::ivec3 own = Bytes(piece.color);
+        // The piece, lit or in its own shade, keeps its hue: its strongest channel stays strongest.
+        const int strongest = own.r >= own.g && own.r >= own.b ? 0 : (own.g >= own.b ? 1 : 2);
+        EXPECT_FALSE(Near(at, open, 20)) << piece.mesh;
+        EXPECT_GE(at[strongest], std::max({at.r, at.g, at.b}) - 2) << piece.mesh;
+    }
+}
+
+TEST_F(GlRendererTest, MipLevelsFollowEachTexturesLimit)
+{
+    MakeCamera();
+    struct Case
+    {
+        int size;
+        int maxMipLevel;
+        int expectedLevels; // never more than the image can halve
+    };
+    for (const Case c : {Case{16, 0, 0}, Case{16, 2, 2}, Case{16, 16, 4}, Case{1, 3, 0}})
+    {
+        Scene::Active().Clear();
+        MakeCamera();
+        Texture texture(c.size, c.size);
+        texture.maxMipLevel = c.maxMipLevel;
+        Material* material = MakeMaterial(Color::White(), false);
+        material->texture = &texture;
+        MakeMesh("Quad", material, {0.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 1.0f});
+        renderer->RenderFrame();
+        ASSERT_NE(texture.gpuHandle, 0u);
+        glBindTexture(GL_TEXTURE_2D, texture.gpuHandle);
+        GLint maxLevel = -1;
+        GLint minFilter = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &maxLevel);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        EXPECT_EQ(maxLevel, c.expectedLevels) << c.size << " " << c.maxMipLevel;
+        EXPECT_EQ(minFilter, c.expectedLevels > 0 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) << c.maxMipLevel;
+        Scene::Active().Clear();
+    }
 }

@@ -1,0 +1,77 @@
+#include "model/OfflineMgr.h"
+
+#include "core/Send.h"
+#include "core/TimeMgr.h"
+#include "data/LocalSave.h"
+#include "data/SaveNumber.h"
+#include "engine/core/Log.h"
+#include "ui/windows/OfflineWindow/OfflineWindow.h"
+
+#include <nlohmann/json.hpp>
+
+#include <utility>
+
+void OfflineMgr::Init()
+{
+    m_offlineDate = SaveNumber::ParseInt64(LocalSave::GetString(OFFLINE_DATE_KEY, "0"), 0);
+    hasInit = true;
+}
+
+void OfflineMgr::Clear()
+{
+    hasInit = false;
+    m_offlineDate = 0;
+}
+
+void OfflineMgr::SetOfflineDate(int64_t value)
+{
+    m_offlineDate = value;
+    LocalSave::SetString(OFFLINE_DATE_KEY, SaveNumber::FormatInt64(value));
+}
+
+void OfflineMgr::SetClock(std::function<int64_t()> next)
+{
+    clock = std::move(next);
+}
+
+int64_t OfflineMgr::Now() const
+{
+    return clock ? clock() : TimeMgr::Instance().GetTimeStamp(true);
+}
+
+int64_t OfflineMgr::CountOffTime() const
+{
+    return m_offlineDate == 0 ? 0 : Now() - m_offlineDate;
+}
+
+void OfflineMgr::OnPause(bool pause)
+{
+    if (!hasInit)
+    {
+        return;
+    }
+    const int64_t now = Now();
+    if (pause)
+    {
+        SetOfflineDate(now);
+        return;
+    }
+    const int64_t off = m_offlineDate == 0 ? 0 : now - m_offlineDate;
+    Log::Info("OffTime :" + std::to_string(off));
+    SetOfflineDate(Now());
+    Send::SendMsg(SendType::OfflineTimeGain, {off});
+    // A clock set backwards gives a negative absence, which offers nothing.
+    if (off >= showWindowTime)
+    {
+        OfflineWindow::OpenWindow(off);
+    }
+}
+
+void OfflineMgr::WriteDump(nlohmann::json& dump) const
+{
+    dump["offline"] = {
+        {"hasInit", hasInit},
+        {"offlineDate", m_offlineDate},
+        {"offeredReward", OfflineWindow::reward()},
+    };
+}

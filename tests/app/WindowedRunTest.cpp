@@ -1,0 +1,145 @@
+// Runs the real executable in a window (under Xvfb when there is no display) and checks the
+// screenshot it writes.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+struct RunResult
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+RunResult RunGame(const std::string& args)
+{
+    const std::string command = std::string(RIFTGUARD_EXE) + " " + args + " 2>&1";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+    {
+        return result;
+    }
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof(buffer), pipe))
+    {
+        result.output.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+class WindowedRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = std::filesystem::temp_directory_path() /
+              ("riftguard-windowed-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    static bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+    std::filesystem::path dir;
+};
+} // namespace
+
+TEST_F(WindowedRun, ScreenshotFlagWritesTheLastFrameAtTheWindowSize)
+{
+    if (!HasDisplay())
+    {
+        GTEST_SKIP() << "no display (scripts/test runs this under xvfb-run)";
+    }
+    struct Case
+    {
+        const char* args;
+        int width;
+        int height;
+    };
+    for (const Case c : {Case{"--frames 5", 450, 800}, Case{"--window 300x400 --frames 3", 300, 400},
+                         Case{"--window", 450, 800}})
+    {
+        const auto shot = dir / "shot.png";
+        std::filesystem::remove(shot);
+        const RunResult run =
+            RunGame(std::string(c.args) + " --data " + dir.string() + " --screenshot " + shot.string());
+        ASSERT_EQ(run.exitCode, 0) << c.args << "\n" << run.output;
+        EXPECT_NE(run.output.find("Screenshot written: " + shot.string()), std::string::npos) << run.output;
+        int w = 0;
+        int h = 0;
+        int channels = 0;
+        ASSERT_EQ(stbi_info(shot.string().c_str(), &w, &h, &channels), 1) << c.args;
+        EXPECT_EQ(w, c.width) << c.args;
+        EXPECT_EQ(h, c.height) << c.args;
+    }
+}
+
+TEST_F(WindowedRun, ScreenshotsNeedAWindowAndSizesMustBeReadable)
+{
+    const RunResult headless =
+        RunGame("--headless --frames 2 --data " + dir.string() + " --screenshot " + (dir / "x.png").string());
+    EXPECT_EQ(headless.exitCode, 2);
+    EXPECT_NE(headless.output.find("--screenshot needs a window"), std::string::npos) << headless.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+
+    for (const char* size : {"450", "0x800", "450x800x2", "axb"})
+    {
+        const RunResult bad =
+            RunGame(std::string("--headless --frames 1 --window ") + size + " --data " + dir.string());
+        EXPECT_EQ(bad.exitCode, 2) << size;
+        EXPECT_NE(bad.output.find("--window: expected WxH"), std::string::npos) << size << "\n" << bad.output;
+    }
+}
+
+TEST_F(WindowedRun, DriverScreenshotCommandWritesAPngWindowedAndFailsHeadless)
+{
+    const auto script = dir / "shoot.txt";
+    const auto shot = dir / "driver.png";
+    {
+        FILE* out = std::fopen(script.string().c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fprintf(out, "frames 3\nscreenshot %s\nframes 1\n", shot.string().c_str());
+        std::fclose(out);
+    }
+    const RunResult headless = RunGame("--headless --data " + dir.string() + " --script " + script.string());
+    EXPECT_EQ(headless.exitCode, 2) << headless.output;
+    EXPECT_NE(headless.output.find("screenshot needs a window"), std::string::npos) << headless.output;
+    if (!HasDisplay())
+    {
+        GTEST_SKIP() << "no display for the windowed half (scripts/test runs this under xvfb-run)";
+    }
+    const RunResult windowed = RunGame("--data " + dir.string() + " --script " + script.string());
+    EXPECT_EQ(windowed.exitCode, 0) << windowed.output;
+    EXPECT_TRUE(std::filesystem::exists(shot)) << windowed.output;
+}
+
+TEST_F(WindowedRun, ABadScriptStopsWithItsLineAndClosesTheWindowCleanly)
+{
+    if (!HasDisplay())
+    {
+        GTEST_SKIP() << "no display (scripts/test runs this under xvfb-run)";
+    }
+    const auto script = dir / "bad.txt";
+    {
+        FILE* out = std::fopen(script.string().c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fprintf(out, "frames 1\nbogus\n");
+        std::fclose(out);
+    }
+    const RunResult run = RunGame("--data " + dir.string() + " --script " + script.string());
+    EXPECT_EQ(run.exitCode, 2) << run.output; // not a crash while the window closes
+    EXPECT_NE(run.output.find(script.string() + ":2: unknown command \"bogus\""), std::string::npos)
+        << run.output;
+}

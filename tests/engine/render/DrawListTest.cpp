@@ -1,0 +1,234 @@
+// The draw list every back end draws from, counted through the null renderer: what is drawn, in
+// which order, what the camera culls, and how drawing joins into few calls.
+#include "engine/render/DrawList.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Screen.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/vec4.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int hiddenLayer = 8;
+
+class DrawListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Scene::Active().Clear();
+        Screen::SetSize(450, 800);
+        opaqueA.name = "A";
+        opaqueB.name = "B";
+        glass.name = "Glass";
+        glass.transparent = true;
+    }
+    void TearDown() override
+    {
+        Renderer::Install(nullptr);
+        Scene::Active().Clear();
+    }
+
+    Camera* MakeCamera()
+    {
+        GameObject* object = GameObject::Create("Main Camera");
+        object->tag = "MainCamera";
+        object->transform()->SetPosition({0.0f, 0.0f, -10.0f});
+        Camera* camera = object->AddComponent<Camera>();
+        camera->cullingMask &= ~(1u << hiddenLayer);
+        return camera;
+    }
+
+    MeshRenderer* Make(const std::string& name, const Material* material, const glm::vec3& at, int layer = 0,
+                       const std::string& mesh = "Cube")
+    {
+        GameObject* object = GameObject::Create(name);
+        object->layer = layer;
+        object->transform()->SetPosition(at);
+        MeshRenderer* renderer = object->AddComponent<MeshRenderer>();
+        renderer->SetMesh(mesh);
+        renderer->SetSharedMaterial(material);
+        return renderer;
+    }
+
+    BlobShadow* Shadow(const glm::vec3& at, int layer = 0)
+    {
+        GameObject* object = GameObject::Create("Feet");
+        object->layer = layer;
+        object->transform()->SetPosition(at);
+        return object->AddComponent<BlobShadow>();
+    }
+
+    // The board of the tests below: 3 opaque cubes, 2 transparent spheres, 3 culled cubes, 2 shadows
+    // seen and one on the hidden layer.
+    void MakeBoard()
+    {
+        MakeCamera();
+        Make("a1", &opaqueA, {-1.0f, 0.0f, 0.0f});
+        Make("b1", &opaqueB, {0.0f, 0.0f, 0.0f});
+        Make("a2", &opaqueA, {1.0f, 0.0f, 0.0f});
+        Make("near glass", &glass, {0.0f, 0.0f, 1.0f}, 0, "Sphere");
+        Make("far glass", &glass, {0.0f, 0.0f, 5.0f}, 0, "Sphere");
+        Make("hidden layer", &opaqueA, {0.0f, 1.0f, 0.0f}, hiddenLayer);
+        Make("behind the camera", &opaqueA, {0.0f, 0.0f, -20.0f});
+        Make("far off to the side", &opaqueB, {100.0f, 0.0f, 0.0f});
+        Shadow({-1.0f, -0.5f, 0.0f});
+        Shadow({1.0f, -0.5f, 0.0f});
+        Shadow({0.0f, -0.5f, 0.0f}, hiddenLayer);
+        GameObject* off = GameObject::Create("switched off");
+        off->AddComponent<MeshRenderer>();
+        off->SetActive(false);
+    }
+
+    static std::string NameOf(const DrawCommand& command)
+    {
+        for (MeshRenderer* renderer : MeshRenderer::Enabled())
+        {
+            if (renderer->transform()->localToWorldMatrix() == command.model &&
+                renderer->sharedMesh() == command.mesh)
+            {
+                return renderer->gameObject()->name;
+            }
+        }
+        return "?";
+    }
+
+    Material opaqueA;
+    Material opaqueB;
+    Material glass;
+};
+} // namespace
+
+TEST_F(DrawListTest, OpaqueThenShadowsThenTransparentFarthestFirstWithCulledMeshesLeftOut)
+{
+    MakeBoard();
+    DrawList list;
+    list.Build(true);
+    const RenderStats& stats = list.Stats();
+    EXPECT_EQ(stats.meshesDrawn, 5);
+    EXPECT_EQ(stats.meshesCulled, 3);
+    EXPECT_EQ(stats.shadowsDrawn, 2);
+    EXPECT_EQ(stats.drawCalls, 6) << "the two shadows share one call";
+
+    const std::vector<DrawCommand>& commands = list.Commands();
+    ASSERT_EQ(commands.size(), 6u);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(commands[i].kind, DrawKind::Mesh);
+        EXPECT_NE(commands[i].material, &glass);
+    }
+    // Opaque meshes are grouped by material: both of A next to each other.
+    EXPECT_TRUE((commands[0].material == commands[1].material) ||
+                (commands[1].material == commands[2].material));
+    EXPECT_EQ(commands[3].kind, DrawKind::Sprites);
+    EXPECT_EQ(commands[3].texture, DrawList::SoftDot());
+    EXPECT_EQ(commands[3].indexCount, 12u);
+    EXPECT_EQ(NameOf(commands[4]), "far glass");
+    EXPECT_EQ(NameOf(commands[5]), "near glass");
+    for (const DrawCommand& command : commands)
+    {
+        EXPECT_EQ(command.view, DrawView::Main);
+    }
+}
+
+TEST_F(DrawListTest, NullRendererCountsWhatTheGeometryBuildDrawsWithoutMakingVertices)
+{
+    MakeBoard();
+    DrawList full;
+    full.Build(true);
+    Renderer::Install(NullRenderer::Create());
+    FrameLoop::RunFrame(1.0f / 60.0f); // the Render phase draws through the installed renderer
+    const auto* null = static_cast<const NullRenderer*>(Renderer::Current());
+    const RenderStats& counted = null->LastFrameStats();
+    EXPECT_EQ(counted.drawCalls, full.Stats().drawCalls);
+    EXPECT_EQ(counted.meshesDrawn, full.Stats().meshesDrawn);
+    EXPECT_EQ(counted.meshesCulled, full.Stats().meshesCulled);
+    EXPECT_EQ(counted.shadowsDrawn, full.Stats().shadowsDrawn);
+    ASSERT_EQ(null->LastFrame().Commands().size(), full.Commands().size());
+    for (size_t i = 0; i < full.Commands().size(); ++i)
+    {
+        EXPECT_EQ(null->LastFrame().Commands()[i].kind, full.Commands()[i].kind) << i;
+        EXPECT_EQ(null->LastFrame().Commands()[i].indexCount, full.Commands()[i].indexCount) << i;
+    }
+    EXPECT_TRUE(null->LastFrame().Vertices().empty());
+    EXPECT_EQ(full.Vertices().size(), 8u); // two shadow quads
+    EXPECT_FALSE(Renderer::Current()->Screenshot("/tmp/never.png"));
+}
+
+TEST_F(DrawListTest, SeeThroughTintMovesAnOpaqueMeshIntoTheTransparentPass)
+{
+    MakeCamera();
+    Make("solid", &opaqueA, {0.0f, 0.0f, 0.0f});
+    MeshRenderer* flashing = Make("fading", &opaqueA, {0.0f, 0.0f, 3.0f});
+    flashing->SetColor({1.0f, 1.0f, 1.0f, 0.5f});
+    DrawList list;
+    list.Build(false);
+    ASSERT_EQ(list.Commands().size(), 2u);
+    EXPECT_EQ(NameOf(list.Commands()[0]), "solid");
+    EXPECT_EQ(NameOf(list.Commands()[1]), "fading");
+    EXPECT_FLOAT_EQ(list.Commands()[1].color.a, 0.5f);
+
+    // Closer than the solid one now, yet still after it: transparency always comes last.
+    flashing->transform()->SetPosition({0.0f, 0.0f, -3.0f});
+    list.Build(false);
+    EXPECT_EQ(NameOf(list.Commands()[1]), "fading");
+}
+
+TEST_F(DrawListTest, CullingMaskDecidesPerLayerAndWithoutACameraNothingIsDrawn)
+{
+    Camera* camera = MakeCamera();
+    Make("board", &opaqueA, {0.0f, 0.0f, 0.0f}, 0);
+    Make("bar", &opaqueA, {0.0f, 0.0f, 0.0f}, 5);
+    camera->cullingMask = ~(1u << 5); // the board camera hides the interface layer
+    DrawList list;
+    list.Build(false);
+    EXPECT_EQ(list.Stats().meshesDrawn, 1);
+    EXPECT_EQ(list.Stats().meshesCulled, 1);
+    camera->cullingMask = 0xFFFFFFFFu;
+    list.Build(false);
+    EXPECT_EQ(list.Stats().meshesDrawn, 2);
+
+    camera->gameObject()->SetActive(false);
+    list.Build(false);
+    EXPECT_EQ(list.Stats().meshesDrawn, 0);
+    EXPECT_EQ(list.Stats().meshesCulled, 2);
+    EXPECT_EQ(list.Stats().drawCalls, 0);
+}
+
+TEST_F(DrawListTest, InterfaceCameraSpansTheInterfacePlane)
+{
+    struct Case
+    {
+        int width;
+        int height;
+    };
+    for (const Case c : {Case{450, 800}, Case{800, 450}})
+    {
+        Screen::SetSize(c.width, c.height);
+        const float halfHeight = 7.5f * c.height / c.width / 2.0f;
+        const glm::mat4 m = DrawList::InterfaceViewProjection();
+        const glm::vec4 corner = m * glm::vec4(3.75f, halfHeight, 100.0f, 1.0f);
+        EXPECT_NEAR(corner.x / corner.w, 1.0f, 1e-5f) << c.width;
+        EXPECT_NEAR(corner.y / corner.w, 1.0f, 1e-5f) << c.width;
+        const float depth = corner.z / corner.w;
+        EXPECT_GT(depth, -1.0f);
+        EXPECT_LT(depth, 1.0f);
+        const glm::vec4 centre = m * glm::vec4(0.0f, 0.0f, 100.0f, 1.0f);
+        EXPECT_NEAR(centre.x, 0.0f, 1e-6f);
+        EXPECT_NEAR(centre.y, 0.0f, 1e-6f);
+    }
+    Screen::SetSize(450, 800);
+}
