@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "model/ModelDump.h"
 #include "model/OfflineMgr.h"
+#include "scene/SceneDump.h"
 #include "ui/framework/WindowMgr.h"
 
 namespace
@@ -40,5 +41,6 @@ nlohmann::json GameDump::Build()
     OfflineMgr::Instance().WriteDump(dump);
     dump["gameState"] = StateName(GameStateMgr::Instance().curState);
     dump["openWindows"] = WindowMgr::Instance().openList;
+    SceneDump::Write(dump);
     return dump;
 }
