@@ -62,7 +62,7 @@ class FloorRiseTest : public BoardFixture, public ::testing::WithParamInterface<
 
 TEST_P(FloorRiseTest, UnlockingTheFirstLandAndBuyingAFloorRaisesItOntoTheFreeTileWithDust)
 {
-    MsgLog log({SendType::OnUnlockLand});
+    MsgLog log({SendType::OnUnlockLand, SendType::OnLandUnlock});
     UnlockNextLand();
     EXPECT_TRUE(Land(0).IsUnlock());
     EXPECT_EQ(LocalSave::GetInt("World_1_0", 0), 1);
@@ -70,7 +70,8 @@ TEST_P(FloorRiseTest, UnlockingTheFirstLandAndBuyingAFloorRaisesItOntoTheFreeTil
     EXPECT_TRUE(Land(0).land->gameObject()->activeSelf());
     EXPECT_FALSE(Land(0).col->gameObject()->activeSelf());
     // ShowLandUI [true], the tile's own refresh [], HideLandUI [false].
-    ASSERT_EQ(log.records.size(), 3u);
+    ASSERT_EQ(log.Types(), (std::vector<SendType>{SendType::OnUnlockLand, SendType::OnLandUnlock,
+                                                  SendType::OnUnlockLand}));
     EXPECT_TRUE(std::any_cast<bool>(log.records[0].args.at(0)));
     EXPECT_TRUE(log.records[1].args.empty());
     EXPECT_FALSE(std::any_cast<bool>(log.records[2].args.at(0)));
@@ -344,7 +345,8 @@ TEST_F(WorldViewTest, EveryWorldBoardHasATilePerSlotWithItsButtonAnchorAndCover)
         for (int i = 0; i < lands->childCount(); ++i)
         {
             LandView tile(lands->GetChild(i)->gameObject(), i);
-            EXPECT_TRUE(tile.land && tile.unlock && tile.Rot && tile.col && tile.btnUnlock) << level << "/" << i;
+            EXPECT_TRUE(tile.land && tile.unlock && tile.Rot && tile.col && tile.btnUnlock)
+                << level << "/" << i;
         }
         for (const auto& line : capture.Entries())
         {
