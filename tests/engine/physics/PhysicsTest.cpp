@@ -21,7 +21,7 @@ namespace
 // Writes "Enter:Other", "Stay:Other", "Exit:Other" for every contact its object receives.
 class ContactLog : public Component
 {
-  public:
+public:
     void OnTriggerEnter(Collider* other) override { Note("Enter", other); }
     void OnTriggerStay(Collider* other) override { Note("Stay", other); }
     void OnTriggerExit(Collider* other) override { Note("Exit", other); }
@@ -29,7 +29,7 @@ class ContactLog : public Component
     std::vector<std::string> seen;
     std::function<void(Collider*)> onEnter;
 
-  private:
+private:
     void Note(const char* what, Collider* other)
     {
         seen.push_back(std::string(what) + ":" + other->name());
@@ -44,7 +44,7 @@ using Seen = std::vector<std::string>;
 
 class PhysicsTest : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         Scene::Active().Clear();
@@ -222,9 +222,15 @@ TEST_F(PhysicsTest, CallbackThatDestroysItsOwnObjectStopsFurtherDeliveries)
     Ball bullet = MakeBall("Bullet", {0.0f, 0.0f, 0.0f}, true, true);
     Ball a = MakeBall("A", {0.3f, 0.0f, 0.0f}, false, false);
     Ball b = MakeBall("B", {-0.3f, 0.0f, 0.0f}, false, false);
-    bullet.log->onEnter = [&](Collider*) { Object::Destroy(bullet.object); };
+    // The bullet's log goes with its object at the end of the step, so count in the callback.
+    int bulletEnters = 0;
+    bullet.log->onEnter = [&](Collider*)
+    {
+        ++bulletEnters;
+        Object::Destroy(bullet.object);
+    };
     Step();
-    EXPECT_EQ(bullet.log->seen.size(), 1u);
+    EXPECT_EQ(bulletEnters, 1);
     EXPECT_TRUE(a.log->seen.empty());
     EXPECT_TRUE(b.log->seen.empty());
     Step();

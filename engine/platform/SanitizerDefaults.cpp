@@ -1,0 +1,18 @@
+// Sanitizer defaults for every program of the project (game, tests, benchmarks) in ASan builds.
+#if defined(__SANITIZE_ADDRESS__)
+// The window and GL back end load system libraries (D-Bus, libepoxy, Mesa) that keep
+// allocations until exit; only our own leaks should fail a test. Their one-time set-up runs under
+// pthread_once, the one frame the fast unwinder still names inside them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n"
+           "leak:__pthread_once_slow\n"
+           "leak:libepoxy.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libgallium\n"
+           "leak:swrast_dri.so\n"
+           "leak:libLLVM\n"
+           "leak:libX11.so\n"
+           "leak:libSDL2\n";
+}
+#endif
