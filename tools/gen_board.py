@@ -146,8 +146,8 @@ def materials():
     material("PortalGold", "#F0BE3C", specular=0.9, rim=0.4)
     for lv, color in RING.items():
         material(f"PortalRing_{lv}", hexmul(color, 0.8), emission=hexmul(color, 0.75), specular=0.5)
-        material(f"PortalCore_{lv}", color[:7] + "B0", emission=hexmul(color, 0.6), lit=False,
-                 transparent=True, blend="additive", doubleSided=True)
+        material(f"PortalCore_{lv}", hexmul(color, 0.55) + "C8", emission=hexmul(color, 0.25), lit=False,
+                 transparent=True, doubleSided=True)
 
 
 # ---------------------------------------------------------------- helpers for nodes
@@ -332,7 +332,9 @@ def portal_base():
             ]},
             mesh("Ring", "Torus(0.5,0.09)", "PortalRing_1", (0, 0.44, 0), [90, 0, 0], 0.5),
             mesh("Core", "Cylinder(24)", "PortalCore_1", (0, 0.44, 0), [90, 0, 0], [0.44, 0.01, 0.44]),
-            mesh("Crystal", "Sphere(4,2)", "PortalRing_1", (0, 0.95, 0), None, [0.14, 0.2, 0.14]),
+            dict(mesh("Crystal", "Sphere(4,2)", "PortalRing_1", (0, 0.95, 0), None, [0.14, 0.2, 0.14]),
+                 components=[{"type": "MeshRenderer", "mesh": "Sphere(4,2)", "material": "Material/PortalRing_1"},
+                             {"type": "RotateProxy", "speed": [0, 75, 0]}]),
             {"name": "SpawnPos", "transform": {"position": [0, 0, -0.45]}},
         ],
     }

@@ -39,8 +39,8 @@ nlohmann::json GameDump::Build()
     dump["isInit"] = launch && launch->isInit;
     ModelDump::Write(dump);
     OfflineMgr::Instance().WriteDump(dump);
+    SceneDump::Write(dump);
     dump["gameState"] = StateName(GameStateMgr::Instance().curState);
     dump["openWindows"] = WindowMgr::Instance().openList;
-    SceneDump::Write(dump);
     return dump;
 }
