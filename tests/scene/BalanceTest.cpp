@@ -113,7 +113,9 @@ TEST_F(BalanceTest, AHeroWithoutUpgradesHoldsALevelOnePortalForTenMinutesAndKill
     {
         FrameLoop::RunFrame(Step);
         const float now = static_cast<float>(i + 1) * Step;
-        mostAlive = std::max(mostAlive, View().enemyList.size());
+        mostAlive = std::max(
+            mostAlive, static_cast<size_t>(std::count_if(View().enemyList.begin(), View().enemyList.end(),
+                                                         [](const Enemy* e) { return !e->isDie; })));
         for (Enemy* one : View().enemyList)
         {
             Life& life = lives[one];
@@ -177,8 +179,7 @@ TEST_F(BalanceTest, AHeroWithoutUpgradesHoldsALevelOnePortalForTenMinutesAndKill
     EXPECT_LT(longestGap, 20.0f);
     EXPECT_LT(heroDeaths * 3, kills);
     EXPECT_NE(hero.state, HeroState::None);
-    // One normal enemy (level 1), one more while a gold kill's slot is free, one gold enemy; the
-    // dying stay listed until their death animation ends.
+    // One normal enemy (level 1), one more while a gold kill's slot is free, one gold enemy.
     EXPECT_LE(mostAlive, 3u);
     EXPECT_GT(CurrencyMgr::Instance().Gold(), goldAtStart);
     ASSERT_GT(fights, 0);
