@@ -63,9 +63,6 @@ protected:
     {
         FrameLoop::RemoveSteps(this);
         WorldViewMgr::Instance().Clear();
-        // The manager outlives the test's scene: forget its boards with it.
-        WorldViewMgr::Instance().currentWorldView = nullptr;
-        WorldViewMgr::Instance().worldViewDic.clear();
         CameraMgr::Instance().Clear();
         Tween::KillAll();
         RefUnits::Clear();
