@@ -397,7 +397,8 @@ def weapon(index):
                  "emission": {"rateOverTime": 30},
                  "shape": {"shapeType": "Box", "boxSize": [0.02, 0.3, 0.06]}}],
                           "transform": {"position": [0, -0.22, 0]}})
-    return node(f"Weapon_{index}", position=[0, -0.17, 0], components=[collider], children=parts)
+    return node(f"Weapon_{index}", position=[0, -0.17, 0],
+                components=[collider, {"type": "EquipModel", "upgradeType": "Power"}], children=parts)
 
 
 def shield(index):
@@ -411,7 +412,8 @@ def shield(index):
     if index >= 2:
         parts.append(mesh("Rim", "Torus(0.5,0.06)", "Material/Hero_Gold" if index != 3 else "Material/Hero_Steel",
                           rotation=[90, 0, 0], scale=[size, size, size]))
-    return node(f"Shield_{index}", position=[-0.03, -0.14, 0.07], children=parts)
+    return node(f"Shield_{index}", position=[-0.03, -0.14, 0.07],
+                components=[{"type": "EquipModel", "upgradeType": "Defence"}], children=parts)
 
 
 def hero():
