@@ -264,6 +264,25 @@ def decorations(lv, depth):
     for i in range(7):
         out.append(tree(f"Tree_{k}", (rnd.uniform(-3.2, 3.2), 0, half + rnd.uniform(0.5, 2.0)), lv, rnd))
         k += 1
+    # in front of the board, between it and the viewer: bushes, stones and flowers
+    front = -(depth / 2 + 0.62)
+    for i in range(9):
+        x = rnd.uniform(-1.9, 1.9)
+        zf = front - rnd.uniform(0.0, 1.1)
+        if rnd.random() < 0.6:
+            sc = rnd.uniform(0.28, 0.45)
+            out.append(dict(mesh(f"Bush_{k}", "Sphere(10,7)", f"Leaf_{lv}", (x, sc * 0.35, zf), None,
+                                 [sc * 1.3, sc, sc * 1.2]),
+                            children=[mesh("Bud", "Sphere(8,6)", f"Leaf_{lv}", (0.35, 0.2, -0.1), None, 0.6)]))
+        else:
+            sc = rnd.uniform(0.18, 0.3)
+            out.append(mesh(f"Stone_{k}", "Sphere(7,5)", "Stone", (x, sc * 0.25, zf), [0, rnd.uniform(0, 360), 0],
+                            [sc * 1.4, sc * 0.7, sc]))
+        k += 1
+    for i in range(12):
+        out.append(mesh(f"Flower_{k}", "Sphere(6,4)", f"Flower_{rnd.randint(1, 3)}",
+                        (rnd.uniform(-1.9, 1.9), 0.04, front - rnd.uniform(0.0, 1.2)), None, 0.08))
+        k += 1
     for i in range(26):
         x = rnd.choice((-1, 1)) * rnd.uniform(1.85, 3.4)
         out.append(mesh(f"Flower_{k}", "Sphere(6,4)", f"Flower_{rnd.randint(1, 3)}",
