@@ -114,6 +114,7 @@ PALETTE = {
     "Earth": "#A2703F",
     "Soil": "#6A4E35",
     "Path": "#E3CF9F",
+    "Paving": "#D2B98A",
     "Stone": "#BDB3A4",
     "Rock": "#9C948A",
     "Bark": "#7A4E2D",
@@ -291,6 +292,23 @@ def decorations(lv, depth):
     return out
 
 
+def path_stones(depth):
+    """Flat paving stones down the aisle, two by two, slightly uneven."""
+    rnd = random.Random(7)
+    out = []
+    z = -depth / 2 - 0.08
+    k = 0
+    while z < depth / 2 + 0.25:
+        for x in (-0.26, 0.26):
+            w = rnd.uniform(0.4, 0.46)
+            d = rnd.uniform(0.3, 0.36)
+            out.append(mesh(f"Paving_{k}", "Mesh/Paving", "Paving", (x + rnd.uniform(-0.03, 0.03), 0.012, z),
+                            [0, rnd.uniform(-6, 6), 0], r3([w, 1, d])))
+            k += 1
+        z += 0.42
+    return out
+
+
 def world(lv):
     count = TILES[lv]
     rows = count // 2
@@ -312,7 +330,7 @@ def world(lv):
             mesh("Field", "Plane(4)", "Field", (0, -0.02, 0), None, 7),
             mesh("Board", "Mesh/BoardBase", "Earth", (0, -0.3, 0), None, r3([2 * COLUMN_X + 1.5, 1, depth + 0.9])),
             mesh("Path", "Mesh/TileTop", "Path", (0, -0.155, 0), None, r3([1.15, 1, depth + 0.8])),
-        ] + decorations(lv, depth),
+        ] + path_stones(depth) + decorations(lv, depth),
     }
     return {
         "name": f"World_{lv}",
@@ -394,6 +412,7 @@ def main():
     write("Mesh/TileTop.json", bevel_box(0.47, 0.1, 0.17, 0.045))
     write("Mesh/TileLocked.json", bevel_box(0.45, 0.0, 0.07, 0.03))
     write("Mesh/BoardBase.json", bevel_box(0.5, 0.0, 0.3, 0.04))
+    write("Mesh/Paving.json", bevel_box(0.5, 0.0, 0.02, 0.012))
     materials()
     write("Prefab/World/LandTile.json", land_tile())
     for lv in TILES:
