@@ -199,6 +199,9 @@ def land_tile():
                 "children": [
                     mesh("Base", "Mesh/TileBase", "Earth"),
                     mesh("Top", "Mesh/TileTop", "Grass"),
+                    # the round footing a floor stands on, showing while the tile is free
+                    mesh("Socket", "Cylinder(20)", "Stone", (0, 0.172, 0), None, [0.62, 0.006, 0.62]),
+                    mesh("SocketInner", "Cylinder(20)", "Grass", (0, 0.175, 0), None, [0.5, 0.006, 0.5]),
                     {"name": "Rot", "transform": {"position": [0, 0.17, 0]}},
                 ],
             },
