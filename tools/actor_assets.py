@@ -123,11 +123,11 @@ def bar_image(name, size, color, pos, active=None):
 
 
 def blood_ui(y):
-    return world_canvas("BloodUI", [90, 16], (0, y, 0), 0.005, [
-        {"name": "imgBG", "layer": UI_LAYER, "rect": {"size": [94, 20], "pos": [0, 0]},
-         "components": [{"type": "Image", "color": "#1A1420CC", "shape": "RoundedRect", "cornerRadius": 6}]},
-        bar_image("imgBlood", [88, 14], "#E8403A", (0, 0)),
-        bar_image("imgShield", [88, 6], "#5EC8FF", (0, -12)),
+    return world_canvas("BloodUI", [70, 12], (0, y, 0), 0.005, [
+        {"name": "imgBG", "layer": UI_LAYER, "rect": {"size": [74, 16], "pos": [0, 0]},
+         "components": [{"type": "Image", "color": "#1A1420CC", "shape": "RoundedRect", "cornerRadius": 5}]},
+        bar_image("imgBlood", [68, 10], "#E8403A", (0, 0)),
+        bar_image("imgShield", [68, 5], "#5EC8FF", (0, -10)),
     ])
 
 
@@ -146,7 +146,7 @@ def curve(path, prop, keys):
 
 
 def enemy_controller():
-    rest = [0, 0.28, 0]
+    rest = [0, SKIN, 0]
     controller = {
         "parameters": [
             {"name": "isMove", "type": "bool", "default": False},
@@ -170,26 +170,28 @@ def enemy_controller():
         ],
         "clips": {
             "Idle": {"length": 1.2, "loop": True, "curves": [
-                curve("Skin", "position", [key(0, rest), key(0.6, [0, 0.295, 0]), key(1.2, rest)]),
-                curve("Skin", "scale", [key(0, [0.28] * 3), key(0.6, [0.29, 0.272, 0.29]), key(1.2, [0.28] * 3)]),
+                curve("Skin", "position", [key(0, rest), key(0.6, [0, SKIN + 0.012, 0]), key(1.2, rest)]),
+                curve("Skin", "scale", [key(0, [SKIN] * 3), key(0.6, [SKIN * 1.04, SKIN * 0.97, SKIN * 1.04]),
+                                        key(1.2, [SKIN] * 3)]),
             ]},
             "Walk": {"length": 0.5, "loop": True, "curves": [
-                curve("Skin", "position", [key(0, rest), key(0.125, [0, 0.33, 0]), key(0.25, rest),
-                                           key(0.375, [0, 0.33, 0]), key(0.5, rest)]),
+                curve("Skin", "position", [key(0, rest), key(0.125, [0, SKIN + 0.045, 0]), key(0.25, rest),
+                                           key(0.375, [0, SKIN + 0.045, 0]), key(0.5, rest)]),
                 curve("Skin", "rotation", [key(0, [0, 0, 8]), key(0.25, [0, 0, -8]), key(0.5, [0, 0, 8])]),
             ]},
             # The lunge carries the body's trigger into the hero.
             "Attack": {"length": 0.6, "curves": [
-                curve("Skin", "position", [key(0, rest), key(0.15, [0, 0.3, -0.07]), key(0.28, [0, 0.26, 0.3]),
-                                           key(0.4, [0, 0.27, 0.2]), key(0.6, rest)]),
+                curve("Skin", "position", [key(0, rest), key(0.15, [0, SKIN + 0.02, -0.07]),
+                                           key(0.28, [0, SKIN - 0.02, 0.3]), key(0.4, [0, SKIN - 0.01, 0.2]),
+                                           key(0.6, rest)]),
                 curve("Skin", "rotation", [key(0, [0, 0, 0]), key(0.15, [-18, 0, 0]), key(0.28, [28, 0, 0]),
                                            key(0.6, [0, 0, 0])]),
             ]},
             "Die": {"length": 0.9, "curves": [
-                curve("Skin", "position", [key(0, rest), key(0.15, [0, 0.4, -0.05]), key(0.5, [0, 0.13, -0.12]),
-                                           key(0.9, [0, 0.02, -0.12])]),
+                curve("Skin", "position", [key(0, rest), key(0.15, [0, SKIN + 0.1, -0.05]),
+                                           key(0.5, [0, SKIN * 0.45, -0.12]), key(0.9, [0, 0.02, -0.12])]),
                 curve("Skin", "rotation", [key(0, [0, 0, 0]), key(0.5, [-90, 0, 0]), key(0.9, [-90, 0, 0])]),
-                curve("Skin", "scale", [key(0, [0.28] * 3), key(0.55, [0.28] * 3), key(0.9, [0.05] * 3)]),
+                curve("Skin", "scale", [key(0, [SKIN] * 3), key(0.55, [SKIN] * 3), key(0.9, [0.05] * 3)]),
             ]},
         },
     }
@@ -270,7 +272,7 @@ def float_text_controller():
 
 # ---------------------------------------------------------------- enemies
 
-SKIN = 0.28  # the body's uniform scale: children are placed in its units
+SKIN = 0.24  # the body's uniform scale: children are placed in its units
 
 
 def s(v):
@@ -278,16 +280,16 @@ def s(v):
 
 
 def eye(name, x):
-    return mesh(name, "Sphere(12,8)", "Material/Enemy_Eye", position=s([x, 0.09, 0.115]), scale=0.16,
-                children=[mesh("Pupil", "Sphere(10,6)", "Material/Enemy_Pupil", position=[0, 0, 0.32], scale=0.55)])
+    return mesh(name, "Sphere(12,8)", "Material/Enemy_Eye", position=s([x, 0.08, 0.095]), scale=0.3,
+                children=[mesh("Pupil", "Sphere(10,6)", "Material/Enemy_Pupil", position=[0, 0, 0.3], scale=0.55)])
 
 
 def enemy_base():
     skin_children = [
         node("Hurt", tag="Enemy", components=[{"type": "SphereCollider", "radius": 0.72}]),
-        eye("EyeL", -0.055),
-        eye("EyeR", 0.055),
-        mesh("Mouth", "Cube", "Material/Enemy_Pupil", position=s([0, -0.005, 0.135]), scale=s([0.07, 0.012, 0.02])),
+        eye("EyeL", -0.045),
+        eye("EyeR", 0.045),
+        mesh("Mouth", "Cube", "Material/Enemy_Pupil", position=s([0, 0.0, 0.115]), scale=s([0.06, 0.012, 0.02])),
     ]
     base = node("EnemyBase", active=False, components=[
         {"type": "NavMeshAgent", "speed": 1, "angularSpeed": 200, "acceleration": 20, "avoidancePriority": 50,
@@ -297,7 +299,7 @@ def enemy_base():
         {"type": "BlobShadow", "radius": 0.2, "opacity": 0.45},
     ], children=[
         node("Enemy", components=[{"type": "Animator", "controller": "Anim/Enemy"}], children=[
-            mesh("Skin", "Capsule", "Material/Enemy_1", position=[0, 0.28, 0], scale=SKIN, skinned=True,
+            mesh("Skin", "Capsule", "Material/Enemy_1", position=[0, SKIN, 0], scale=SKIN, skinned=True,
                  extra=[{"type": "CapsuleCollider", "isTrigger": True, "radius": 0.5, "height": 2, "direction": 1}],
                  children=skin_children),
         ]),
@@ -332,11 +334,11 @@ def enemy_accessories(level):
                               scale=s([0.035, 0.06, 0.035])))
         parts.append(node("Crest", children=crest))
     if level >= 6:
-        parts.append(mesh("Band", "Torus(0.5,0.12)", "Material/Enemy_Metal", position=s([0, 0.17, 0]),
-                          scale=s([0.3, 0.3, 0.3])))
+        parts.append(mesh("Band", "Torus(0.5,0.08)", "Material/Enemy_Metal", position=s([0, 0.12, 0]),
+                          scale=s([0.25, 0.25, 0.25])))
     if level >= 7:
-        parts.append(mesh("Helm", "Sphere(16,8)", "Material/Enemy_Metal", position=s([0, 0.22, 0]),
-                          scale=s([0.26, 0.12, 0.26])))
+        parts.append(mesh("Helm", "Sphere(16,8)", "Material/Enemy_Metal", position=s([0, 0.2, -0.01]),
+                          scale=s([0.17, 0.09, 0.17])))
     if level >= 8:
         parts += [mesh("PlateL", "Cube", "Material/Enemy_Metal", position=s([-0.14, 0.0, 0.02]), rotation=[0, 0, 10],
                        scale=s([0.03, 0.14, 0.1])),
@@ -355,9 +357,9 @@ def enemies():
             "Enemy": {"transform": {"scale": r(size)}},
             "Enemy/Skin": {"components": [{"type": "SkinnedMeshRenderer", "material": f"Material/Enemy_{level}"}],
                            "children": enemy_accessories(level)},
-            "BloodUI": {"rect": {"position": r([0, 0.62 * size + 0.16, 0])}},
-            "coinCount": {"transform": {"position": r([0, 0.7 * size + 0.15, 0])}},
-            "gemCount": {"transform": {"position": r([0, 0.7 * size + 0.3, 0])}},
+            "BloodUI": {"rect": {"position": r([0, 2.2 * SKIN * size + 0.1, 0])}},
+            "coinCount": {"transform": {"position": r([0, 2.2 * SKIN * size + 0.15, 0])}},
+            "gemCount": {"transform": {"position": r([0, 2.2 * SKIN * size + 0.3, 0])}},
         }
         if level >= 8:
             glow = {"components": [{"type": "MeshRenderer", "material": "Material/Enemy_Glow"}]}
@@ -395,7 +397,8 @@ def weapon(index):
                  "emission": {"rateOverTime": 30},
                  "shape": {"shapeType": "Box", "boxSize": [0.02, 0.3, 0.06]}}],
                           "transform": {"position": [0, -0.22, 0]}})
-    return node(f"Weapon_{index}", position=[0, -0.17, 0], components=[collider], children=parts)
+    return node(f"Weapon_{index}", position=[0, -0.17, 0],
+                components=[collider, {"type": "EquipModel", "upgradeType": "Power"}], children=parts)
 
 
 def shield(index):
@@ -409,7 +412,8 @@ def shield(index):
     if index >= 2:
         parts.append(mesh("Rim", "Torus(0.5,0.06)", "Material/Hero_Gold" if index != 3 else "Material/Hero_Steel",
                           rotation=[90, 0, 0], scale=[size, size, size]))
-    return node(f"Shield_{index}", position=[-0.03, -0.14, 0.07], children=parts)
+    return node(f"Shield_{index}", position=[-0.03, -0.14, 0.07],
+                components=[{"type": "EquipModel", "upgradeType": "Defence"}], children=parts)
 
 
 def hero():

@@ -114,6 +114,7 @@ PALETTE = {
     "Earth": "#A2703F",
     "Soil": "#6A4E35",
     "Path": "#E3CF9F",
+    "Paving": "#D2B98A",
     "Stone": "#BDB3A4",
     "Rock": "#9C948A",
     "Bark": "#7A4E2D",
@@ -198,6 +199,9 @@ def land_tile():
                 "children": [
                     mesh("Base", "Mesh/TileBase", "Earth"),
                     mesh("Top", "Mesh/TileTop", "Grass"),
+                    # the round footing a floor stands on, showing while the tile is free
+                    mesh("Socket", "Cylinder(20)", "Stone", (0, 0.172, 0), None, [0.62, 0.006, 0.62]),
+                    mesh("SocketInner", "Cylinder(20)", "Grass", (0, 0.175, 0), None, [0.5, 0.006, 0.5]),
                     {"name": "Rot", "transform": {"position": [0, 0.17, 0]}},
                 ],
             },
@@ -264,11 +268,47 @@ def decorations(lv, depth):
     for i in range(7):
         out.append(tree(f"Tree_{k}", (rnd.uniform(-3.2, 3.2), 0, half + rnd.uniform(0.5, 2.0)), lv, rnd))
         k += 1
+    # in front of the board, between it and the viewer: bushes, stones and flowers
+    front = -(depth / 2 + 0.62)
+    for i in range(9):
+        x = rnd.uniform(-1.9, 1.9)
+        zf = front - rnd.uniform(0.0, 1.1)
+        if rnd.random() < 0.6:
+            sc = rnd.uniform(0.28, 0.45)
+            out.append(dict(mesh(f"Bush_{k}", "Sphere(10,7)", f"Leaf_{lv}", (x, sc * 0.35, zf), None,
+                                 [sc * 1.3, sc, sc * 1.2]),
+                            children=[mesh("Bud", "Sphere(8,6)", f"Leaf_{lv}", (0.35, 0.2, -0.1), None, 0.6)]))
+        else:
+            sc = rnd.uniform(0.18, 0.3)
+            out.append(mesh(f"Stone_{k}", "Sphere(7,5)", "Stone", (x, sc * 0.25, zf), [0, rnd.uniform(0, 360), 0],
+                            [sc * 1.4, sc * 0.7, sc]))
+        k += 1
+    for i in range(12):
+        out.append(mesh(f"Flower_{k}", "Sphere(6,4)", f"Flower_{rnd.randint(1, 3)}",
+                        (rnd.uniform(-1.9, 1.9), 0.04, front - rnd.uniform(0.0, 1.2)), None, 0.08))
+        k += 1
     for i in range(26):
         x = rnd.choice((-1, 1)) * rnd.uniform(1.85, 3.4)
         out.append(mesh(f"Flower_{k}", "Sphere(6,4)", f"Flower_{rnd.randint(1, 3)}",
                         (x, 0.04, rnd.uniform(-half, half)), None, 0.09))
         k += 1
+    return out
+
+
+def path_stones(depth):
+    """Flat paving stones down the aisle, two by two, slightly uneven."""
+    rnd = random.Random(7)
+    out = []
+    z = -depth / 2 - 0.08
+    k = 0
+    while z < depth / 2 + 0.25:
+        for x in (-0.26, 0.26):
+            w = rnd.uniform(0.4, 0.46)
+            d = rnd.uniform(0.3, 0.36)
+            out.append(mesh(f"Paving_{k}", "Mesh/Paving", "Paving", (x + rnd.uniform(-0.03, 0.03), 0.012, z),
+                            [0, rnd.uniform(-6, 6), 0], r3([w, 1, d])))
+            k += 1
+        z += 0.42
     return out
 
 
@@ -293,7 +333,7 @@ def world(lv):
             mesh("Field", "Plane(4)", "Field", (0, -0.02, 0), None, 7),
             mesh("Board", "Mesh/BoardBase", "Earth", (0, -0.3, 0), None, r3([2 * COLUMN_X + 1.5, 1, depth + 0.9])),
             mesh("Path", "Mesh/TileTop", "Path", (0, -0.155, 0), None, r3([1.15, 1, depth + 0.8])),
-        ] + decorations(lv, depth),
+        ] + path_stones(depth) + decorations(lv, depth),
     }
     return {
         "name": f"World_{lv}",
@@ -332,7 +372,9 @@ def portal_base():
             ]},
             mesh("Ring", "Torus(0.5,0.09)", "PortalRing_1", (0, 0.44, 0), [90, 0, 0], 0.5),
             mesh("Core", "Cylinder(24)", "PortalCore_1", (0, 0.44, 0), [90, 0, 0], [0.44, 0.01, 0.44]),
-            mesh("Crystal", "Sphere(4,2)", "PortalRing_1", (0, 0.95, 0), None, [0.14, 0.2, 0.14]),
+            dict(mesh("Crystal", "Sphere(4,2)", "PortalRing_1", (0, 0.95, 0), None, [0.14, 0.2, 0.14]),
+                 components=[{"type": "MeshRenderer", "mesh": "Sphere(4,2)", "material": "Material/PortalRing_1"},
+                             {"type": "RotateProxy", "speed": [0, 75, 0]}]),
             {"name": "SpawnPos", "transform": {"position": [0, 0, -0.45]}},
         ],
     }
@@ -373,6 +415,7 @@ def main():
     write("Mesh/TileTop.json", bevel_box(0.47, 0.1, 0.17, 0.045))
     write("Mesh/TileLocked.json", bevel_box(0.45, 0.0, 0.07, 0.03))
     write("Mesh/BoardBase.json", bevel_box(0.5, 0.0, 0.3, 0.04))
+    write("Mesh/Paving.json", bevel_box(0.5, 0.0, 0.02, 0.012))
     materials()
     write("Prefab/World/LandTile.json", land_tile())
     for lv in TILES:

@@ -7,6 +7,10 @@
 #include "engine/ui/Image.h"
 #include "scene/CameraMgr.h"
 
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
 BloodUI::BloodUI(GameObject* _go) : go(_go)
 {
     if (!go)
@@ -45,9 +49,15 @@ void BloodUI::Update(float /*mul*/)
 void BloodUI::FaceCamera()
 {
     Camera* cam = CameraMgr::Instance().cam.Get();
-    if (Trans && cam)
+    if (!Trans || !cam)
     {
-        Trans->SetRotation(cam->transform()->rotation());
+        return;
+    }
+    // Setting an unchanged rotation would still make the bar's canvas rebuild its geometry.
+    const glm::quat facing = cam->transform()->rotation();
+    if (std::abs(glm::dot(Trans->rotation(), facing)) < 1.0f - 1e-6f)
+    {
+        Trans->SetRotation(facing);
     }
 }
 

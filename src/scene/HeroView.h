@@ -1,5 +1,4 @@
-// HeroView: the hero on the board: notices enemies, swings at them, takes their blows, dies, is
-// reborn, spins during the skill and wears the equipment of its upgrade levels.
+// HeroView: the hero on the board: its reach, swings, blows taken, death, rebirth, skill spin and equipment.
 #pragma once
 
 #include "engine/core/Object.h"

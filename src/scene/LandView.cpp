@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "model/UpgradeMgr.h"
 #include "model/WorldMgr.h"
@@ -25,6 +26,25 @@ Transform* Child(GameObject* go, std::string_view path)
         Log::Error(fmt::format("LandView: {0} has no child \"{1}\"", go->transform()->Path(), path));
     }
     return found;
+}
+
+// The unlock button breathes while it waits for the player's choice.
+constexpr float PulseScale = 1.08f;
+constexpr float PulseTime = 0.45f;
+
+void Pulse(Button* button, bool on)
+{
+    if (!button)
+    {
+        return;
+    }
+    Transform* t = button->transform();
+    Tween::Kill(t);
+    t->SetLocalScale(glm::vec3(1.0f));
+    if (on)
+    {
+        Tween::Scale(t, PulseScale, PulseTime).SetEase(Ease::InOutSine).SetLoops(-1, true);
+    }
 }
 
 void Show(const WeakRef<Transform>& node, bool active)
@@ -91,6 +111,7 @@ void LandView::SetData(WorldView* _worldView)
 
 void LandView::ClearData()
 {
+    Pulse(btnUnlock.Get(), false);
     if (GameObject* tile = go.Get())
     {
         tile->SetActive(false);
@@ -109,6 +130,7 @@ void LandView::ShowUnlockUI(std::function<void()> _action)
     }
     action = std::move(_action);
     Show(unlock, true);
+    Pulse(btnUnlock.Get(), true);
 }
 
 void LandView::HideUnlockUI()
@@ -118,6 +140,7 @@ void LandView::HideUnlockUI()
         return;
     }
     Show(unlock, false);
+    Pulse(btnUnlock.Get(), false);
 }
 
 void LandView::OnUnlock()
@@ -141,6 +164,7 @@ void LandView::OnUnlock()
         worldView->OnLandUnlock(this);
     }
     Show(unlock, false);
+    Pulse(btnUnlock.Get(), false);
     Show(land, true);
     Show(col, false);
     ToolMgr::Instance().ActiveAnim(land.Get(), 0.2f);

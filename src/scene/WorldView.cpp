@@ -304,7 +304,8 @@ void WorldView::Update(float mul)
         view->Update(mul);
     }
     // An enemy that ends during its own step leaves the list; the ones after it still step once.
-    std::vector<Enemy*> stepping = enemyList;
+    // The copy reuses its storage: a steady frame allocates nothing.
+    stepping.assign(enemyList.begin(), enemyList.end());
     for (Enemy* one : stepping)
     {
         if (std::find(enemyList.begin(), enemyList.end(), one) != enemyList.end())

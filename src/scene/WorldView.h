@@ -131,6 +131,7 @@ private:
     std::vector<std::unique_ptr<Enemy>> ownedEnemies;
     std::vector<std::unique_ptr<Enemy>> retiredEnemies;
     std::vector<std::unique_ptr<HeroView>> retiredHeroes;
+    std::vector<Enemy*> stepping;
     // Enemies and delayed returns reach the view only while it lives.
     std::shared_ptr<WorldView*> alive;
 };

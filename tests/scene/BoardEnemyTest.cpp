@@ -191,8 +191,63 @@ TEST_F(BoardEnemyTest, AWorldWithoutAnUnlockedFloorLeavesItsHeroStandingStill)
     ASSERT_NE(View().heroView, nullptr);
     EXPECT_EQ(View().heroView->go->name, "Hero(Clone)");
     EXPECT_EQ(View().heroView->Trans->parent(), View().hero.Get());
+    // Its three equipment groups reached it through the manager when its copy woke up.
+    EXPECT_EQ(View().heroView->equipDic.size(), 3u);
     const glm::vec3 at = View().GetHeroPos();
     Seconds(2.0f);
     EXPECT_EQ(View().GetHeroPos(), at);
     EXPECT_TRUE(View().enemyList.empty());
+}
+
+TEST_F(BoardEnemyTest, AWorldLevelUpWithEnemiesAliveAndAMergeInFlightReturnsThemAll)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        UnlockNextLand();
+        BuyFloor();
+    }
+    Seconds(1.2f);
+    Spawn(EnemyType::Normal);
+    Send::SendMsg(SendType::CreateProduct, {2, EnemyType::Gold});
+    ASSERT_EQ(View().enemyList.size(), 2u);
+    ASSERT_TRUE(WorldMgr::Instance().CanMerge());
+    WorldMgr::Instance().Merge();
+    Seconds(0.1f);
+    UpgradeMgr::Instance().WorldUpgrade();
+    EXPECT_TRUE(View().enemyList.empty());
+    EXPECT_TRUE(View().floorDic.empty());
+    // The flights land on a board that is gone without touching it.
+    Seconds(1.0f);
+    EXPECT_TRUE(BezierMgr::Instance().ListUse().empty());
+    EXPECT_GE(InstantiateMgr::Instance().ParkedCount("Enemy_1"), 1);
+    EXPECT_GE(InstantiateMgr::Instance().ParkedCount("Portal_1"), 3);
+    EXPECT_EQ(View().itemGO->name, "World_2(Clone)");
+}
+
+TEST_F(BoardEnemyTest, TheMessagesNoPartSendsStillWork)
+{
+    UnlockNextLand();
+    UnlockNextLand();
+    BuyFloor();
+    BuyFloor();
+    Seconds(1.2f);
+    // OnFloorUpgrade: the raised level's portal pops in.
+    Floor(1).FloorUnlock(2);
+    Send::SendMsg(SendType::OnFloorUpgrade, {1});
+    EXPECT_EQ(FloorViewOf(1)->portalGO->name, "Portal_2(Clone)");
+    EXPECT_LT(FloorViewOf(1)->portalGO->transform()->localScale().x, 1.0f);
+    // GetEnemy: a normal enemy of that floor.
+    FloorInfo* floor2 = &Floor(2);
+    Send::SendMsg(SendType::GetEnemy, {floor2});
+    ASSERT_EQ(View().enemyList.size(), 1u);
+    EXPECT_EQ(View().enemyList.front()->floorInfo, floor2);
+    EXPECT_EQ(View().EnemyCount(floor2), 1);
+    // FreshMerge: the two views swap tiles, the second one is emptied.
+    LandView* land1 = FloorViewOf(1)->landView;
+    LandView* land2 = FloorViewOf(2)->landView;
+    Send::SendMsg(SendType::FreshMerge, {1, 2});
+    EXPECT_EQ(FloorViewOf(1)->landView, land2);
+    EXPECT_EQ(FloorViewOf(2)->landView, land1);
+    EXPECT_FALSE(FloorViewOf(2)->go->activeSelf());
+    EXPECT_FALSE(FloorViewOf(2)->portalGO);
 }

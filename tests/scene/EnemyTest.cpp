@@ -97,6 +97,27 @@ TEST_P(EnemyRhythmTest, SwingsHalfASecondAfterContactThenEveryPeriodOfItsTimer)
     EXPECT_FLOAT_EQ(enemy.anim->speed, rhythm.boost ? 2.0f : 1.0f);
 }
 
+TEST_F(EnemyTest, TheSpeedMultiplierScalesWalkingTurningAndAnimationAndEndsWithTheBoost)
+{
+    SpawnToughHero();
+    Enemy& enemy = SpawnEnemy(Floor(1), {0.0f, 0.0f, 3.0f}, glm::vec3(0.0f));
+    EXPECT_FLOAT_EQ(enemy.agent->speed, 1.0f);
+    ADTimeMgr::Instance().OnStartADTime({ADType::Boost});
+    enemy.FreshBoost();
+    EXPECT_FLOAT_EQ(enemy.agent->speed, 2.0f);
+    EXPECT_FLOAT_EQ(enemy.agent->angularSpeed, 400.0f);
+    EXPECT_FLOAT_EQ(enemy.agent->acceleration, 40.0f);
+    EXPECT_FLOAT_EQ(enemy.anim->speed, 2.0f);
+    ADTimeMgr::Instance().Click(); // a tap on top: four times
+    enemy.FreshBoost();
+    EXPECT_FLOAT_EQ(enemy.agent->speed, 4.0f);
+    ADTimeMgr::Instance().Boost = false;
+    ADTimeMgr::Instance().SetClickAcc(false);
+    enemy.FreshBoost();
+    EXPECT_FLOAT_EQ(enemy.agent->speed, 1.0f);
+    EXPECT_FLOAT_EQ(enemy.anim->speed, 1.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Speeds, EnemyRhythmTest,
                          ::testing::Values(RhythmCase{false, 0.5f, 1.5f}, RhythmCase{true, 0.25f, 0.75f}));
 

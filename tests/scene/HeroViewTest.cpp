@@ -120,6 +120,10 @@ TEST_F(HeroViewTest, DiesUnderAGraveMarkerAndIsRebornAfterThreeSecondsWithTheEne
     ASSERT_TRUE(RunUntil([&] { return hero.state != HeroState::Die; }, 1.6f));
     EXPECT_EQ(messages.Count(SendType::Reborn), 1);
     EXPECT_EQ(hero.state, HeroState::Attack);
+    // With the enemy still in reach the first swing follows at once.
+    Seconds(2 * Step);
+    const AnimatorStateInfo swing = hero.anim->GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(swing.IsName("Attack_1") || swing.IsName("Attack_2")) << swing.name;
     EXPECT_FLOAT_EQ(heroInfo.hp, heroInfo.maxHp);
     EXPECT_TRUE(hero.Trans->Find("Hero")->gameObject()->activeSelf());
     EXPECT_TRUE(hero.bloodUITF->gameObject()->activeSelf());

@@ -4,6 +4,10 @@
 #include "data/LocalSave.h"
 #include "data/RefWorldLevel.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InterfaceSpace.h"
 #include "scene/SceneDump.h"
 
 #include <glm/geometric.hpp>
@@ -395,4 +399,37 @@ TEST_F(WorldViewTest, TheDumpShowsTilesFloorViewsAndPools)
     EXPECT_EQ(board.at("floorViews")[0].at("portalLevel"), 1);
     EXPECT_TRUE(board.at("floorViews")[0].at("active").get<bool>());
     EXPECT_TRUE(dump.at("pools").at("board").contains("Floor"));
+}
+
+// The land-unlock mode as a player meets it: the top view, the button on the tile, a tap on it.
+TEST_F(WorldViewTest, InTheTopViewATapOnATilesButtonUnlocksIt)
+{
+    Screen::SetSize(450, 800);
+    Input::Reset();
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    int purchases = 0;
+    WorldViewMgr::Instance().ShowLandUI([&purchases] { ++purchases; });
+    ASSERT_TRUE(CameraMgr::Instance().isUp);
+    Seconds(2.5f); // the brain's blend to the top view
+    GameObject* button = Land(0).btnUnlock->gameObject();
+    const std::optional<glm::vec2> pixel = InterfaceSpace::ScreenPointOf(button);
+    ASSERT_TRUE(pixel.has_value());
+    EXPECT_GT(pixel->x, 0.0f);
+    EXPECT_LT(pixel->x, 450.0f);
+    EXPECT_GT(pixel->y, 0.0f);
+    EXPECT_LT(pixel->y, 800.0f);
+    std::vector<RaycastResult> hits;
+    EventSystem::current()->RaycastAll(*pixel, hits);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().gameObject, button);
+
+    Input::InjectMousePosition(*pixel);
+    Input::InjectMouseButton(0, true);
+    Seconds(Step);
+    Input::InjectMouseButton(0, false);
+    Seconds(Step);
+    EXPECT_EQ(purchases, 1);
+    EXPECT_TRUE(Land(0).IsUnlock());
+    EXPECT_FALSE(CameraMgr::Instance().isUp) << "the camera goes back to the normal view";
+    Input::Reset();
 }

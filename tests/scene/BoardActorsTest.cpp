@@ -1,0 +1,114 @@
+// The hero and the enemies on the real board, reached through the model's messages as in the game.
+#include "BoardFixture.h"
+
+#include "engine/anim/Animator.h"
+#include "scene/CemeteryProxy.h"
+#include "scene/Enemy.h"
+#include "scene/HeroView.h"
+
+#include <glm/geometric.hpp>
+
+namespace
+{
+class BoardActorsTest : public BoardFixture
+{
+protected:
+    void SetUp() override
+    {
+        BoardFixture::SetUp();
+        UnlockNextLand();
+        BuyFloor();
+        Seconds(1.2f);
+    }
+    static HeroView& Hero() { return *View().heroView; }
+    static Enemy* FirstLiving()
+    {
+        for (Enemy* enemy : View().enemyList)
+        {
+            if (!enemy->isDie)
+            {
+                return enemy;
+            }
+        }
+        return nullptr;
+    }
+    template <class F> static bool RunUntil(F done, float limit)
+    {
+        for (float t = 0.0f; t < limit; t += Step)
+        {
+            if (done())
+            {
+                return true;
+            }
+            FrameLoop::RunFrame(Step);
+        }
+        return done();
+    }
+};
+
+TEST_F(BoardActorsTest, AnEnemyFromThePortalReachesTheHeroIsKilledPaysAndGoesBackToItsPool)
+{
+    ASSERT_TRUE(RunUntil([] { return FirstLiving() != nullptr; }, 4.0f));
+    Enemy* enemy = FirstLiving();
+    GameObject* object = enemy->go;
+    EXPECT_EQ(enemy->floorInfo, &Floor(1));
+    ASSERT_TRUE(RunUntil([&] { return enemy->state == EnemyState::Attack; }, 10.0f));
+    EXPECT_LT(glm::length(enemy->Trans->position() - Hero().Trans->position()), 0.7f);
+    EXPECT_EQ(Hero().state, HeroState::Attack);
+
+    const double gold = CurrencyMgr::Instance().Gold();
+    ASSERT_TRUE(RunUntil([&] { return enemy->state == EnemyState::Die; }, 20.0f));
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), gold + Floor(1).gain);
+    ASSERT_TRUE(RunUntil([&] { return !object->activeSelf(); }, 2.0f));
+    EXPECT_EQ(object->transform()->parent(), InstantiateMgr::Instance().PoolRoot());
+    EXPECT_EQ(View().EnemyCount(&Floor(1)), FirstLiving() ? 1 : 0);
+}
+
+TEST_F(BoardActorsTest, TheHeroFallsAndTheRebornMessageBringsItBackWithTheEnemiesResuming)
+{
+    ASSERT_TRUE(RunUntil([] { return FirstLiving() && FirstLiving()->state == EnemyState::Attack; }, 12.0f));
+    Enemy* enemy = FirstLiving();
+    World().heroInfo->hp = 1.0f;
+    ASSERT_TRUE(RunUntil([] { return Hero().state == HeroState::Die; }, 3.0f));
+    EXPECT_EQ(enemy->state, EnemyState::Idle);
+    EXPECT_EQ(WorldViewMgr::Instance().GetHeroState(), HeroState::Die);
+    EXPECT_NE(Hero().cemeteryProxy, nullptr);
+    EXPECT_TRUE(Hero().cemeteryProxy->gameObject()->activeInHierarchy());
+
+    // The model's countdown sends Reborn; the manager revives the hero, then the enemies.
+    ASSERT_TRUE(RunUntil([] { return Hero().state != HeroState::Die; }, 3.2f));
+    EXPECT_FLOAT_EQ(World().heroInfo->hp, World().heroInfo->maxHp);
+    EXPECT_EQ(Hero().cemeteryProxy, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return enemy->state == EnemyState::Attack; }, 1.0f));
+    const float hp = World().heroInfo->hp;
+    Seconds(2.0f);
+    EXPECT_LT(World().heroInfo->hp, hp);
+}
+
+TEST_F(BoardActorsTest, TheSkillButtonSpinsTheHeroForFifteenSecondsThroughTheBoostTimers)
+{
+    World().heroInfo->maxHp = World().heroInfo->hp = 100000.0f;
+    ADTimeMgr::Instance().curSkillTime = 0.0f;
+    ADTimeMgr::Instance().UseSkill();
+    EXPECT_EQ(Hero().state, HeroState::Skill);
+    EXPECT_TRUE(Hero().anim->GetBool("skill"));
+    ASSERT_TRUE(RunUntil([] { return FirstLiving() && FirstLiving()->hp < FirstLiving()->maxHp; }, 14.0f));
+    EXPECT_EQ(Hero().state, HeroState::Skill);
+    EXPECT_FLOAT_EQ(FirstLiving()->maxHp - FirstLiving()->hp, 2.0f); // double damage
+    ASSERT_TRUE(RunUntil([] { return Hero().state != HeroState::Skill; }, 15.0f));
+    EXPECT_FALSE(ADTimeMgr::Instance().IsUseSkill);
+    EXPECT_FALSE(Hero().anim->GetBool("skill"));
+    EXPECT_EQ(Hero().state, Hero().enemyList.empty() ? HeroState::Idle : HeroState::Attack);
+}
+
+TEST_F(BoardActorsTest, AHeroUpgradeShowsTheNextWeaponOnTheBoardsHero)
+{
+    Line(UpgradeType::Power).SetLevel(5);
+    WorldViewMgr::Instance().OnHeroUpgrade();
+    const std::vector<Transform*>& weapons = Hero().equipDic[UpgradeType::Power];
+    ASSERT_EQ(weapons.size(), 5u);
+    EXPECT_FALSE(weapons[0]->gameObject()->activeSelf());
+    EXPECT_TRUE(weapons[1]->gameObject()->activeSelf());
+    EXPECT_EQ(Hero().equipDic.size(), 3u); // all three groups reported through the manager
+}
+} // namespace
