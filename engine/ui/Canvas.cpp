@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 REGISTER_COMPONENT(Canvas)
 
@@ -279,6 +280,69 @@ void Canvas::SnapToPixels(UIVertex* first, size_t count) const
     }
 }
 
+Canvas::Box Canvas::BoundsOnCanvas(const std::vector<UIVertex>& vertices, const glm::mat4& toCanvas)
+{
+    Box box{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(std::numeric_limits<float>::lowest())};
+    for (const UIVertex& v : vertices)
+    {
+        const glm::vec2 p{toCanvas * glm::vec4(v.position, 1.0f)};
+        box.min = glm::min(box.min, p);
+        box.max = glm::max(box.max, p);
+    }
+    return box;
+}
+
+size_t Canvas::BatchFor(Texture* texture, const Box& box)
+{
+    // A graphic must be drawn after every earlier graphic it overlaps (touching counts), so it may
+    // join the latest batch holding one of those, or any later batch of its texture. Graphics that
+    // overlap nothing of another texture thus share one batch however their textures alternate,
+    // and every pixel comes out as the plain hierarchy order would draw it.
+    size_t first = 0;
+    for (size_t i = batches.size(); i-- > 0;)
+    {
+        const BatchBoxes& placed = batchBoxes[i];
+        if (!placed.all.Overlaps(box))
+        {
+            continue;
+        }
+        const bool overlaps = std::any_of(placed.each.begin(), placed.each.end(),
+                                          [&](const Box& b) { return b.Overlaps(box); });
+        if (overlaps)
+        {
+            first = i;
+            break;
+        }
+    }
+    for (size_t i = first; i < batches.size(); ++i)
+    {
+        if (batches[i].texture == texture)
+        {
+            batchBoxes[i].Add(box);
+            return i;
+        }
+    }
+    UIDrawBatch batch;
+    if (!spare.empty())
+    {
+        batch = std::move(spare.back());
+        spare.pop_back();
+        batch.vertices.clear();
+        batch.indices.clear();
+    }
+    batch.texture = texture;
+    batches.push_back(std::move(batch));
+    if (batchBoxes.size() < batches.size())
+    {
+        batchBoxes.resize(batches.size());
+    }
+    BatchBoxes& boxes = batchBoxes[batches.size() - 1];
+    boxes.each.clear();
+    boxes.all = box;
+    boxes.each.push_back(box);
+    return batches.size() - 1;
+}
+
 void Canvas::Rebuild()
 {
     ++rebuilds;
@@ -293,6 +357,7 @@ void Canvas::Rebuild()
         batches.clear();
         const bool screen = renderMode == RenderMode::ScreenSpaceOverlay;
         const float rootScale = transform()->lossyScale().x;
+        const glm::mat4 toCanvas = transform()->worldToLocalMatrix();
         for (const Entry& entry : entries)
         {
             Graphic* graphic = entry.graphic;
@@ -308,38 +373,28 @@ void Canvas::Rebuild()
                 continue;
             }
             Texture* texture = graphic->mainTexture();
-            if (batches.empty() || batches.back().texture != texture)
-            {
-                UIDrawBatch batch;
-                if (!spare.empty())
-                {
-                    batch = std::move(spare.back());
-                    spare.pop_back();
-                    batch.vertices.clear();
-                    batch.indices.clear();
-                }
-                batch.texture = texture;
-                batches.push_back(std::move(batch));
-            }
-            UIDrawBatch& batch = batches.back();
             const glm::mat4& matrix = graphic->transform()->localToWorldMatrix();
-            const auto base = static_cast<uint32_t>(batch.vertices.size());
             const Color multiply{tint.r, tint.g, tint.b, alpha};
+            scratch.clear();
             for (const UIVertex& v : mesh.vertices)
             {
                 UIVertex out = v;
                 out.position = glm::vec3(matrix * glm::vec4(v.position, 1.0f));
                 out.color = v.color * multiply;
-                batch.vertices.push_back(out);
-            }
-            for (uint32_t index : mesh.indices)
-            {
-                batch.indices.push_back(base + index);
+                scratch.push_back(out);
             }
             if (screen && graphic->SnapsToPixels() && std::abs(matrix[0][1]) < 1e-6f &&
                 std::abs(matrix[1][0]) < 1e-6f && std::abs(matrix[0][0] - rootScale) <= rootScale * 1e-3f)
             {
-                SnapToPixels(batch.vertices.data() + base, batch.vertices.size() - base);
+                SnapToPixels(scratch.data(), scratch.size());
+            }
+            const Box box = BoundsOnCanvas(scratch, toCanvas);
+            UIDrawBatch& batch = batches[BatchFor(texture, box)];
+            const auto base = static_cast<uint32_t>(batch.vertices.size());
+            batch.vertices.insert(batch.vertices.end(), scratch.begin(), scratch.end());
+            for (uint32_t index : mesh.indices)
+            {
+                batch.indices.push_back(base + index);
             }
         }
         if (GlyphAtlas::Instance().generation() == generation)
