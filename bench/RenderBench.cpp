@@ -341,3 +341,34 @@ static void BM_NullRenderer_LoadingWindowAnd40ElementPanel(benchmark::State& sta
     Scene::Active().Clear();
 }
 BENCHMARK(BM_NullRenderer_LoadingWindowAnd40ElementPanel)->Unit(benchmark::kMicrosecond);
+
+// Rebuilding the batches of a canvas of 150 elements after one of them changed (a bar filling up),
+// as happens whenever an amount on screen moves.
+static void BM_CanvasRebuild_150Elements(benchmark::State& state)
+{
+    Scene::Active().Clear();
+    Screen::SetSize(450, 800);
+    BuildInterface300();
+    Canvas* hud = Canvas::ActiveCanvases().front();
+    Image* bar = nullptr;
+    for (const Canvas::Entry& entry : hud->Graphics())
+    {
+        if (auto* image = dynamic_cast<Image*>(entry.graphic); image && image->type() == Image::Type::Filled)
+        {
+            bar = image;
+        }
+    }
+    hud->Batches();
+    const int before = hud->rebuildCount();
+    float amount = 0.0f;
+    for (auto _ : state)
+    {
+        amount = amount > 0.9f ? 0.0f : amount + 0.01f;
+        bar->SetFillAmount(amount);
+        benchmark::DoNotOptimize(hud->Batches().data());
+    }
+    state.counters["rebuilds"] = hud->rebuildCount() - before;
+    state.counters["batches"] = static_cast<double>(hud->Batches().size());
+    Scene::Active().Clear();
+}
+BENCHMARK(BM_CanvasRebuild_150Elements)->Unit(benchmark::kMicrosecond);

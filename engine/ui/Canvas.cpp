@@ -280,14 +280,21 @@ void Canvas::SnapToPixels(UIVertex* first, size_t count) const
     }
 }
 
-Canvas::Box Canvas::BoundsOnCanvas(const std::vector<UIVertex>& vertices, const glm::mat4& toCanvas)
+Canvas::Box Canvas::BoundsOnCanvas(const std::vector<UIVertex>& vertices, const glm::mat4& toCanvas,
+                                   bool flatOnly)
 {
-    Box box{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(std::numeric_limits<float>::lowest())};
+    constexpr float huge = std::numeric_limits<float>::max();
+    Box box{glm::vec2(huge), glm::vec2(-huge)};
     for (const UIVertex& v : vertices)
     {
-        const glm::vec2 p{toCanvas * glm::vec4(v.position, 1.0f)};
-        box.min = glm::min(box.min, p);
-        box.max = glm::max(box.max, p);
+        const glm::vec3 p{toCanvas * glm::vec4(v.position, 1.0f)};
+        if (flatOnly && std::abs(p.z) > 1e-2f)
+        {
+            // Off the canvas plane, a perspective view may show it over anything: it keeps its place.
+            return Box{glm::vec2(-huge), glm::vec2(huge)};
+        }
+        box.min = glm::min(box.min, glm::vec2(p));
+        box.max = glm::max(box.max, glm::vec2(p));
     }
     return box;
 }
@@ -388,7 +395,7 @@ void Canvas::Rebuild()
             {
                 SnapToPixels(scratch.data(), scratch.size());
             }
-            const Box box = BoundsOnCanvas(scratch, toCanvas);
+            const Box box = BoundsOnCanvas(scratch, toCanvas, !screen);
             UIDrawBatch& batch = batches[BatchFor(texture, box)];
             const auto base = static_cast<uint32_t>(batch.vertices.size());
             batch.vertices.insert(batch.vertices.end(), scratch.begin(), scratch.end());

@@ -110,7 +110,10 @@ private:
 
     void Walk(Transform* node, float alpha, bool blocked, bool isRoot);
     void Rebuild();
-    static Box BoundsOnCanvas(const std::vector<UIVertex>& vertices, const glm::mat4& toCanvas);
+    // Screen canvases are seen straight on, so depth does not matter; on world-space ones (seen in
+    // perspective) only graphics flat on the canvas plane may move past others (`flatOnly`).
+    static Box BoundsOnCanvas(const std::vector<UIVertex>& vertices, const glm::mat4& toCanvas,
+                              bool flatOnly);
     // The batch a graphic of `texture` covering `box` joins (a new one at the end when none may).
     size_t BatchFor(Texture* texture, const Box& box);
     void SnapToPixels(UIVertex* first, size_t count) const;

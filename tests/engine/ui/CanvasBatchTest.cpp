@@ -371,3 +371,23 @@ TEST_F(CanvasBatchTest, BatchingKeepsTheOrderOfEveryOverlappingPair)
         }
     }
 }
+
+TEST_F(CanvasBatchTest, OnAWorldSpaceCanvasOnlyGraphicsFlatOnItsPlaneMovePastOthers)
+{
+    GameObject* object = GameObject::Create("Board", nullptr, true);
+    Canvas* world = object->AddComponent<Canvas>();
+    world->renderMode = Canvas::RenderMode::WorldSpace;
+    object->transform()->SetLocalScale(glm::vec3(0.01f));
+    RectOf(object)->SetSizeDelta({600.0f, 200.0f});
+    ImageNode("Left", object->transform(), {-200, 0});
+    Image* right = ImageNode("Right", object->transform(), {200, 0});
+    right->SetSprite(&icon);
+    ImageNode("Middle", object->transform(), {0, 0});
+    EXPECT_EQ(world->Batches().size(), 2u) << "apart on the plane: Middle joins Left";
+
+    // Lifted off the plane towards a perspective camera, the icon may cover Middle on screen.
+    right->transform()->SetLocalPosition({200.0f, 0.0f, -80.0f});
+    const std::vector<UIDrawBatch>& lifted = world->Batches();
+    ASSERT_EQ(lifted.size(), 3u);
+    EXPECT_EQ(lifted[1].texture, &iconTexture);
+}
