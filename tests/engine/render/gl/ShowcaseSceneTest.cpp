@@ -180,6 +180,21 @@ protected:
         fill->SetType(Image::Type::Filled);
         fill->SetFillMethod(Image::FillMethod::Horizontal);
         fill->SetFillAmount(barAmount);
+
+        // A floating reward number over the ball, as the board shows them.
+        GameObject* floating = GameObject::Create("FloatText", nullptr, true);
+        floating->layer = 5;
+        Canvas* floatCanvas = floating->AddComponent<Canvas>();
+        floatCanvas->renderMode = Canvas::RenderMode::WorldSpace;
+        floating->transform()->SetPosition(floatCentre);
+        floating->transform()->SetLocalScale(glm::vec3(0.01f));
+        RectOf(floating)->SetSizeDelta(floatSize);
+        floatText = Node("txtGold", floating->transform(), {0, 0}, floatSize)->AddComponent<Text>();
+        floatText->SetText("+125");
+        floatText->SetFontSize(44.0f);
+        floatText->SetFontStyle(Text::FontStyle::Bold);
+        floatText->SetAlignment(TextAnchor::MiddleCenter);
+        floatText->SetColor(coinGold);
     }
 
     void BuildPanel()
@@ -242,6 +257,9 @@ protected:
     const float sphereRadius = 1.0f;
     const glm::vec3 sparksCentre{1.5f, 1.2f, 0.0f};
     const glm::vec3 barCentre{0.0f, 3.6f, 0.0f};
+    const glm::vec3 floatCentre{-1.2f, 2.45f, 0.0f};
+    const glm::vec2 floatSize{200.0f, 60.0f};
+    Text* floatText = nullptr;
     const glm::vec2 barSize{250.0f, 32.0f};
     const glm::vec2 panelCentre{0.0f, -330.0f};
     const glm::vec2 panelSize{660.0f, 460.0f};
@@ -316,7 +334,7 @@ TEST_F(ShowcaseSceneTest, EveryKindOfDrawingLandsWhereTheSceneSays)
         return all > 0 ? static_cast<float>(bright) / all : 0.0f;
     };
     EXPECT_GT(brightFraction(sparksCentre, 0.8f), 0.08f);
-    EXPECT_EQ(brightFraction({-2.2f, 2.6f, 0.0f}, 0.6f), 0.0f) << "an empty part of the board";
+    EXPECT_EQ(brightFraction({-2.5f, 3.0f, 0.0f}, 0.5f), 0.0f) << "an empty part of the board";
 
     // The world-space bar: fill colour up to its fill amount, the back after it.
     const float barLeft = camera->WorldToScreenPoint(barCentre - glm::vec3(barSize.x * 0.005f, 0.0f, 0.0f)).x;
@@ -328,6 +346,19 @@ TEST_F(ShowcaseSceneTest, EveryKindOfDrawingLandsWhereTheSceneSays)
     EXPECT_TRUE(Near(barAt(barAmount - 0.03f), Bytes(barFill)));
     EXPECT_TRUE(Near(barAt(barAmount + 0.03f), Bytes(barBack)));
     EXPECT_TRUE(Near(barAt(0.95f), Bytes(barBack)));
+
+    // The floating number: solid gold glyph pixels inside its rect on the board.
+    const glm::vec3 floatLow = camera->WorldToScreenPoint(floatCentre - glm::vec3(floatSize * 0.005f, 0.0f));
+    const glm::vec3 floatHigh = camera->WorldToScreenPoint(floatCentre + glm::vec3(floatSize * 0.005f, 0.0f));
+    int gold = 0;
+    for (int y = static_cast<int>(floatLow.y); y < static_cast<int>(floatHigh.y); ++y)
+    {
+        for (int x = static_cast<int>(floatLow.x); x < static_cast<int>(floatHigh.x); ++x)
+        {
+            gold += Near(shot.AtScreen(x, y), Bytes(coinGold), 8) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(gold, 150) << "the glyphs of +125 in their full colour";
 
     // The panel's colour where nothing else covers it, and the clear colour just outside it.
     EXPECT_TRUE(Near(shot.AtScreen(PanelPixel({250, -60}).x, PanelPixel({250, -60}).y), Bytes(panelColour)));
@@ -383,8 +414,9 @@ TEST_F(ShowcaseSceneTest, EveryKindOfDrawingLandsWhereTheSceneSays)
     EXPECT_NEAR(split, left + (right - left) * progressAmount, 2.0f);
     EXPECT_TRUE(Near(shot.AtScreen(right - 3.0f, rowY), Bytes(trackColour)));
 
-    // One call each for the sphere, the sparks and the bar; the panel takes one for the glyph page (its
-    // own shape, the texts and the progress bar) and one for the icon's sprite page.
+    // One call each for the sphere, the sparks and the board's two canvases (bar, floating number:
+    // both on the glyph page, so they join); the panel takes one for the glyph page (its own shape,
+    // the texts and the progress bar) and one for the icon's sprite page.
     const RenderStats& stats = renderer->LastFrameStats();
     EXPECT_EQ(stats.meshesDrawn, 1);
     EXPECT_EQ(stats.drawCalls, 5);
