@@ -7,10 +7,12 @@
 #include "engine/input/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ComponentRole.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/InterfaceSpace.h"
+#include "engine/ui/MeshEffect.h"
 
 #include <glm/geometric.hpp>
 
@@ -33,6 +35,12 @@ Registry& Canvases()
 {
     static Registry* registry = new Registry();
     return *registry;
+}
+
+// Nearest whole number, without a library call (pixel coordinates are far inside int range).
+float RoundToPixel(float value)
+{
+    return static_cast<float>(static_cast<int>(value + (value >= 0.0f ? 0.5f : -0.5f)));
 }
 
 void Unlist(Canvas* canvas)
@@ -73,7 +81,20 @@ void Canvas::OnDisable()
 
 bool Canvas::isScreenSpace() const
 {
-    return rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
+    return topCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
+}
+
+const Canvas* Canvas::topCanvas() const
+{
+    const Canvas* top = this;
+    for (const GameObject* node = gameObject()->ParentObject(); node; node = node->ParentObject())
+    {
+        if (const Canvas* above = node->GetComponent<Canvas>(); above && above->enabled())
+        {
+            top = above;
+        }
+    }
+    return top;
 }
 
 bool Canvas::isRootCanvas() const
@@ -124,7 +145,7 @@ const std::vector<Canvas*>& Canvas::ActiveCanvases()
 
 float Canvas::pixelScale() const
 {
-    const Canvas* root = rootCanvas();
+    const Canvas* root = topCanvas();
     const CanvasScaler* scaler = root->GetComponent<CanvasScaler>();
     if (root->renderMode == RenderMode::WorldSpace)
     {
@@ -137,7 +158,7 @@ float Canvas::pixelScale() const
 
 void Canvas::PlaceOnScreen()
 {
-    if (renderMode != RenderMode::ScreenSpaceOverlay || !isRootCanvas())
+    if (renderMode != RenderMode::ScreenSpaceOverlay || topCanvas() != this)
     {
         return;
     }
@@ -191,38 +212,52 @@ void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot)
     {
         return;
     }
+    uint64_t effects = 0;
+    bool hasGraphic = false;
     for (const auto& component : object->Components())
     {
         Component* c = component.get();
-        if (!c->enabled() || c->IsDestroying())
+        const uint32_t role = c == node ? ComponentRole::None : ComponentRole::Of(c);
+        if (role == ComponentRole::None || !c->enabled() || c->IsDestroying())
         {
             continue;
         }
-        if (!isRoot)
+        if (role & ComponentRole::Canvas)
         {
-            if (auto* nested = dynamic_cast<Canvas*>(c); nested && nested->overrideSorting)
+            if (!isRoot && static_cast<Canvas*>(c)->overrideSorting)
             {
                 return; // drawn on its own
             }
         }
-        if (auto* group = dynamic_cast<CanvasGroup*>(c))
+        if (role & ComponentRole::CanvasGroup)
         {
+            auto* group = static_cast<CanvasGroup*>(c);
             alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
             blocked = group->ignoreParentGroups ? !group->blocksRaycasts : blocked || !group->blocksRaycasts;
         }
-        else if (auto* grid = dynamic_cast<GridLayoutGroup*>(c))
+        if (role & ComponentRole::Layout)
         {
-            grid->ApplyIfChanged();
+            static_cast<GridLayoutGroup*>(c)->ApplyIfChanged();
         }
-    }
-    for (const auto& component : object->Components())
-    {
-        if (auto* graphic = dynamic_cast<Graphic*>(component.get());
-            graphic && graphic->enabled() && !graphic->IsDestroying())
+        if (role & ComponentRole::MeshEffect)
         {
-            entries.push_back({graphic, alpha, blocked, static_cast<int>(entries.size())});
-            signature.push_back(
-                {graphic, graphic->MeshVersion(), node->Version(), alpha, graphic->tintColor()});
+            effects += static_cast<MeshEffect*>(c)->version() * 1315423911ull;
+        }
+        hasGraphic = hasGraphic || (role & ComponentRole::Graphic);
+    }
+    if (hasGraphic)
+    {
+        for (const auto& component : object->Components())
+        {
+            Component* c = component.get();
+            if (c != node && (ComponentRole::Of(c) & ComponentRole::Graphic) && c->enabled() &&
+                !c->IsDestroying())
+            {
+                auto* graphic = static_cast<Graphic*>(c);
+                entries.push_back({graphic, alpha, blocked, static_cast<int>(entries.size())});
+                signature.push_back(
+                    {graphic, graphic->version() + effects, node->Version(), alpha, graphic->tintColor()});
+            }
         }
     }
     for (Transform* child : node->Children())
@@ -240,7 +275,28 @@ const std::vector<Canvas::Entry>& Canvas::Graphics()
         return entries;
     }
     PlaceOnScreen();
-    Walk(transform(), 1.0f, false, true);
+    // A canvas drawn on its own inside another still takes the groups above it.
+    float alpha = 1.0f;
+    bool blocked = false;
+    std::vector<const GameObject*> above;
+    for (const GameObject* node = gameObject()->ParentObject(); node; node = node->ParentObject())
+    {
+        above.push_back(node);
+    }
+    for (auto it = above.rbegin(); it != above.rend(); ++it)
+    {
+        for (const auto& component : (*it)->Components())
+        {
+            if ((ComponentRole::Of(component.get()) & ComponentRole::CanvasGroup) && component->enabled())
+            {
+                const auto* group = static_cast<const CanvasGroup*>(component.get());
+                alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+                blocked =
+                    group->ignoreParentGroups ? !group->blocksRaycasts : blocked || !group->blocksRaycasts;
+            }
+        }
+    }
+    Walk(transform(), alpha, blocked, true);
     return entries;
 }
 
@@ -275,9 +331,111 @@ void Canvas::SnapToPixels(UIVertex* first, size_t count) const
         glm::vec3& p = first[i].position;
         const float px = p.x / unitsPerPixel + w * 0.5f;
         const float py = p.y / unitsPerPixel + h * 0.5f;
-        p.x = (std::round(px) - w * 0.5f) * unitsPerPixel;
-        p.y = (std::round(py) - h * 0.5f) * unitsPerPixel;
+        p.x = (RoundToPixel(px) - w * 0.5f) * unitsPerPixel;
+        p.y = (RoundToPixel(py) - h * 0.5f) * unitsPerPixel;
     }
+}
+
+void Canvas::Rebuild()
+{
+    ++rebuilds;
+    const float scale = pixelScale();
+    const bool screen = isScreenSpace();
+    const float rootScale = topCanvas()->transform()->lossyScale().x;
+    const glm::mat4 toCanvas = screen ? glm::mat4(1.0f) : transform()->worldToLocalMatrix();
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const uint64_t generation = GlyphAtlas::Instance().generation();
+        // Keep the old buffers for reuse, the first batch's on top, so that sizes usually match.
+        for (auto it = batches.rbegin(); it != batches.rend(); ++it)
+        {
+            spare.push_back(std::move(*it));
+        }
+        batches.clear();
+        for (size_t e = 0; e < entries.size(); ++e)
+        {
+            Graphic* graphic = entries[e].graphic;
+            const Signature& sig = signature[e];
+            if (sig.alpha * sig.tint.a <= 0.0f)
+            {
+                continue;
+            }
+            Piece& piece = pieces[graphic];
+            piece.used = rebuilds;
+            if (piece.id != graphic->GetInstanceID() || !(piece.signature == sig) ||
+                piece.pixelScale != scale || piece.atlasGeneration != GlyphAtlas::Instance().generation() ||
+                piece.screenWidth != Screen::width() || piece.screenHeight != Screen::height())
+            {
+                BuildPiece(piece, *graphic, sig, scale, screen, rootScale, toCanvas);
+            }
+            if (piece.indices.empty())
+            {
+                continue;
+            }
+            UIDrawBatch& batch = batches[BatchFor(piece.texture, piece.box)];
+            const auto base = static_cast<uint32_t>(batch.vertices.size());
+            batch.vertices.insert(batch.vertices.end(), piece.vertices.begin(), piece.vertices.end());
+            const size_t firstIndex = batch.indices.size();
+            batch.indices.resize(firstIndex + piece.indices.size());
+            uint32_t* indexOut = batch.indices.data() + firstIndex;
+            for (size_t i = 0; i < piece.indices.size(); ++i)
+            {
+                indexOut[i] = base + piece.indices[i];
+            }
+        }
+        if (GlyphAtlas::Instance().generation() == generation)
+        {
+            break;
+        }
+    }
+    // Forget graphics that are no longer drawn.
+    std::erase_if(pieces, [this](const auto& item) { return item.second.used != rebuilds; });
+    builtSignature = signature;
+    builtPixelScale = scale;
+    builtAtlasGeneration = GlyphAtlas::Instance().generation();
+}
+
+void Canvas::BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,
+                        float rootScale, const glm::mat4& toCanvas)
+{
+    const UIMesh& mesh = graphic.Mesh(scale);
+    piece.id = graphic.GetInstanceID();
+    piece.signature = sig;
+    piece.pixelScale = scale;
+    piece.atlasGeneration = GlyphAtlas::Instance().generation();
+    piece.screenWidth = Screen::width();
+    piece.screenHeight = Screen::height();
+    piece.texture = graphic.mainTexture();
+    const glm::mat4& matrix = graphic.transform()->localToWorldMatrix();
+    const Color multiply{sig.tint.r, sig.tint.g, sig.tint.b, sig.alpha * sig.tint.a};
+    const size_t count = mesh.vertices.size();
+    piece.vertices.resize(count);
+    UIVertex* out = piece.vertices.data();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const UIVertex& v = mesh.vertices[i];
+        const glm::vec3& p = v.position;
+        out[i].position = glm::vec3(matrix[0]) * p.x + glm::vec3(matrix[1]) * p.y +
+                          glm::vec3(matrix[2]) * p.z + glm::vec3(matrix[3]);
+        out[i].uv = v.uv;
+        out[i].color = {v.color.r * multiply.r, v.color.g * multiply.g, v.color.b * multiply.b,
+                        v.color.a * multiply.a};
+    }
+    piece.indices = mesh.indices;
+    // Fully transparent geometry (a close catcher, a hidden hit area) is hit-tested but not drawn.
+    if (std::all_of(piece.vertices.begin(), piece.vertices.end(),
+                    [](const UIVertex& v) { return v.color.a <= 0.0f; }))
+    {
+        piece.vertices.clear();
+        piece.indices.clear();
+        return;
+    }
+    if (screen && graphic.SnapsToPixels() && std::abs(matrix[0][1]) < 1e-6f &&
+        std::abs(matrix[1][0]) < 1e-6f && std::abs(matrix[0][0] - rootScale) <= rootScale * 1e-3f)
+    {
+        SnapToPixels(piece.vertices.data(), piece.vertices.size());
+    }
+    piece.box = BoundsOnCanvas(piece.vertices, toCanvas, !screen);
 }
 
 Canvas::Box Canvas::BoundsOnCanvas(const std::vector<UIVertex>& vertices, const glm::mat4& toCanvas,
@@ -348,68 +506,4 @@ size_t Canvas::BatchFor(Texture* texture, const Box& box)
     boxes.all = box;
     boxes.each.push_back(box);
     return batches.size() - 1;
-}
-
-void Canvas::Rebuild()
-{
-    ++rebuilds;
-    const float scale = pixelScale();
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        const uint64_t generation = GlyphAtlas::Instance().generation();
-        for (UIDrawBatch& batch : batches)
-        {
-            spare.push_back(std::move(batch));
-        }
-        batches.clear();
-        const bool screen = renderMode == RenderMode::ScreenSpaceOverlay;
-        const float rootScale = transform()->lossyScale().x;
-        const glm::mat4 toCanvas = transform()->worldToLocalMatrix();
-        for (const Entry& entry : entries)
-        {
-            Graphic* graphic = entry.graphic;
-            const Color tint = graphic->tintColor();
-            const float alpha = entry.alpha * tint.a;
-            if (alpha <= 0.0f)
-            {
-                continue;
-            }
-            const UIMesh& mesh = graphic->Mesh(scale);
-            if (mesh.Empty())
-            {
-                continue;
-            }
-            Texture* texture = graphic->mainTexture();
-            const glm::mat4& matrix = graphic->transform()->localToWorldMatrix();
-            const Color multiply{tint.r, tint.g, tint.b, alpha};
-            scratch.clear();
-            for (const UIVertex& v : mesh.vertices)
-            {
-                UIVertex out = v;
-                out.position = glm::vec3(matrix * glm::vec4(v.position, 1.0f));
-                out.color = v.color * multiply;
-                scratch.push_back(out);
-            }
-            if (screen && graphic->SnapsToPixels() && std::abs(matrix[0][1]) < 1e-6f &&
-                std::abs(matrix[1][0]) < 1e-6f && std::abs(matrix[0][0] - rootScale) <= rootScale * 1e-3f)
-            {
-                SnapToPixels(scratch.data(), scratch.size());
-            }
-            const Box box = BoundsOnCanvas(scratch, toCanvas, !screen);
-            UIDrawBatch& batch = batches[BatchFor(texture, box)];
-            const auto base = static_cast<uint32_t>(batch.vertices.size());
-            batch.vertices.insert(batch.vertices.end(), scratch.begin(), scratch.end());
-            for (uint32_t index : mesh.indices)
-            {
-                batch.indices.push_back(base + index);
-            }
-        }
-        if (GlyphAtlas::Instance().generation() == generation)
-        {
-            break;
-        }
-    }
-    builtSignature = signature;
-    builtPixelScale = scale;
-    builtAtlasGeneration = GlyphAtlas::Instance().generation();
 }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class Graphic;
@@ -52,6 +53,9 @@ public:
     bool isRootCanvas() const;
     // The canvas that draws this one's graphics.
     const Canvas* rootCanvas() const;
+    // The outermost enabled canvas above (or this one): it sets the render mode and, for screen
+    // canvases, the placement and scale of everything inside, overriding canvases included.
+    const Canvas* topCanvas() const;
 
     // Root canvases that are enabled on active objects, by sorting order (ties: enable order).
     static const std::vector<Canvas*>& ActiveCanvases();
@@ -70,7 +74,7 @@ public:
 
     // Screen pixels per interface unit (texts rasterise at this resolution).
     float pixelScale() const;
-    // Screen canvases: keeps the root on the interface plane at (0, 0, 100), 7.5 units wide, its
+    // Outermost screen canvases: keep the root on the interface plane at (0, 0, 100), 7.5 units wide, its
     // rect the size the scaler asks for (else the screen in pixels). Called on enable, each frame by
     // the scaler, and before every rebuild and raycast.
     void PlaceOnScreen();
@@ -86,7 +90,8 @@ private:
         bool operator==(const Signature&) const = default;
     };
 
-    // A graphic's extent on the canvas plane (the root's local x and y).
+    // A graphic's extent on the canvas plane: world x and y on screen canvases (seen straight on),
+    // the canvas's own x and y on world-space ones.
     struct Box
     {
         glm::vec2 min{0.0f};
@@ -108,10 +113,28 @@ private:
         }
     };
 
+    // One graphic's world-space geometry as last built, reused while nothing about it changed.
+    struct Piece
+    {
+        uint64_t id = 0;
+        Signature signature;
+        float pixelScale = -1.0f;
+        uint64_t atlasGeneration = 0;
+        int screenWidth = 0;
+        int screenHeight = 0;
+        Texture* texture = nullptr;
+        std::vector<UIVertex> vertices;
+        std::vector<uint32_t> indices;
+        Box box;
+        int used = 0; // the rebuild that last drew it
+    };
+
     void Walk(Transform* node, float alpha, bool blocked, bool isRoot);
     void Rebuild();
-    // Screen canvases are seen straight on, so depth does not matter; on world-space ones (seen in
-    // perspective) only graphics flat on the canvas plane may move past others (`flatOnly`).
+    void BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,
+                    float rootScale, const glm::mat4& toCanvas);
+    // On world-space canvases (seen in perspective) only graphics flat on the canvas plane may move
+    // past others (`flatOnly`): anything else covers everything.
     static Box BoundsOnCanvas(const std::vector<UIVertex>& vertices, const glm::mat4& toCanvas,
                               bool flatOnly);
     // The batch a graphic of `texture` covering `box` joins (a new one at the end when none may).
@@ -126,7 +149,7 @@ private:
     std::vector<UIDrawBatch> batches;
     std::vector<UIDrawBatch> spare;
     std::vector<BatchBoxes> batchBoxes; // per batch, what its graphics cover
-    std::vector<UIVertex> scratch;
+    std::unordered_map<const Graphic*, Piece> pieces;
     int rebuilds = 0;
     uint64_t enableSequence = 0;
     bool warnedNoRect = false;

@@ -1,9 +1,11 @@
 #include "UiTestScene.h"
 
 #include "engine/core/FrameLoop.h"
+#include "engine/platform/ScriptDriver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InterfaceSpace.h"
 #include "engine/ui/PointerEventData.h"
 
 using namespace uitest;
@@ -89,9 +91,12 @@ TEST_F(ButtonTest, PressAndReleaseOnTheButtonClicksOnce)
     // A finger does the same.
     Input::InjectTouchDown(3, centre + glm::vec2(5.0f, 0.0f));
     Frame();
+    EXPECT_EQ(button->currentState(), Button::State::Pressed);
     Input::InjectTouchUp(3, centre + glm::vec2(5.0f, 0.0f));
     Frame();
     EXPECT_EQ(counter.clicks, 2);
+    // A lifted finger hovers nothing.
+    EXPECT_EQ(button->currentState(), Button::State::Normal);
 }
 
 TEST_F(ButtonTest, NoClickWhenItCannotOrShouldNot)
@@ -286,4 +291,37 @@ TEST(ClickEventTest, AListenerMayRemoveItselfAndOthersDuringTheCall)
     event.Invoke();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
+}
+
+TEST_F(ButtonTest, ASecondEventSystemDoesNotDoubleClicks)
+{
+    GameObject::Create("EventSystem2")->AddComponent<EventSystem>();
+    Frame();
+    Press(centre);
+    Release(centre);
+    EXPECT_EQ(counter.clicks, 1);
+}
+
+TEST_F(ButtonTest, TheDriverTapsAButtonByItsPath)
+{
+    ScriptDriver driver;
+    driver.SetPointLocator(InterfaceSpace::ScreenPointOf);
+    ASSERT_TRUE(driver.LoadText("frames 1\ntap Canvas/btnMap\nframes 2\n"));
+    for (int i = 0; i < 10 && !driver.Finished(); ++i)
+    {
+        ASSERT_TRUE(driver.BeforeFrame());
+        Frame();
+    }
+    EXPECT_EQ(counter.clicks, 1);
+}
+
+TEST_F(ButtonTest, AButtonTintsAGraphicAddedAfterIt)
+{
+    GameObject* object = Node("Late", canvas->transform(), {0, 300}, {100, 100});
+    Button* late = object->AddComponent<Button>();
+    late->colors.fadeDuration = 0.0f;
+    Image* face = object->AddComponent<Image>();
+    late->SetInteractable(false);
+    EXPECT_EQ(late->targetGraphic(), face);
+    EXPECT_EQ(face->tintColor(), late->colors.disabledColor);
 }
