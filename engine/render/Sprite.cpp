@@ -58,6 +58,8 @@ const Sprite* Sprite::Load(std::string_view path)
         Log::Error(file->string() + ": not a readable PNG");
         return nullptr;
     }
+    // Interface images are filtered and mip-mapped: keep their clear texels from darkening edges.
+    texture->BleedIntoClearTexels();
     auto sprite = std::make_unique<Sprite>();
     sprite->texture = texture.get();
     texture->maxMipLevel = SpriteAtlas::maxMipLevel;

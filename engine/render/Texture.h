@@ -49,6 +49,12 @@ public:
     using ReleaseHook = void (*)(Texture& texture);
     static void SetReleaseHook(ReleaseHook hook);
 
+    // Gives fully clear texels the colour of their nearest visible neighbours (alpha stays 0), so
+    // that filtering and mip levels blend an image's edge with its own colour rather than with
+    // whatever the clear texels held (often black: a dark fringe). Texels too far from any
+    // visible one take the image's mean visible colour.
+    void BleedIntoClearTexels(int reach = 16);
+
     // PNG via stb_image; nullptr when missing or unreadable.
     static std::unique_ptr<Texture> LoadPng(const std::filesystem::path& file);
     // A 1x1 white texture, shared by untextured interface graphics.

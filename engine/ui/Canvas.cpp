@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 REGISTER_COMPONENT(Canvas)
 
@@ -341,6 +342,7 @@ void Canvas::Rebuild()
     const float scale = pixelScale();
     const bool screen = isScreenSpace();
     const float rootScale = topCanvas()->transform()->lossyScale().x;
+    const glm::mat4 toCanvas = screen ? glm::mat4(1.0f) : transform()->worldToLocalMatrix();
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         const uint64_t generation = GlyphAtlas::Instance().generation();
@@ -364,26 +366,13 @@ void Canvas::Rebuild()
                 piece.pixelScale != scale || piece.atlasGeneration != GlyphAtlas::Instance().generation() ||
                 piece.screenWidth != Screen::width() || piece.screenHeight != Screen::height())
             {
-                BuildPiece(piece, *graphic, sig, scale, screen, rootScale);
+                BuildPiece(piece, *graphic, sig, scale, screen, rootScale, toCanvas);
             }
             if (piece.indices.empty())
             {
                 continue;
             }
-            if (batches.empty() || batches.back().texture != piece.texture)
-            {
-                UIDrawBatch batch;
-                if (!spare.empty())
-                {
-                    batch = std::move(spare.back());
-                    spare.pop_back();
-                    batch.vertices.clear();
-                    batch.indices.clear();
-                }
-                batch.texture = piece.texture;
-                batches.push_back(std::move(batch));
-            }
-            UIDrawBatch& batch = batches.back();
+            UIDrawBatch& batch = batches[BatchFor(piece.texture, piece.box)];
             const auto base = static_cast<uint32_t>(batch.vertices.size());
             batch.vertices.insert(batch.vertices.end(), piece.vertices.begin(), piece.vertices.end());
             const size_t firstIndex = batch.indices.size();
@@ -407,7 +396,7 @@ void Canvas::Rebuild()
 }
 
 void Canvas::BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,
-                        float rootScale)
+                        float rootScale, const glm::mat4& toCanvas)
 {
     const UIMesh& mesh = graphic.Mesh(scale);
     piece.id = graphic.GetInstanceID();
@@ -446,4 +435,75 @@ void Canvas::BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, fl
     {
         SnapToPixels(piece.vertices.data(), piece.vertices.size());
     }
+    piece.box = BoundsOnCanvas(piece.vertices, toCanvas, !screen);
+}
+
+Canvas::Box Canvas::BoundsOnCanvas(const std::vector<UIVertex>& vertices, const glm::mat4& toCanvas,
+                                   bool flatOnly)
+{
+    constexpr float huge = std::numeric_limits<float>::max();
+    Box box{glm::vec2(huge), glm::vec2(-huge)};
+    for (const UIVertex& v : vertices)
+    {
+        const glm::vec3 p{toCanvas * glm::vec4(v.position, 1.0f)};
+        if (flatOnly && std::abs(p.z) > 1e-2f)
+        {
+            // Off the canvas plane, a perspective view may show it over anything: it keeps its place.
+            return Box{glm::vec2(-huge), glm::vec2(huge)};
+        }
+        box.min = glm::min(box.min, glm::vec2(p));
+        box.max = glm::max(box.max, glm::vec2(p));
+    }
+    return box;
+}
+
+size_t Canvas::BatchFor(Texture* texture, const Box& box)
+{
+    // A graphic must be drawn after every earlier graphic it overlaps (touching counts), so it may
+    // join the latest batch holding one of those, or any later batch of its texture. Graphics that
+    // overlap nothing of another texture thus share one batch however their textures alternate,
+    // and every pixel comes out as the plain hierarchy order would draw it.
+    size_t first = 0;
+    for (size_t i = batches.size(); i-- > 0;)
+    {
+        const BatchBoxes& placed = batchBoxes[i];
+        if (!placed.all.Overlaps(box))
+        {
+            continue;
+        }
+        const bool overlaps = std::any_of(placed.each.begin(), placed.each.end(),
+                                          [&](const Box& b) { return b.Overlaps(box); });
+        if (overlaps)
+        {
+            first = i;
+            break;
+        }
+    }
+    for (size_t i = first; i < batches.size(); ++i)
+    {
+        if (batches[i].texture == texture)
+        {
+            batchBoxes[i].Add(box);
+            return i;
+        }
+    }
+    UIDrawBatch batch;
+    if (!spare.empty())
+    {
+        batch = std::move(spare.back());
+        spare.pop_back();
+        batch.vertices.clear();
+        batch.indices.clear();
+    }
+    batch.texture = texture;
+    batches.push_back(std::move(batch));
+    if (batchBoxes.size() < batches.size())
+    {
+        batchBoxes.resize(batches.size());
+    }
+    BatchBoxes& boxes = batchBoxes[batches.size() - 1];
+    boxes.each.clear();
+    boxes.all = box;
+    boxes.each.push_back(box);
+    return batches.size() - 1;
 }

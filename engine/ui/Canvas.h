@@ -5,6 +5,11 @@
 #include "engine/core/Component.h"
 #include "engine/ui/UIDrawBatch.h"
 
+#include <glm/common.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -56,8 +61,11 @@ public:
     static const std::vector<Canvas*>& ActiveCanvases();
 
     // The canvas's graphics in draw order (depth first, parents before children, later siblings in
-    // front), consecutive ones of one texture merged; world-space vertices. Rebuilt when something
-    // changed since the last call. Empty for a canvas drawn by another.
+    // front) merged by texture: a graphic joins the batch of the last graphic it overlaps, or a later
+    // batch of its own texture, so graphics that cover nothing of another texture share a batch
+    // however their textures alternate, and the pixels are those of the plain order. World-space
+    // vertices. Rebuilt when something changed since the last call. Empty for a canvas drawn by
+    // another.
     const std::vector<UIDrawBatch>& Batches();
     // The graphics drawn and hit-tested, in draw order (grid layouts below are applied first).
     const std::vector<Entry>& Graphics();
@@ -82,6 +90,29 @@ private:
         bool operator==(const Signature&) const = default;
     };
 
+    // A graphic's extent on the canvas plane: world x and y on screen canvases (seen straight on),
+    // the canvas's own x and y on world-space ones.
+    struct Box
+    {
+        glm::vec2 min{0.0f};
+        glm::vec2 max{0.0f};
+        bool Overlaps(const Box& o) const
+        {
+            return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y;
+        }
+    };
+    struct BatchBoxes
+    {
+        Box all;
+        std::vector<Box> each;
+        void Add(const Box& b)
+        {
+            all.min = glm::min(all.min, b.min);
+            all.max = glm::max(all.max, b.max);
+            each.push_back(b);
+        }
+    };
+
     // One graphic's world-space geometry as last built, reused while nothing about it changed.
     struct Piece
     {
@@ -94,13 +125,20 @@ private:
         Texture* texture = nullptr;
         std::vector<UIVertex> vertices;
         std::vector<uint32_t> indices;
+        Box box;
         int used = 0; // the rebuild that last drew it
     };
 
     void Walk(Transform* node, float alpha, bool blocked, bool isRoot);
     void Rebuild();
     void BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,
-                    float rootScale);
+                    float rootScale, const glm::mat4& toCanvas);
+    // On world-space canvases (seen in perspective) only graphics flat on the canvas plane may move
+    // past others (`flatOnly`): anything else covers everything.
+    static Box BoundsOnCanvas(const std::vector<UIVertex>& vertices, const glm::mat4& toCanvas,
+                              bool flatOnly);
+    // The batch a graphic of `texture` covering `box` joins (a new one at the end when none may).
+    size_t BatchFor(Texture* texture, const Box& box);
     void SnapToPixels(UIVertex* first, size_t count) const;
 
     std::vector<Entry> entries;
@@ -110,6 +148,7 @@ private:
     uint64_t builtAtlasGeneration = 0;
     std::vector<UIDrawBatch> batches;
     std::vector<UIDrawBatch> spare;
+    std::vector<BatchBoxes> batchBoxes; // per batch, what its graphics cover
     std::unordered_map<const Graphic*, Piece> pieces;
     int rebuilds = 0;
     uint64_t enableSequence = 0;

@@ -2,12 +2,20 @@
 
 #include "data/D2TableMgr.h"
 #include "data/RefUnits.h"
+#include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/InterfaceSpace.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -233,3 +241,112 @@ TEST(ToolMgrMath, RotatesAroundACentre)
     EXPECT_NEAR(half.x, -2.0f, 1e-5f);
     EXPECT_NEAR(half.z, 0.0f, 1e-5f);
 }
+
+namespace
+{
+class ToolMgrCoordinates : public ::testing::TestWithParam<glm::ivec2>
+{
+protected:
+    void SetUp() override
+    {
+        Scene::Active().Clear();
+        Screen::SetSize(GetParam().x, GetParam().y);
+    }
+    void TearDown() override
+    {
+        Scene::Active().Clear();
+        Screen::SetSize(450, 800);
+    }
+
+    // A node of a 750-wide screen canvas at an interface position (anchored at the centre).
+    static GameObject* NodeAt(Transform* canvas, glm::vec2 position)
+    {
+        GameObject* object = GameObject::Create("Node", canvas, true);
+        object->layer = 5;
+        auto* rt = static_cast<RectTransform*>(object->transform());
+        rt->SetSizeDelta({20.0f, 20.0f});
+        rt->SetAnchoredPosition(position);
+        return object;
+    }
+};
+} // namespace
+
+TEST_P(ToolMgrCoordinates, ScreenToUiSpansTheInterfaceFromItsCentre)
+{
+    ToolMgr& tool = ToolMgr::Instance();
+    const float w = static_cast<float>(GetParam().x);
+    const float h = static_cast<float>(GetParam().y);
+    const float height = 750.0f / w * h;
+    EXPECT_NEAR(ToolMgr::curWindowScaleY(), height, 1e-3f);
+    struct Case
+    {
+        glm::vec2 pixel;
+        glm::vec2 expected;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f}, {-375.0f, -height / 2.0f}},
+        {{w, h}, {375.0f, height / 2.0f}},
+        {{w / 2.0f, h / 2.0f}, {0.0f, 0.0f}},
+        {{w / 4.0f, h * 0.75f}, {-187.5f, height / 4.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        const glm::vec2 ui = tool.ScreenToUI(c.pixel);
+        EXPECT_NEAR(ui.x, c.expected.x, 1e-3f) << c.pixel.x << ", " << c.pixel.y;
+        EXPECT_NEAR(ui.y, c.expected.y, 1e-3f) << c.pixel.x << ", " << c.pixel.y;
+    }
+
+    // The interface the canvases lay out agrees: a node placed at ScreenToUI(p) shows at pixel p.
+    GameObject* canvasObject = GameObject::Create("UIRoot", nullptr, true);
+    canvasObject->layer = 5;
+    canvasObject->AddComponent<CanvasScaler>();
+    Canvas* canvas = canvasObject->AddComponent<Canvas>();
+    for (const glm::vec2 pixel : {glm::vec2(w * 0.2f, h * 0.9f), glm::vec2(w * 0.7f, h * 0.1f)})
+    {
+        GameObject* node = NodeAt(canvas->transform(), tool.ScreenToUI(pixel));
+        const std::optional<glm::vec2> shown = InterfaceSpace::ScreenPointOf(node);
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_NEAR(shown->x, pixel.x, 1e-2f);
+        EXPECT_NEAR(shown->y, pixel.y, 1e-2f);
+    }
+}
+
+TEST_P(ToolMgrCoordinates, WorldPosToUiPutsAnInterfaceNodeOverTheObject)
+{
+    ToolMgr& tool = ToolMgr::Instance();
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->tag = "MainCamera";
+    cameraObject->transform()->SetPosition({0.0f, 12.0f, -9.0f});
+    cameraObject->transform()->LookAt({0.0f, 0.0f, 0.0f});
+    Camera* camera = cameraObject->AddComponent<Camera>();
+    GameObject* canvasObject = GameObject::Create("UIRoot", nullptr, true);
+    canvasObject->layer = 5;
+    canvasObject->AddComponent<CanvasScaler>();
+    Canvas* canvas = canvasObject->AddComponent<Canvas>();
+
+    for (const glm::vec3 world :
+         {glm::vec3(0.0f), glm::vec3(2.5f, 0.0f, 1.5f), glm::vec3(-3.0f, 1.0f, -2.0f)})
+    {
+        const glm::vec3 ui = tool.WorldPosToUI(world, camera);
+        EXPECT_EQ(ui.z, 0.0f);
+        const glm::vec3 seen = camera->WorldToScreenPoint(world);
+        const glm::vec2 expected = tool.ScreenToUI({seen.x, seen.y});
+        EXPECT_NEAR(ui.x, expected.x, 1e-3f);
+        EXPECT_NEAR(ui.y, expected.y, 1e-3f);
+        // A coin flying to it ends on top of the object as the camera shows it.
+        const std::optional<glm::vec2> shown = InterfaceSpace::ScreenPointOf(NodeAt(canvas->transform(), ui));
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_NEAR(shown->x, seen.x, 1e-2f);
+        EXPECT_NEAR(shown->y, seen.y, 1e-2f);
+    }
+    // The centre of the view is the centre of the interface.
+    const glm::vec3 centre = tool.WorldPosToUI({0.0f, 0.0f, 0.0f}, camera);
+    EXPECT_NEAR(centre.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 0.0f, 1e-3f);
+    EXPECT_EQ(tool.WorldPosToUI({1.0f, 2.0f, 3.0f}, nullptr), glm::vec3(0.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenShapes, ToolMgrCoordinates,
+                         ::testing::Values(glm::ivec2(450, 800), glm::ivec2(1080, 2340)),
+                         [](const ::testing::TestParamInfo<glm::ivec2>& shape)
+                         { return std::to_string(shape.param.x) + "x" + std::to_string(shape.param.y); });

@@ -107,3 +107,64 @@ TEST_F(SpriteTest, MissingOrBrokenFilesGiveNothingOrTheirLoggedError)
                              (root / "Atlas/TestSprites/junk.png").string() + ": not a readable PNG"))
         << log.Dump();
 }
+
+TEST_F(SpriteTest, ClearTexelsTakeTheColourOfTheImageBesideThem)
+{
+    // Top half clear black, bottom half opaque blue: after loading, the clear half is blue too (still
+    // clear), so filtering across the edge never darkens it.
+    WritePng("Atlas/Bleed/half", 8, 8, {0, 0, 0, 0}, {20, 40, 220, 255});
+    const Sprite* sprite = Sprite::Load("Atlas/Bleed/half");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(Sample(*sprite, 0.5f, 0.95f), glm::u8vec4(20, 40, 220, 0));
+    EXPECT_EQ(Sample(*sprite, 0.5f, 0.05f), glm::u8vec4(20, 40, 220, 255));
+}
+
+TEST(TextureBleedTest, ClearTexelsTakeTheirNearestVisibleColours)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<glm::u8vec4> row; // one row of texels, left to right
+        int reach;
+        std::vector<glm::u8vec4> expected;
+    };
+    const glm::u8vec4 clear{0, 0, 0, 0};
+    const Case cases[] = {
+        {"spreads outwards one texel a pass",
+         {{200, 0, 0, 255}, clear, clear, {0, 0, 100, 128}},
+         16,
+         {{200, 0, 0, 255}, {200, 0, 0, 0}, {0, 0, 100, 0}, {0, 0, 100, 128}}},
+        {"averages the neighbours it meets in the same pass",
+         {{200, 0, 0, 255}, clear, {0, 0, 100, 255}},
+         16,
+         {{200, 0, 0, 255}, {100, 0, 50, 0}, {0, 0, 100, 255}}},
+        {"beyond the reach: the mean visible colour",
+         {{200, 20, 0, 255}, clear, clear, clear, {100, 40, 0, 255}, {0, 0, 0, 255}},
+         1,
+         {{200, 20, 0, 255},
+          {200, 20, 0, 0},
+          {100, 20, 0, 0},
+          {100, 40, 0, 0},
+          {100, 40, 0, 255},
+          {0, 0, 0, 255}}},
+        {"an image with nothing visible is left alone", {clear, clear}, 16, {clear, clear}},
+        {"barely visible texels keep their own colour",
+         {{9, 9, 9, 1}, clear},
+         16,
+         {{9, 9, 9, 1}, {9, 9, 9, 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        Texture texture(static_cast<int>(c.row.size()), 1);
+        for (size_t i = 0; i < c.row.size(); ++i)
+        {
+            std::copy(&c.row[i][0], &c.row[i][0] + 4, texture.pixels().begin() + static_cast<long>(i * 4));
+        }
+        texture.BleedIntoClearTexels(c.reach);
+        for (size_t i = 0; i < c.expected.size(); ++i)
+        {
+            const uint8_t* p = texture.pixels().data() + i * 4;
+            EXPECT_EQ(glm::u8vec4(p[0], p[1], p[2], p[3]), c.expected[i]) << c.what << ", texel " << i;
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "UiTestScene.h"
 
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Random.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/tween/Tween.h"
@@ -10,7 +11,12 @@
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
+
+#include <cmath>
+#include <string>
+#include <vector>
 
 using namespace uitest;
 
@@ -79,6 +85,7 @@ TEST_F(CanvasBatchTest, ConsecutiveGraphicsOfOneTextureMergeAndDrawOrderIsKept)
         EXPECT_NEAR(batch.vertices[0].position.z, 100.0f, 1e-4f);
     }
 
+    // (Neighbours touch edge to edge, which counts as overlapping, so none may move past another.)
     // Moving C first lets A and B merge with D: atlas [A B] is now after C.
     c->transform()->SetAsFirstSibling();
     const std::vector<UIDrawBatch>& reordered = canvas->Batches();
@@ -212,6 +219,177 @@ TEST_F(CanvasBatchTest, WorldSpaceCanvasKeepsItsOwnPlacement)
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_LT(glm::distance(batches[0].vertices[0].position, glm::vec3(2.0f, 0.8f, 2.0f)), 1e-5f);
     EXPECT_FALSE(world->isScreenSpace());
+}
+
+TEST_F(CanvasBatchTest, GraphicsThatOverlapNothingOfAnotherTextureShareABatch)
+{
+    // A window: a background, then rows of icon and label. Plain order alternates the glyph page and
+    // the icon's texture; no label touches an icon, so the labels join the background's batch.
+    Image* background = ImageNode("Background", canvas->transform(), {0, 0}, {600, 800});
+    std::vector<Image*> icons;
+    for (int row = 0; row < 5; ++row)
+    {
+        const float y = 300.0f - row * 120.0f;
+        Image* rowIcon = ImageNode("Icon", background->transform(), {-200, y}, {80, 80});
+        rowIcon->SetSprite(&icon);
+        icons.push_back(rowIcon);
+        Text* label = Node("Label", background->transform(), {60, y}, {300, 80})->AddComponent<Text>();
+        label->SetText("Row");
+        label->SetFontSize(30.0f);
+    }
+    const std::vector<UIDrawBatch>& batches = canvas->Batches();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].texture, GlyphAtlas::Instance().texture());
+    EXPECT_EQ(batches[0].vertices.size(), 4u + 5u * 3u * 4u); // the background, then 5 x "Row"
+    EXPECT_NEAR(batches[0].vertices[0].position.x, LeftEdge(background), 1e-5f);
+    EXPECT_EQ(batches[1].texture, &iconTexture);
+    EXPECT_EQ(batches[1].vertices.size(), 5u * 4u);
+
+    // A badge over the first icon must be drawn after it: it starts a batch of its own behind the icons.
+    Image* badge = ImageNode("Badge", icons[0]->transform(), {30, 30}, {30, 30});
+    const std::vector<UIDrawBatch>& withBadge = canvas->Batches();
+    ASSERT_EQ(withBadge.size(), 3u);
+    EXPECT_EQ(withBadge[2].texture, GlyphAtlas::Instance().texture());
+    EXPECT_EQ(withBadge[2].vertices.size(), 4u);
+    EXPECT_NEAR(withBadge[2].vertices[0].position.x, LeftEdge(badge), 1e-5f);
+}
+
+namespace
+{
+struct Placed
+{
+    int index = 0;
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+};
+} // namespace
+
+TEST_F(CanvasBatchTest, BatchingKeepsTheOrderOfEveryOverlappingPair)
+{
+    // Random layouts of three textures on a screen canvas and on a turned world-space one: whatever
+    // the batches, each graphic is drawn once, and of two graphics that overlap the one later in the
+    // hierarchy is drawn later. Each graphic is told apart by its red channel.
+    Texture otherTexture{4, 4};
+    Sprite other;
+    other.texture = &otherTexture;
+    GameObject* worldObject = GameObject::Create("World", nullptr, true);
+    Canvas* world = worldObject->AddComponent<Canvas>();
+    world->renderMode = Canvas::RenderMode::WorldSpace;
+    worldObject->transform()->SetPosition({1.0f, 2.0f, 3.0f});
+    worldObject->transform()->SetEulerAngles({0.0f, 90.0f, 30.0f});
+    worldObject->transform()->SetLocalScale(glm::vec3(0.01f));
+    RectOf(worldObject)->SetSizeDelta({750.0f, 1000.0f});
+
+    for (Canvas* target : {canvas, world})
+    {
+        for (int layout = 0; layout < 20; ++layout)
+        {
+            SCOPED_TRACE(std::string(target == canvas ? "screen" : "world") + " layout " +
+                         std::to_string(layout));
+            for (Transform* child : std::vector<Transform*>(target->transform()->Children()))
+            {
+                child->gameObject()->SetActive(false);
+                child->SetParent(nullptr);
+            }
+            Random::InitState(static_cast<uint64_t>(layout) + 1);
+            constexpr int count = 40;
+            std::vector<Placed> placed;
+            std::vector<Transform*> parents{target->transform()};
+            for (int i = 0; i < count; ++i)
+            {
+                Transform* parent =
+                    parents[static_cast<size_t>(Random::Range(0, static_cast<int>(parents.size())))];
+                const glm::vec2 at{Random::Range(-6, 7) * 40.0f, Random::Range(-8, 9) * 40.0f};
+                const glm::vec2 size{Random::Range(1, 5) * 40.0f, Random::Range(1, 5) * 40.0f};
+                Image* image = ImageNode("G" + std::to_string(i), parent, at, size);
+                const int kind = Random::Range(0, 3);
+                image->SetSprite(kind == 0 ? nullptr : (kind == 1 ? &icon : &other));
+                image->SetColor({(i + 1) / 64.0f, 0.0f, 0.0f, 1.0f});
+                if (parents.size() < 6 && Random::Range(0, 4) == 0)
+                {
+                    parents.push_back(image->transform());
+                }
+                const glm::mat4 toCanvas = target->transform()->worldToLocalMatrix();
+                glm::vec3 corners[4];
+                image->rectTransform()->GetWorldCorners(corners);
+                Placed p{i, glm::vec2(1e9f), glm::vec2(-1e9f)};
+                for (const glm::vec3& corner : corners)
+                {
+                    const glm::vec2 local{toCanvas * glm::vec4(corner, 1.0f)};
+                    p.min = glm::min(p.min, local);
+                    p.max = glm::max(p.max, local);
+                }
+                placed.push_back(p);
+            }
+            // Draw order of the graphics: where each one's first vertex comes in the batches.
+            std::vector<int> drawnAt(count, -1);
+            std::vector<int> vertexCount(count, 0);
+            int position = 0;
+            for (const UIDrawBatch& batch : target->Batches())
+            {
+                for (const UIVertex& v : batch.vertices)
+                {
+                    const int i = static_cast<int>(std::lround(v.color.r * 64.0f)) - 1;
+                    ASSERT_GE(i, 0);
+                    ASSERT_LT(i, count);
+                    if (drawnAt[i] < 0)
+                    {
+                        drawnAt[i] = position;
+                    }
+                    ++vertexCount[i];
+                    ++position;
+                }
+            }
+            // Hierarchy order, which is not creation order once graphics nest.
+            std::vector<int> order;
+            for (const Canvas::Entry& entry : target->Graphics())
+            {
+                order.push_back(static_cast<int>(std::lround(entry.graphic->color().r * 64.0f)) - 1);
+            }
+            ASSERT_EQ(order.size(), static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i)
+            {
+                EXPECT_EQ(vertexCount[i], 4) << "graphic " << i;
+            }
+            for (size_t a = 0; a < order.size(); ++a)
+            {
+                for (size_t b = a + 1; b < order.size(); ++b)
+                {
+                    const Placed& first = placed[static_cast<size_t>(order[a])];
+                    const Placed& second = placed[static_cast<size_t>(order[b])];
+                    const bool overlap =
+                        first.min.x < second.max.x - 1e-3f && second.min.x < first.max.x - 1e-3f &&
+                        first.min.y < second.max.y - 1e-3f && second.min.y < first.max.y - 1e-3f;
+                    if (overlap)
+                    {
+                        EXPECT_LT(drawnAt[static_cast<size_t>(first.index)],
+                                  drawnAt[static_cast<size_t>(second.index)])
+                            << "G" << first.index << " must stay under G" << second.index;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(CanvasBatchTest, OnAWorldSpaceCanvasOnlyGraphicsFlatOnItsPlaneMovePastOthers)
+{
+    GameObject* object = GameObject::Create("Board", nullptr, true);
+    Canvas* world = object->AddComponent<Canvas>();
+    world->renderMode = Canvas::RenderMode::WorldSpace;
+    object->transform()->SetLocalScale(glm::vec3(0.01f));
+    RectOf(object)->SetSizeDelta({600.0f, 200.0f});
+    ImageNode("Left", object->transform(), {-200, 0});
+    Image* right = ImageNode("Right", object->transform(), {200, 0});
+    right->SetSprite(&icon);
+    ImageNode("Middle", object->transform(), {0, 0});
+    EXPECT_EQ(world->Batches().size(), 2u) << "apart on the plane: Middle joins Left";
+
+    // Lifted off the plane towards a perspective camera, the icon may cover Middle on screen.
+    right->transform()->SetLocalPosition({200.0f, 0.0f, -80.0f});
+    const std::vector<UIDrawBatch>& lifted = world->Batches();
+    ASSERT_EQ(lifted.size(), 3u);
+    EXPECT_EQ(lifted[1].texture, &iconTexture);
 }
 
 TEST_F(CanvasBatchTest, AnOverridingCanvasInsideAScaledOneKeepsItsScaleAndGroups)

@@ -1,5 +1,6 @@
 // Draws real frames in a GL window (under Xvfb when there is no display) and checks the pixels.
 #include "engine/render/gl/GlRenderer.h"
+#include "GlTestSupport.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -14,16 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
-#include <stb_image.h>
 
 #include <glm/geometric.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -32,35 +30,9 @@ constexpr int width = 200;
 constexpr int height = 300;
 const Color background{0.2f, 0.4f, 0.6f, 1.0f};
 
-struct Image
-{
-    int w = 0;
-    int h = 0;
-    std::vector<uint8_t> rgba;
-    // x from the left, y from the top, as an image viewer shows it.
-    glm::ivec3 At(int x, int y) const
-    {
-        const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * w + x) * 4;
-        return {p[0], p[1], p[2]};
-    }
-};
-
-::testing::AssertionResult Near(const glm::ivec3& actual, const glm::ivec3& expected, int tolerance = 6)
-{
-    const glm::ivec3 d = glm::abs(actual - expected);
-    if (d.x <= tolerance && d.y <= tolerance && d.z <= tolerance)
-    {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "got (" << actual.x << ", " << actual.y << ", " << actual.z << ") expected (" << expected.x
-           << ", " << expected.y << ", " << expected.z << ")";
-}
-
-glm::ivec3 Bytes(const Color& c)
-{
-    return {int(c.r * 255.0f + 0.5f), int(c.g * 255.0f + 0.5f), int(c.b * 255.0f + 0.5f)};
-}
+using gltest::Bytes;
+using gltest::Near;
+using gltest::Shot;
 
 class GlRendererTest : public ::testing::Test
 {
@@ -126,37 +98,7 @@ protected:
         return renderer;
     }
 
-    Image Shoot()
-    {
-        renderer->RenderFrame();
-        const std::filesystem::path file =
-            std::filesystem::temp_directory_path() / ("riftguard-gl-" + std::to_string(getpid()) + ".png");
-        Image image;
-        if (!renderer->Screenshot(file))
-        {
-            ADD_FAILURE() << "no screenshot";
-            return image;
-        }
-        int channels = 0;
-        stbi_set_flip_vertically_on_load(0); // rows as the file has them: top first
-        stbi_uc* data = stbi_load(file.string().c_str(), &image.w, &image.h, &channels, 4);
-        if (data)
-        {
-            image.rgba.assign(data, data + static_cast<size_t>(image.w) * image.h * 4);
-            stbi_image_free(data);
-        }
-        // RIFTGUARD_KEEP_SHOTS=<folder> keeps each test's picture there to look at.
-        if (const char* keep = std::getenv("RIFTGUARD_KEEP_SHOTS"))
-        {
-            std::error_code ec;
-            const auto name =
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png";
-            std::filesystem::copy_file(file, std::filesystem::path(keep) / name,
-                                       std::filesystem::copy_options::overwrite_existing, ec);
-        }
-        std::filesystem::remove(file);
-        return image;
-    }
+    Shot Shoot() { return gltest::Shoot(*renderer); }
 
     std::unique_ptr<GlWindow> window;
     std::unique_ptr<GlRenderer> renderer;
@@ -173,7 +115,7 @@ TEST_F(GlRendererTest, UnlitQuadsAndTheClearColourLandWhereTheLayoutSaysWithTheT
     // Near the top of the view: 2.3 of 2.89 units above the centre.
     MakeMesh("Quad", MakeMaterial(green, false), {0.0f, 2.3f, 0.0f}, {1.0f, 0.4f, 1.0f});
 
-    const Image image = Shoot();
+    const Shot image = Shoot();
     ASSERT_EQ(image.w, width);
     ASSERT_EQ(image.h, height);
     EXPECT_TRUE(Near(image.At(width / 2, height / 2), Bytes(red)));
@@ -209,7 +151,7 @@ TEST_F(GlRendererTest, LitSphereIsBrighterOnTheSideTheLightComesFrom)
     white->rim = 0.0f;
     MakeMesh("Sphere", white, {0.0f, 0.0f, 0.0f}, {3.0f, 3.0f, 3.0f});
 
-    const Image image = Shoot();
+    const Shot image = Shoot();
     const glm::ivec3 left = image.At(width / 2 - 40, height / 2);
     const glm::ivec3 right = image.At(width / 2 + 40, height / 2);
     // The ray through the left pixel meets the sphere where the normal is about (-0.38, 0, -0.92):
@@ -227,7 +169,7 @@ TEST_F(GlRendererTest, TransparentQuadsBlendFarthestFirstWhateverTheirOrder)
     MakeMesh("Quad", MakeMaterial({0.0f, 1.0f, 0.0f, 0.5f}, false, true), {0.0f, 0.0f, 1.0f},
              {2.0f, 2.0f, 1.0f});
 
-    const Image image = Shoot();
+    const Shot image = Shoot();
     // Background, then green over it by half, then red over that by half.
     const glm::vec3 afterGreen = glm::vec3(0.2f, 0.4f, 0.6f) * 0.5f + glm::vec3(0.0f, 0.5f, 0.0f);
     const glm::vec3 afterRed = afterGreen * 0.5f + glm::vec3(0.5f, 0.0f, 0.0f);
@@ -244,7 +186,7 @@ TEST_F(GlRendererTest, BlobShadowDarkensTheGroundUnderIt)
     shadow->radius = 1.0f;
     shadow->opacity = 0.5f;
 
-    const Image image = Shoot();
+    const Shot image = Shoot();
     const glm::ivec3 centre = image.At(width / 2, height / 2);
     EXPECT_TRUE(Near(centre, {128, 128, 128}, 10));
     EXPECT_TRUE(Near(image.At(10, height / 2), {255, 255, 255}, 2));
@@ -338,7 +280,7 @@ TEST_F(GlRendererTest, BoardSceneOfLitShapesWithShadowsDrawsInOneCallPerMeshPlus
     feet->transform()->SetPosition({0.0f, 0.0f, -3.0f});
     feet->AddComponent<BlobShadow>()->opacity = 0.6f;
 
-    const Image image = Shoot();
+    const Shot image = Shoot();
     ASSERT_EQ(image.w, 450);
     ASSERT_EQ(image.h, 800);
     const RenderStats& stats = renderer->LastFrameStats();
