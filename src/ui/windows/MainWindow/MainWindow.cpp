@@ -329,7 +329,7 @@ bool MainWindow::SkillUsable() const
 
 void MainWindow::FreshFingerPos(const Args& o)
 {
-    if (!Finger || Finger->activeSelf() || WorldMgr::Instance().currentWorldID() != 1 ||
+    if (!Finger || FingerShown() || WorldMgr::Instance().currentWorldID() != 1 ||
         UpgradeMgr::Instance().WorldLevel() != 1)
     {
         return;
@@ -466,5 +466,7 @@ void MainWindow::HideFinger()
 
 bool MainWindow::FingerShown() const
 {
-    return Finger && Finger->activeSelf();
+    // On screen: a finger left on a control that went away (a closed window, a hidden line) no
+    // longer holds the guide.
+    return Finger && Finger->activeInHierarchy();
 }

@@ -106,6 +106,7 @@ public:
     void ShowFlyEffect(const glm::vec3& start, const glm::vec3& target, int count, const std::string& icon);
     // Hides the guide finger where it is; the next request places it anew.
     void HideFinger();
+    // The finger is on screen (shown, and its target too).
     bool FingerShown() const;
 
 private:
