@@ -58,10 +58,10 @@ TEST_F(UpgradePanelTest, AnAdOfferArmsAfterAPaidStepAndClearsOnAnotherTapOrEnoug
     // A tap on another priced line takes the offer away from this one.
     BuyLand();
     SetGems(12);
-    Tap(Item(UpgradeType::Land)); // level 2 costs 10: the markers show
+    ASSERT_TRUE(Shown(income.btnAD));
+    Tap(Item(UpgradeType::Land)); // level 2 costs 10: the markers show, nothing is paid yet
     EXPECT_FALSE(income.HasClick);
-    SetGems(13);
-    EXPECT_FALSE(Shown(income.btnAD)) << "the next balance refresh hides it";
+    EXPECT_FALSE(Shown(income.btnAD)) << "the offer goes with the other tap";
     Tap(Item(UpgradeType::Land)); // markers away again
 
     // The offer comes back with a new tap; the watched ad pays for the step.

@@ -190,9 +190,11 @@ void HeroUpgradeWindow::FreshClick(UpgradeType type)
 {
     for (const auto& [kind, row] : upgradeDic)
     {
-        if (kind != type)
+        if (kind != type && row->HasClick)
         {
             row->HasClick = false;
+            // The offer goes at once, not at the next change of the balance.
+            row->OnGoldChange();
         }
     }
 }

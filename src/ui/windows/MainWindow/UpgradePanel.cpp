@@ -115,9 +115,11 @@ void UpgradePanel::FreshItemClick(const Args& o)
     const UpgradeType clicked = std::any_cast<UpgradeType>(o.at(0));
     for (const auto& [kind, item] : upgradeDic)
     {
-        if (kind != clicked)
+        if (kind != clicked && item->HasClick)
         {
             item->HasClick = false;
+            // The offer goes at once, not at the next change of the balance.
+            item->OnGoldChange();
         }
     }
 }
