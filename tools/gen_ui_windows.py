@@ -213,9 +213,9 @@ def main_window():
     tap = node("TapFX", rect((0, 0), (10, 10)), [{
         "type": "ParticleSystem",
         "main": {"duration": 0.3, "looping": False, "playOnAwake": False, "startLifetime": [0.25, 0.45],
-                 "startSpeed": [160, 320], "startSize": [10, 22], "startColor": {"min": WHITE, "max": "#FFE38A"},
+                 "startSpeed": [200, 380], "startSize": [18, 32], "startColor": {"min": "#FFF2B8", "max": GOLD},
                  "simulationSpace": "Local", "maxParticles": 48},
-        "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "minCount": 10, "maxCount": 10}]},
+        "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "minCount": 14, "maxCount": 14}]},
         "shape": {"shapeType": "Sphere", "radius": 6},
         "colorOverLifetime": {"enabled": True, "start": WHITE, "end": [1, 1, 1, 0]},
         "sizeOverLifetime": {"enabled": True, "start": 1, "end": 0.2},
