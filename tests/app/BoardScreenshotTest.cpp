@@ -91,7 +91,8 @@ TEST(BoardScreenshot, UnlockedTilesAreGrassLockedOnesSoilAndTheAisleSand)
     EXPECT_TRUE(soil(at(85, 300))) << "tile 4";
     EXPECT_TRUE(soil(at(365, 300))) << "tile 5";
     EXPECT_TRUE(sand(at(225, 560))) << "the aisle";
-    EXPECT_TRUE(grass(at(225, 760))) << "the meadow in front";
+    // The main window's upgrade panel covers the front; the meadow shows beside the board.
+    EXPECT_TRUE(grass(at(440, 225))) << "the meadow beside the board";
     std::set<int> colours;
     for (int y = 0; y < h; y += 7)
     {
