@@ -47,11 +47,23 @@ void Button::Awake()
             Log::Warning("Button " + transform()->Path() + ": no graphic at \"" + targetPath + "\"");
         }
         target = WeakRef<Graphic>(graphic);
+        targetSet = graphic != nullptr;
     }
-    if (!target)
+}
+
+Graphic* Button::targetGraphic() const
+{
+    return ResolveTarget();
+}
+
+Graphic* Button::ResolveTarget() const
+{
+    if (!target && !targetSet)
     {
+        // The graphic on the button's own object, which may have been added after the button.
         target = WeakRef<Graphic>(GetComponent<Graphic>());
     }
+    return target.Get();
 }
 
 void Button::OnEnable()
@@ -64,7 +76,7 @@ void Button::OnDisable()
     hovered = false;
     held = false;
     // A disabled button shows its graphic untinted.
-    if (Graphic* graphic = target.Get(); graphic && transition == Transition::ColorTint)
+    if (Graphic* graphic = ResolveTarget(); graphic && transition == Transition::ColorTint)
     {
         graphic->SetTintColor(Color::White());
     }
@@ -78,6 +90,7 @@ void Button::SetTargetGraphic(Graphic* graphic)
         old->SetTintColor(Color::White());
     }
     target = WeakRef<Graphic>(graphic);
+    targetSet = graphic != nullptr;
     ApplyTint(true);
 }
 
@@ -165,7 +178,7 @@ Color Button::TargetTint(State state) const
 
 void Button::ApplyTint(bool instant)
 {
-    Graphic* graphic = target.Get();
+    Graphic* graphic = ResolveTarget();
     if (!graphic || transition != Transition::ColorTint)
     {
         return;
@@ -196,7 +209,7 @@ void Button::Update()
     {
         return;
     }
-    Graphic* graphic = target.Get();
+    Graphic* graphic = ResolveTarget();
     if (!graphic)
     {
         fading = false;

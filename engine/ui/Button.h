@@ -14,9 +14,9 @@ class Graphic;
 struct ColorBlock
 {
     Color normalColor{1.0f, 1.0f, 1.0f, 1.0f};
-    Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
-    Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
-    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    Color highlightedColor = Color::FromBytes(245, 245, 245);
+    Color pressedColor = Color::FromBytes(200, 200, 200);
+    Color disabledColor = Color::FromBytes(200, 200, 200, 128);
     float colorMultiplier = 1.0f;
     float fadeDuration = 0.1f; // seconds of unscaled time
 };
@@ -58,7 +58,7 @@ public:
     Transition transition = Transition::ColorTint;
     ColorBlock colors;
     // The graphic tinted by state: the graphic on the button's own object unless set.
-    Graphic* targetGraphic() const { return target.Get(); }
+    Graphic* targetGraphic() const;
     void SetTargetGraphic(Graphic* graphic);
 
     State currentState() const;
@@ -73,12 +73,14 @@ public:
 
 private:
     Color TargetTint(State state) const;
+    Graphic* ResolveTarget() const;
     void ApplyTint(bool instant);
 
     bool interactableValue = true;
     bool hovered = false;
     bool held = false;
-    WeakRef<Graphic> target;
+    mutable WeakRef<Graphic> target;
+    bool targetSet = false; // chosen by the template or in code, never guessed again
     std::string targetPath; // from the template, resolved on Awake
     Color fadeFrom{1.0f, 1.0f, 1.0f, 1.0f};
     Color fadeTo{1.0f, 1.0f, 1.0f, 1.0f};

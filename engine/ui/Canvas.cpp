@@ -7,10 +7,12 @@
 #include "engine/input/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ComponentRole.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/InterfaceSpace.h"
+#include "engine/ui/MeshEffect.h"
 
 #include <glm/geometric.hpp>
 
@@ -32,6 +34,12 @@ Registry& Canvases()
 {
     static Registry* registry = new Registry();
     return *registry;
+}
+
+// Nearest whole number, without a library call (pixel coordinates are far inside int range).
+float RoundToPixel(float value)
+{
+    return static_cast<float>(static_cast<int>(value + (value >= 0.0f ? 0.5f : -0.5f)));
 }
 
 void Unlist(Canvas* canvas)
@@ -190,38 +198,52 @@ void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot)
     {
         return;
     }
+    uint64_t effects = 0;
+    bool hasGraphic = false;
     for (const auto& component : object->Components())
     {
         Component* c = component.get();
-        if (!c->enabled() || c->IsDestroying())
+        const uint32_t role = c == node ? ComponentRole::None : ComponentRole::Of(c);
+        if (role == ComponentRole::None || !c->enabled() || c->IsDestroying())
         {
             continue;
         }
-        if (!isRoot)
+        if (role & ComponentRole::Canvas)
         {
-            if (auto* nested = dynamic_cast<Canvas*>(c); nested && nested->overrideSorting)
+            if (!isRoot && static_cast<Canvas*>(c)->overrideSorting)
             {
                 return; // drawn on its own
             }
         }
-        if (auto* group = dynamic_cast<CanvasGroup*>(c))
+        if (role & ComponentRole::CanvasGroup)
         {
+            auto* group = static_cast<CanvasGroup*>(c);
             alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
             blocked = group->ignoreParentGroups ? !group->blocksRaycasts : blocked || !group->blocksRaycasts;
         }
-        else if (auto* grid = dynamic_cast<GridLayoutGroup*>(c))
+        if (role & ComponentRole::Layout)
         {
-            grid->ApplyIfChanged();
+            static_cast<GridLayoutGroup*>(c)->ApplyIfChanged();
         }
-    }
-    for (const auto& component : object->Components())
-    {
-        if (auto* graphic = dynamic_cast<Graphic*>(component.get());
-            graphic && graphic->enabled() && !graphic->IsDestroying())
+        if (role & ComponentRole::MeshEffect)
         {
-            entries.push_back({graphic, alpha, blocked, static_cast<int>(entries.size())});
-            signature.push_back(
-                {graphic, graphic->MeshVersion(), node->Version(), alpha, graphic->tintColor()});
+            effects += static_cast<MeshEffect*>(c)->version() * 1315423911ull;
+        }
+        hasGraphic = hasGraphic || (role & ComponentRole::Graphic);
+    }
+    if (hasGraphic)
+    {
+        for (const auto& component : object->Components())
+        {
+            Component* c = component.get();
+            if (c != node && (ComponentRole::Of(c) & ComponentRole::Graphic) && c->enabled() &&
+                !c->IsDestroying())
+            {
+                auto* graphic = static_cast<Graphic*>(c);
+                entries.push_back({graphic, alpha, blocked, static_cast<int>(entries.size())});
+                signature.push_back(
+                    {graphic, graphic->version() + effects, node->Version(), alpha, graphic->tintColor()});
+            }
         }
     }
     for (Transform* child : node->Children())
@@ -274,8 +296,8 @@ void Canvas::SnapToPixels(UIVertex* first, size_t count) const
         glm::vec3& p = first[i].position;
         const float px = p.x / unitsPerPixel + w * 0.5f;
         const float py = p.y / unitsPerPixel + h * 0.5f;
-        p.x = (std::round(px) - w * 0.5f) * unitsPerPixel;
-        p.y = (std::round(py) - h * 0.5f) * unitsPerPixel;
+        p.x = (RoundToPixel(px) - w * 0.5f) * unitsPerPixel;
+        p.y = (RoundToPixel(py) - h * 0.5f) * unitsPerPixel;
     }
 }
 
@@ -286,9 +308,10 @@ void Canvas::Rebuild()
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         const uint64_t generation = GlyphAtlas::Instance().generation();
-        for (UIDrawBatch& batch : batches)
+        // Keep the old buffers for reuse, the first batch's on top, so that sizes usually match.
+        for (auto it = batches.rbegin(); it != batches.rend(); ++it)
         {
-            spare.push_back(std::move(batch));
+            spare.push_back(std::move(*it));
         }
         batches.clear();
         const bool screen = renderMode == RenderMode::ScreenSpaceOverlay;
@@ -325,16 +348,25 @@ void Canvas::Rebuild()
             const glm::mat4& matrix = graphic->transform()->localToWorldMatrix();
             const auto base = static_cast<uint32_t>(batch.vertices.size());
             const Color multiply{tint.r, tint.g, tint.b, alpha};
-            for (const UIVertex& v : mesh.vertices)
+            const size_t count = mesh.vertices.size();
+            batch.vertices.resize(base + count);
+            UIVertex* out = batch.vertices.data() + base;
+            for (size_t i = 0; i < count; ++i)
             {
-                UIVertex out = v;
-                out.position = glm::vec3(matrix * glm::vec4(v.position, 1.0f));
-                out.color = v.color * multiply;
-                batch.vertices.push_back(out);
+                const UIVertex& v = mesh.vertices[i];
+                const glm::vec3& p = v.position;
+                out[i].position = glm::vec3(matrix[0]) * p.x + glm::vec3(matrix[1]) * p.y +
+                                  glm::vec3(matrix[2]) * p.z + glm::vec3(matrix[3]);
+                out[i].uv = v.uv;
+                out[i].color = {v.color.r * multiply.r, v.color.g * multiply.g, v.color.b * multiply.b,
+                                v.color.a * multiply.a};
             }
-            for (uint32_t index : mesh.indices)
+            const size_t firstIndex = batch.indices.size();
+            batch.indices.resize(firstIndex + mesh.indices.size());
+            uint32_t* indexOut = batch.indices.data() + firstIndex;
+            for (size_t i = 0; i < mesh.indices.size(); ++i)
             {
-                batch.indices.push_back(base + index);
+                indexOut[i] = base + mesh.indices[i];
             }
             if (screen && graphic->SnapsToPixels() && std::abs(matrix[0][1]) < 1e-6f &&
                 std::abs(matrix[1][0]) < 1e-6f && std::abs(matrix[0][0] - rootScale) <= rootScale * 1e-3f)

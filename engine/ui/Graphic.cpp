@@ -2,6 +2,7 @@
 
 #include "engine/assets/FieldReader.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ComponentRole.h"
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/MeshEffect.h"
 
@@ -90,11 +91,12 @@ const UIMesh& Graphic::Mesh(float pixelScale)
         }
     }
     key.atlasGeneration = GlyphAtlas::Instance().generation();
-    for (MeshEffect* effect : gameObject()->GetComponents<MeshEffect>())
+    for (const auto& component : gameObject()->Components())
     {
-        if (effect->enabled())
+        if ((ComponentRole::Of(component.get()) & ComponentRole::MeshEffect) && component->enabled() &&
+            !component->IsDestroying())
         {
-            effect->ModifyMesh(mesh, *this);
+            static_cast<MeshEffect*>(component.get())->ModifyMesh(mesh, *this);
         }
     }
     built = key;

@@ -1,9 +1,11 @@
 #include "UiTestScene.h"
 
 #include "engine/core/FrameLoop.h"
+#include "engine/platform/ScriptDriver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InterfaceSpace.h"
 #include "engine/ui/PointerEventData.h"
 
 using namespace uitest;
@@ -286,4 +288,28 @@ TEST(ClickEventTest, AListenerMayRemoveItselfAndOthersDuringTheCall)
     event.Invoke();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
+}
+
+TEST_F(ButtonTest, TheDriverTapsAButtonByItsPath)
+{
+    ScriptDriver driver;
+    driver.SetPointLocator(InterfaceSpace::ScreenPointOf);
+    ASSERT_TRUE(driver.LoadText("frames 1\ntap Canvas/btnMap\nframes 2\n"));
+    for (int i = 0; i < 10 && !driver.Finished(); ++i)
+    {
+        ASSERT_TRUE(driver.BeforeFrame());
+        Frame();
+    }
+    EXPECT_EQ(counter.clicks, 1);
+}
+
+TEST_F(ButtonTest, AButtonTintsAGraphicAddedAfterIt)
+{
+    GameObject* object = Node("Late", canvas->transform(), {0, 300}, {100, 100});
+    Button* late = object->AddComponent<Button>();
+    late->colors.fadeDuration = 0.0f;
+    Image* face = object->AddComponent<Image>();
+    late->SetInteractable(false);
+    EXPECT_EQ(late->targetGraphic(), face);
+    EXPECT_EQ(face->tintColor(), late->colors.disabledColor);
 }

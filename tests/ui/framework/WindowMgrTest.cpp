@@ -2,11 +2,15 @@
 #include "WindowTestSupport.h"
 
 #include "ui/framework/MaskItemView.h"
+#include "ui/framework/ZkMsgTipWindow.h"
+
+#include "core/LoadingWindow.h"
 
 #include "data/LocalAssetMgr.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/input/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -481,4 +485,47 @@ TEST_F(WindowMgrTest, TheGamesOwnInterfaceTemplatesLoadWithoutErrors)
     EXPECT_NE(Object::Instantiate(LocalAssetMgr::Instance().Load_UIPrefab("WindowMask")), nullptr);
     EXPECT_NE(Object::Instantiate(LocalAssetMgr::Instance().Load_UIPrefab("WindowClose")), nullptr);
     EXPECT_TRUE(log.Entries().empty()) << log.Dump();
+}
+
+TEST_F(WindowMgrTest, TheCurtainAndTheTipFitEveryScreenShape)
+{
+    struct Shape
+    {
+        int width;
+        int height;
+    };
+    LoadingWindow* curtain = LoadingWindow::Instance();
+    ZkMsgTipWindow* tip = ZkMsgTipWindow::Instance();
+    ASSERT_NE(curtain, nullptr);
+    ASSERT_NE(tip, nullptr);
+    mgr.OpenWindow<LoadingWindow>();
+    tip->ShowTip("No Ad Ready!");
+    for (const Shape shape : {Shape{450, 800}, Shape{1080, 1920}, Shape{1080, 2520}, Shape{768, 1024}})
+    {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        Screen::SetSize(shape.width, shape.height);
+        Frames(20);
+        const float height = 750.0f * static_cast<float>(shape.height) / static_cast<float>(shape.width);
+        const Rect screen = static_cast<RectTransform*>(curtain->transform())->rect();
+        EXPECT_NEAR(screen.width, 750.0f, 1e-2f);
+        EXPECT_NEAR(screen.height, height, 1e-1f);
+        // Every node of both windows lies inside the screen.
+        for (BaseWindow* window : {static_cast<BaseWindow*>(curtain), static_cast<BaseWindow*>(tip)})
+        {
+            for (RectTransform* node : window->gameObject()->GetComponentsInChildren<RectTransform>())
+            {
+                glm::vec3 corners[4];
+                node->GetWorldCorners(corners);
+                for (const glm::vec3& corner : corners)
+                {
+                    EXPECT_LE(std::abs(corner.x * 100.0f), 375.0f + 0.1f) << node->gameObject()->name;
+                    EXPECT_LE(std::abs(corner.y * 100.0f), height / 2.0f + 0.1f) << node->gameObject()->name;
+                }
+            }
+        }
+        // The tip's tap area is a comfortable touch target.
+        const Rect tapArea = static_cast<RectTransform*>(tip->btnClose->transform())->rect();
+        EXPECT_GE(tapArea.height, 88.0f);
+    }
+    Screen::SetSize(450, 800);
 }
