@@ -15,6 +15,7 @@
 #include "engine/platform/ScriptDriver.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/ui/InterfaceSpace.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderer.h"
@@ -185,6 +186,7 @@ int main(int argc, char** argv)
     ScriptDriver driver;
     driver.SetFixedStep(options.dt);
     driver.SetDumpProvider([] { return GameDump::Build(); });
+    driver.SetPointLocator([](GameObject* target) { return InterfaceSpace::ScreenPointOf(target); });
     driver.SetScreenshotter(
         [](const std::filesystem::path& file)
         {

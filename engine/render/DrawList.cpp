@@ -4,12 +4,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/fx/ParticleSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
 
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,21 +19,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-
-// The interface toolkit and the particle systems are optional at build time: the renderer draws
-// them when they are part of the engine.
-#if __has_include("engine/ui/Canvas.h")
-#include "engine/ui/Canvas.h"
-#define RIFTGUARD_HAS_CANVAS 1
-#else
-#define RIFTGUARD_HAS_CANVAS 0
-#endif
-#if __has_include("engine/fx/ParticleSystem.h")
-#include "engine/fx/ParticleSystem.h"
-#define RIFTGUARD_HAS_PARTICLES 1
-#else
-#define RIFTGUARD_HAS_PARTICLES 0
-#endif
 
 namespace
 {
@@ -108,7 +95,6 @@ void DrawList::Build(bool geometry)
     SetUpViews(main);
     SetUpLight();
 
-#if RIFTGUARD_HAS_CANVAS
     for (Canvas* canvas : Canvas::ActiveCanvases())
     {
         if (canvas->isScreenSpace())
@@ -121,10 +107,8 @@ void DrawList::Build(bool geometry)
             worldCanvases.push_back(canvas);
         }
     }
-#endif
     CollectMeshes(main);
     CollectParticles(main);
-#if RIFTGUARD_HAS_CANVAS
     if (main)
     {
         for (Canvas* canvas : worldCanvases)
@@ -137,7 +121,6 @@ void DrawList::Build(bool geometry)
             }
         }
     }
-#endif
     EmitMain();
     EmitShadows(main);
     EmitTransparent();
@@ -257,9 +240,8 @@ void DrawList::CollectMeshes(const Camera* main)
     }
 }
 
-void DrawList::CollectParticles([[maybe_unused]] const Camera* main)
+void DrawList::CollectParticles(const Camera* main)
 {
-#if RIFTGUARD_HAS_PARTICLES
     for (ParticleSystem* system : Scene::Active().FindObjectsOfType<ParticleSystem>())
     {
         if (!system->enabled() || system->particles().empty())
@@ -279,7 +261,6 @@ void DrawList::CollectParticles([[maybe_unused]] const Camera* main)
             glm::dot(system->transform()->position() - views[0].cameraPosition, views[0].forward);
         transparent.push_back({depth, nullptr, system, nullptr});
     }
-#endif
 }
 
 void DrawList::EmitMain()
@@ -388,10 +369,8 @@ void DrawList::AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest)
     ++stats.drawCalls;
 }
 
-void DrawList::AddCanvas([[maybe_unused]] Canvas* canvas, [[maybe_unused]] DrawView view,
-                         [[maybe_unused]] bool depthTest)
+void DrawList::AddCanvas(Canvas* canvas, DrawView view, bool depthTest)
 {
-#if RIFTGUARD_HAS_CANVAS
     for (const UIDrawBatch& batch : canvas->Batches())
     {
         if (batch.indices.empty())
@@ -403,13 +382,10 @@ void DrawList::AddCanvas([[maybe_unused]] Canvas* canvas, [[maybe_unused]] DrawV
         AddSprites(batch.texture ? batch.texture : Texture::White(), BlendMode::Alpha, view, depthTest,
                    batch.vertices.data(), batch.vertices.size(), batch.indices.data(), batch.indices.size());
     }
-#endif
 }
 
-void DrawList::AddParticles([[maybe_unused]] ParticleSystem* system, [[maybe_unused]] DrawView view,
-                            [[maybe_unused]] bool depthTest)
+void DrawList::AddParticles(ParticleSystem* system, DrawView view, bool depthTest)
 {
-#if RIFTGUARD_HAS_PARTICLES
     const std::vector<Particle>& particles = system->particles();
     const Material* material =
         system->materialPath().empty() ? nullptr : Material::Load(system->materialPath());
@@ -464,7 +440,6 @@ void DrawList::AddParticles([[maybe_unused]] ParticleSystem* system, [[maybe_unu
     }
     AddSprites(texture, blend, view, depthTest, scratchVertices.data(), scratchVertices.size(),
                scratchIndices.data(), scratchIndices.size());
-#endif
 }
 
 void DrawList::AddSprites(Texture* texture, BlendMode blend, DrawView view, bool depthTest,

@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "model/ModelDump.h"
 #include "model/OfflineMgr.h"
+#include "scene/SceneDump.h"
 #include "ui/framework/WindowMgr.h"
 
 namespace
@@ -38,6 +39,7 @@ nlohmann::json GameDump::Build()
     dump["isInit"] = launch && launch->isInit;
     ModelDump::Write(dump);
     OfflineMgr::Instance().WriteDump(dump);
+    SceneDump::Write(dump);
     dump["gameState"] = StateName(GameStateMgr::Instance().curState);
     dump["openWindows"] = WindowMgr::Instance().openList;
     return dump;

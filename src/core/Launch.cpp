@@ -15,6 +15,7 @@
 #include "model/WorldMgr.h"
 #include "scene/BezierMgr.h"
 #include "scene/CameraMgr.h"
+#include "scene/WorldViewMgr.h"
 
 #include <clocale>
 #include <locale>
@@ -54,6 +55,7 @@ void Launch::InitLogic()
     WorldMgr::Instance().Init();
     UpgradeMgr::Instance().Init();
     CameraMgr::Instance().Init();
+    WorldViewMgr::Instance().Init();
     ADTimeMgr::Instance().Init();
     // Last, so that the first return to the game can be measured.
     OfflineMgr::Instance().Init();
@@ -63,6 +65,7 @@ void Launch::InitLogic()
 void Launch::Update()
 {
     WorldMgr::Instance().Update();
+    WorldViewMgr::Instance().Update();
     ADTimeMgr::Instance().Update();
     BezierMgr::Instance().Update();
     CameraMgr::Instance().Update();

@@ -2,7 +2,10 @@
 
 #include "core/CoDelegator.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Screen.h"
+#include "engine/tween/Tween.h"
+#include "model/ADTimeMgr.h"
 
 #include "data/RefUnits.h"
 #include "engine/core/Log.h"
@@ -320,7 +323,10 @@ glm::vec3 ToolMgr::GetRotPos(glm::vec3 pos1, glm::vec3 centerPos, float angle, b
     return {centerPos.x + dx * c - dy * s, centerPos.y + dx * s + dy * c, centerPos.z};
 }
 
-float ToolMgr::curWindowScaleY() { return 750.0f / static_cast<float>(Screen::width()) * static_cast<float>(Screen::height()); }
+float ToolMgr::curWindowScaleY()
+{
+    return 750.0f / static_cast<float>(Screen::width()) * static_cast<float>(Screen::height());
+}
 
 glm::vec2 ToolMgr::ScreenToUI(glm::vec2 p) const
 {
@@ -338,6 +344,43 @@ glm::vec3 ToolMgr::WorldPosToUI(glm::vec3 pos, const Camera* camera) const
     const glm::vec3 screen = camera->WorldToScreenPoint(pos);
     const glm::vec2 ui = ScreenToUI({screen.x, screen.y});
     return {ui.x, ui.y, 0.0f};
+}
+
+namespace
+{
+// One leg of the pop-in, then the legs after it.
+void PopLeg(Transform* target, glm::vec3 scale, std::vector<float> muls, float scaleTime)
+{
+    if (muls.empty())
+    {
+        return;
+    }
+    const float mul = muls.front();
+    muls.erase(muls.begin());
+    const float boost = std::max(ADTimeMgr::Instance().GetBoost(), 1.0f);
+    WeakRef<Transform> ref(target);
+    Tween::Scale(target, scale * mul, scaleTime / boost)
+        .OnComplete(
+            [ref, scale, muls, scaleTime]
+            {
+                if (Transform* alive = ref.Get())
+                {
+                    PopLeg(alive, scale, muls, scaleTime);
+                }
+            });
+}
+} // namespace
+
+void ToolMgr::ActiveAnim(Transform* target, float scaleTime)
+{
+    if (!target)
+    {
+        return;
+    }
+    Tween::Kill(target);
+    const glm::vec3 scale = target->localScale();
+    target->SetLocalScale(glm::vec3(0.0f));
+    PopLeg(target, scale, {maxMul, backMul, 1.0f}, scaleTime);
 }
 
 void ToolMgr::DelayCallBack(std::function<void()> callBack, float delayTime)

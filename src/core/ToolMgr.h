@@ -16,6 +16,7 @@
 #include <utility>
 
 class Camera;
+class Transform;
 
 class ToolMgr : public Singleton<ToolMgr>
 {
@@ -55,6 +56,11 @@ public:
     glm::vec2 ScreenToUI(glm::vec2 p) const;
     // A world point as seen by `camera`, in interface units (z = 0).
     glm::vec3 WorldPosToUI(glm::vec3 pos, const Camera* camera) const;
+
+    // Pop-in of an object being shown: from scale 0 up to maxMul times the scale it had, down to
+    // backMul times it, then back, each leg lasting scaleTime / the speed multiplier read as the leg
+    // starts. Any tween still running on the target is stopped first.
+    void ActiveAnim(Transform* target, float scaleTime);
 
     // Runs callBack after delayTime seconds of game time (stops while the time scale is 0).
     void DelayCallBack(std::function<void()> callBack, float delayTime);

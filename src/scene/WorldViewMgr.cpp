@@ -1,16 +1,339 @@
 #include "scene/WorldViewMgr.h"
 
+#include "core/Send.h"
+#include "data/InstantiateMgr.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "model/ADTimeMgr.h"
+#include "model/EnemyType.h"
+#include "model/FloorInfo.h"
+#include "model/UpgradeMgr.h"
+#include "model/WorldInfo.h"
+#include "model/WorldMgr.h"
+#include "scene/HeroView.h"
+#include "scene/WorldView.h"
+
+#include <fmt/format.h>
+
+#include <any>
+
+namespace
+{
+// The argument at i as a T, or nullptr (logged) when the sender passed something else.
+template <class T> const T* Arg(const std::vector<std::any>& o, size_t i, const char* key)
+{
+    const T* value = i < o.size() ? std::any_cast<T>(&o[i]) : nullptr;
+    if (!value)
+    {
+        Log::Error(fmt::format("WorldViewMgr: {0} has no argument {1} of the expected type", key, i));
+    }
+    return value;
+}
+} // namespace
+
+WorldViewMgr::WorldViewMgr() = default;
+WorldViewMgr::~WorldViewMgr() = default;
+
+void WorldViewMgr::Init()
+{
+    InitWorld();
+    InitMsg();
+}
+
+void WorldViewMgr::Clear()
+{
+    if (currentWorldView)
+    {
+        currentWorldView->ClearData();
+    }
+    ClearMsg();
+}
+
+void WorldViewMgr::InitMsg()
+{
+    Send::RegisterMsg(SendType::WorldChange, BroadcastCallBack::Of(this, &WorldViewMgr::WorldChange));
+    Send::RegisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &WorldViewMgr::FloorUnlock));
+    Send::RegisterMsg(SendType::CreateProduct, BroadcastCallBack::Of(this, &WorldViewMgr::CreateProduct));
+    Send::RegisterMsg(SendType::Merge, BroadcastCallBack::Of(this, &WorldViewMgr::Merge));
+    Send::RegisterMsg(SendType::FreshMerge, BroadcastCallBack::Of(this, &WorldViewMgr::FreshMerge));
+    Send::RegisterMsg(SendType::OnFloorUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::OnFloorUpgrade));
+    Send::RegisterMsg(SendType::GetEnemy, BroadcastCallBack::Of(this, &WorldViewMgr::GetEnemy));
+    Send::RegisterMsg(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::WorldUpgrade));
+    Send::RegisterMsg(SendType::OnHeroUpgradeOpen,
+                      BroadcastCallBack::Of(this, &WorldViewMgr::OnHeroUpgradeOpen));
+    Send::RegisterMsg(SendType::Reborn, BroadcastCallBack::Of(this, &WorldViewMgr::Reborn));
+    Send::RegisterMsg(SendType::RecoveryShield, BroadcastCallBack::Of(this, &WorldViewMgr::RecoveryShield));
+    Send::RegisterMsg(SendType::HeroUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::HeroUpgrade));
+}
+
+void WorldViewMgr::ClearMsg()
+{
+    Send::UnregisterMsg(SendType::WorldChange, BroadcastCallBack::Of(this, &WorldViewMgr::WorldChange));
+    Send::UnregisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &WorldViewMgr::FloorUnlock));
+    Send::UnregisterMsg(SendType::CreateProduct, BroadcastCallBack::Of(this, &WorldViewMgr::CreateProduct));
+    Send::UnregisterMsg(SendType::Merge, BroadcastCallBack::Of(this, &WorldViewMgr::Merge));
+    Send::UnregisterMsg(SendType::FreshMerge, BroadcastCallBack::Of(this, &WorldViewMgr::FreshMerge));
+    Send::UnregisterMsg(SendType::OnFloorUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::OnFloorUpgrade));
+    Send::UnregisterMsg(SendType::GetEnemy, BroadcastCallBack::Of(this, &WorldViewMgr::GetEnemy));
+    Send::UnregisterMsg(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::WorldUpgrade));
+    Send::UnregisterMsg(SendType::OnHeroUpgradeOpen,
+                        BroadcastCallBack::Of(this, &WorldViewMgr::OnHeroUpgradeOpen));
+    Send::UnregisterMsg(SendType::Reborn, BroadcastCallBack::Of(this, &WorldViewMgr::Reborn));
+    Send::UnregisterMsg(SendType::RecoveryShield, BroadcastCallBack::Of(this, &WorldViewMgr::RecoveryShield));
+    Send::UnregisterMsg(SendType::HeroUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::HeroUpgrade));
+}
+
+void WorldViewMgr::InitWorld()
+{
+    WorldInfo* found = WorldMgr::Instance().GetWorldInfoFromID(WorldMgr::Instance().currentWorldID());
+    if (!found)
+    {
+        return;
+    }
+    currentWorldView = CreateView(found, found->worldID, false, false, nullptr);
+    isWorldChange = false;
+}
+
+WorldView* WorldViewMgr::CreateView(WorldInfo* _worldInfo, int /*worldID*/, bool /*isShowAnim*/,
+                                    bool /*isRight*/, const std::function<void()>& /*action*/)
+{
+    worldInfo = _worldInfo;
+    WorldView* view = ViewOf(_worldInfo->worldID);
+    if (!view)
+    {
+        const std::string name = fmt::format("World_{0}", UpgradeMgr::Instance().WorldLevel());
+        GameObject* board = InstantiateMgr::Instance().GetObject("World", name);
+        if (!board)
+        {
+            // The loader has named the missing board; the world keeps no view and the model runs on.
+            return currentWorldView;
+        }
+        auto made = std::make_unique<WorldView>(board);
+        view = made.get();
+        worldViewDic[_worldInfo->worldID] = std::move(made);
+    }
+    currentWorldView = view;
+    view->SetData(_worldInfo);
+    return view;
+}
+
+WorldView* WorldViewMgr::ViewOf(int worldID) const
+{
+    auto found = worldViewDic.find(worldID);
+    return found == worldViewDic.end() ? nullptr : found->second.get();
+}
+
+void WorldViewMgr::Update()
+{
+    dropped.clear();
+    if (currentWorldView)
+    {
+        currentWorldView->Update(ADTimeMgr::Instance().GetBoost());
+    }
+}
+
 bool WorldViewMgr::CanGetEnemy(const FloorInfo* floorInfo) const
 {
-    // No enemy has been counted against any floor: there is room for the first one.
-    return floorInfo != nullptr;
+    if (!currentWorldView)
+    {
+        return floorInfo != nullptr;
+    }
+    return currentWorldView->CanGetEnemy(floorInfo);
+}
+
+void WorldViewMgr::ShowDamage(float damage, Transform* damageCount)
+{
+    if (currentWorldView)
+    {
+        currentWorldView->ShowDamage(damage, damageCount);
+    }
+}
+
+void WorldViewMgr::ShowEarn(double gain, Transform* coinCount, CurrencyType type)
+{
+    if (currentWorldView)
+    {
+        currentWorldView->ShowEarn(gain, coinCount, type);
+    }
+}
+
+void WorldViewMgr::EquipFind(const std::vector<Transform*>& equipList, UpgradeType upgradeType)
+{
+    if (currentWorldView && currentWorldView->heroView)
+    {
+        currentWorldView->heroView->EquipFind(equipList, upgradeType);
+    }
+}
+
+void WorldViewMgr::ShowLandUI(std::function<void()> action)
+{
+    if (currentWorldView)
+    {
+        currentWorldView->ShowLandUI(std::move(action));
+    }
+    Send::SendMsg(SendType::OnUnlockLand, {true});
+}
+
+void WorldViewMgr::HideLandUI()
+{
+    if (currentWorldView)
+    {
+        currentWorldView->HideLandUI();
+    }
+    Send::SendMsg(SendType::OnUnlockLand, {false});
 }
 
 int WorldViewMgr::GetLandUnlockNum() const
 {
-    return 0;
+    return currentWorldView ? currentWorldView->GetUnlockLandNum() : 0;
 }
 
-void WorldViewMgr::FreshBoost() {}
+void WorldViewMgr::FreshBoost()
+{
+    if (currentWorldView)
+    {
+        currentWorldView->FreshBoost();
+    }
+}
 
-void WorldViewMgr::FreshUseSkill() {}
+void WorldViewMgr::OnHeroUpgrade()
+{
+    if (currentWorldView && currentWorldView->heroView)
+    {
+        currentWorldView->heroView->FreshStep();
+    }
+}
+
+void WorldViewMgr::FreshUseSkill()
+{
+    if (currentWorldView && currentWorldView->heroView)
+    {
+        currentWorldView->heroView->FreshUseSkill();
+    }
+}
+
+HeroState WorldViewMgr::GetHeroState() const
+{
+    return currentWorldView ? currentWorldView->GetHeroState() : HeroState::None;
+}
+
+void WorldViewMgr::WorldChange(const Args& o)
+{
+    const int* left = Arg<int>(o, 0, "WorldChange");
+    isWorldChange = true;
+    preWorldID = left ? *left : 0;
+    if (currentWorldView)
+    {
+        currentWorldView->ClearData();
+        if (GameObject* root = currentWorldView->itemGO.Get())
+        {
+            root->SetActive(false);
+        }
+    }
+    InitWorld();
+}
+
+void WorldViewMgr::FloorUnlock(const Args& /*o*/)
+{
+    if (currentWorldView)
+    {
+        currentWorldView->FloorUnlock(false);
+    }
+}
+
+void WorldViewMgr::CreateProduct(const Args& o)
+{
+    const int* floorID = Arg<int>(o, 0, "CreateProduct");
+    const EnemyType* enemyType = Arg<EnemyType>(o, 1, "CreateProduct");
+    if (currentWorldView && floorID && enemyType)
+    {
+        currentWorldView->CreateProduct(*floorID, *enemyType);
+    }
+}
+
+void WorldViewMgr::Merge(const Args& o)
+{
+    const int* mergeOn = Arg<int>(o, 0, "Merge");
+    const int* merged = Arg<int>(o, 1, "Merge");
+    if (currentWorldView && mergeOn && merged)
+    {
+        currentWorldView->Merge(*mergeOn, *merged);
+    }
+}
+
+void WorldViewMgr::FreshMerge(const Args& o)
+{
+    const int* floorID = Arg<int>(o, 0, "FreshMerge");
+    const int* resetID = Arg<int>(o, 1, "FreshMerge");
+    if (currentWorldView && floorID && resetID)
+    {
+        currentWorldView->FreshMerge(*floorID, *resetID);
+    }
+}
+
+void WorldViewMgr::OnFloorUpgrade(const Args& o)
+{
+    const int* floorID = Arg<int>(o, 0, "OnFloorUpgrade");
+    if (currentWorldView && floorID)
+    {
+        currentWorldView->OnFloorUpgrade(*floorID);
+    }
+}
+
+void WorldViewMgr::GetEnemy(const Args& o)
+{
+    FloorInfo* const* floorInfo = Arg<FloorInfo*>(o, 0, "GetEnemy");
+    if (currentWorldView && floorInfo && *floorInfo)
+    {
+        currentWorldView->GetEnemy(*floorInfo, EnemyType::Normal);
+    }
+}
+
+void WorldViewMgr::WorldUpgrade(const Args& /*o*/)
+{
+    if (currentWorldView)
+    {
+        currentWorldView->ClearData();
+    }
+    currentWorldView = nullptr;
+    // The old boards stay in the scene, hidden; their views go at the next frame.
+    for (auto& [worldID, view] : worldViewDic)
+    {
+        dropped.push_back(std::move(view));
+    }
+    worldViewDic.clear();
+    InitWorld();
+}
+
+void WorldViewMgr::OnHeroUpgradeOpen(const Args& /*o*/)
+{
+    if (currentWorldView)
+    {
+        currentWorldView->OnHeroUpgradeOpen();
+    }
+}
+
+void WorldViewMgr::Reborn(const Args& /*o*/)
+{
+    if (currentWorldView)
+    {
+        currentWorldView->Reborn();
+    }
+}
+
+void WorldViewMgr::RecoveryShield(const Args& /*o*/)
+{
+    if (currentWorldView && currentWorldView->heroView)
+    {
+        currentWorldView->heroView->RecoveryShield();
+    }
+}
+
+void WorldViewMgr::HeroUpgrade(const Args& o)
+{
+    const UpgradeType* kind = Arg<UpgradeType>(o, 0, "HeroUpgrade");
+    if (currentWorldView && currentWorldView->heroView && kind)
+    {
+        currentWorldView->heroView->HeroUpgrade(*kind);
+    }
+}

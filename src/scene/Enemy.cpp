@@ -1,0 +1,525 @@
+#include "scene/Enemy.h"
+
+#include "core/Send.h"
+#include "core/Util.h"
+#include "data/InstantiateMgr.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/tween/Tween.h"
+#include "model/ADTimeMgr.h"
+#include "model/FloorInfo.h"
+#include "model/WorldMgr.h"
+#include "scene/BloodUI.h"
+#include "scene/HitProxy.h"
+#include "scene/IWorldView.h"
+#include "scene/TriggerProxy.h"
+
+#include <glm/geometric.hpp>
+
+namespace
+{
+// Keys of the relay handlers an enemy adds, so that it removes exactly those.
+const std::string RootEnterKey = "Enemy.OnTriggerEnter";
+const std::string RootExitKey = "Enemy.OnTriggerExit";
+const std::string BodyEnterKey = "Enemy.OnHitTriggerEnter";
+} // namespace
+
+Enemy::Enemy(GameObject* _go, IWorldView* _worldView) : go(_go), worldView(_worldView)
+{
+    if (!go)
+    {
+        Log::Error("Enemy without a scene object");
+        return;
+    }
+    goRef = go;
+    Trans = go->transform();
+    anim = Util::GetChildControl<Animator>(go, "Enemy");
+    bloodUITF = Trans->Find("BloodUI");
+    coinCount = Trans->Find("coinCount");
+    gemCount = Trans->Find("gemCount");
+    damageCount = Trans->Find("damageCount");
+
+    if (Transform* model = Model())
+    {
+        std::vector<CapsuleCollider*> capsules =
+            model->gameObject()->GetComponentsInChildren<CapsuleCollider>(true);
+        if (!capsules.empty())
+        {
+            body = capsules.front()->transform();
+        }
+    }
+    if (body)
+    {
+        hitProxy = Util::AddMissingComponent<HitProxy>(body->gameObject());
+        hitProxy->SetData([this](float blow) { GetHit(blow); });
+    }
+    else
+    {
+        Log::Error("Enemy " + go->name + ": no capsule collider under \"Enemy\"");
+    }
+    bloodUI = std::make_unique<BloodUI>(bloodUITF ? bloodUITF->gameObject() : nullptr);
+    agent = go->GetComponent<NavMeshAgent>();
+    cols = go->GetComponentsInChildren<Collider>(true);
+}
+
+Enemy::~Enemy()
+{
+    // Freed while still alive (its view went away without ending it): the pooled object outlives
+    // this Enemy, so nothing of it may still call into this one.
+    if (living)
+    {
+        Send::UnregisterMsg(SendType::WorldUpgrade, WorldUpgradeCallBack());
+        if (goRef.Get())
+        {
+            ReleaseRelays();
+        }
+    }
+}
+
+Transform* Enemy::Model() const
+{
+    return Trans ? Trans->Find("Enemy") : nullptr;
+}
+
+BroadcastCallBack Enemy::WorldUpgradeCallBack()
+{
+    return BroadcastCallBack::Of(this, &Enemy::WorldUpgrade);
+}
+
+void Enemy::SetData(FloorInfo* _floorInfo, EnemyType _enemyType)
+{
+    if (!go || !_floorInfo)
+    {
+        Log::Error("Enemy.SetData without an object or a floor");
+        return;
+    }
+    // 1. Who sent it, and the model's size before a gold enemy grows.
+    floorInfo = _floorInfo;
+    enemyType = _enemyType;
+    state = EnemyState::None;
+    Transform* model = Model();
+    scale = model ? model->localScale() : glm::vec3(1.0f);
+
+    // 2. A gold enemy is tougher, bigger and pays more.
+    if (enemyType == EnemyType::Gold)
+    {
+        curMul = goldMul;
+        curHpMul = goldHpMul;
+        if (model)
+        {
+            model->SetLocalScale(scale * scaleMul);
+        }
+    }
+    else
+    {
+        curMul = 1.0f;
+        curHpMul = 1.0f;
+    }
+
+    // 3. The reward is fixed at birth: an income upgrade bought later does not change it.
+    gainCoin = floorInfo->gain;
+    gainGem = floorInfo->gem;
+
+    // 4.-5. Bar, health, damage.
+    bloodUI->SetData();
+    hp = maxHp = floorInfo->GetHP() * curHpMul;
+    SetAgentEnabled(true);
+    isDie = false;
+    damage = floorInfo->GetDamage();
+    FreshHp();
+
+    // 6. Colliders on, the bar facing the viewer.
+    for (Collider* col : cols)
+    {
+        col->SetEnabled(true);
+    }
+    bloodUI->FaceCamera();
+
+    // 7. Contacts of the root (the touch of the hero) and of the body (the swing).
+    triggerProxy = Util::AddMissingComponent<TriggerProxy>(go);
+    triggerProxy->onTriggerEnter.Add(this, RootEnterKey, [this](Collider* other) { OnTriggerEnter(other); });
+    triggerProxy->onTriggerExit.Add(this, RootExitKey, [this](Collider* other) { OnTriggerExit(other); });
+    if (body)
+    {
+        bodyTriggerProxy = Util::AddMissingComponent<TriggerProxy>(body->gameObject());
+        bodyTriggerProxy->onTriggerEnter.Add(this, BodyEnterKey,
+                                             [this](Collider* other) { OnHitTriggerEnter(other); });
+        triggerProxy = bodyTriggerProxy;
+    }
+
+    // 8. Out it goes.
+    living = true;
+    isHit = false;
+    hero = nullptr;
+    go->SetActive(true);
+    FreshState(EnemyState::MoveForward);
+    Send::RegisterMsg(SendType::WorldUpgrade, WorldUpgradeCallBack());
+}
+
+void Enemy::ClearData()
+{
+    if (!living)
+    {
+        return;
+    }
+    living = false;
+
+    // 1. No state, the model's own size, no hero, no floor, no bar.
+    FreshState(EnemyState::None);
+    if (Transform* model = Model())
+    {
+        model->SetLocalScale(scale);
+    }
+    hero = nullptr;
+    floorInfo = nullptr;
+    bloodUI->ClearData();
+    if (Trans)
+    {
+        Tween::Kill(Trans);
+    }
+
+    // 2. Exactly the handlers added in SetData (and the body's blows, until the next owner).
+    ReleaseRelays();
+
+    // 3. Back to the pool.
+    go->SetActive(false);
+    InstantiateMgr::Instance().RecoveryObject(go);
+
+    // 4.-5. Out of the bus and the view. The view may free this Enemy in RemoveEnemy, so what the
+    // last step needs is read first.
+    Send::UnregisterMsg(SendType::WorldUpgrade, WorldUpgradeCallBack());
+    const bool wasGold = enemyType == EnemyType::Gold;
+    IWorldView* view = worldView;
+    if (view)
+    {
+        view->RemoveEnemy(this);
+    }
+    if (wasGold)
+    {
+        // The next gold enemy comes a full period after this one left.
+        ADTimeMgr::Instance().OnGoldDie();
+    }
+}
+
+void Enemy::ReleaseRelays()
+{
+    if (TriggerProxy* rootProxy = go->GetComponent<TriggerProxy>())
+    {
+        rootProxy->onTriggerEnter.Remove(this, RootEnterKey);
+        rootProxy->onTriggerExit.Remove(this, RootExitKey);
+    }
+    if (bodyTriggerProxy)
+    {
+        bodyTriggerProxy->onTriggerEnter.Remove(this, BodyEnterKey);
+    }
+    if (hitProxy)
+    {
+        hitProxy->SetData(nullptr);
+    }
+}
+
+void Enemy::Update(float mul)
+{
+    if (!living || !go->activeSelf() || WorldMgr::Instance().isOnHeroUpgrade)
+    {
+        return;
+    }
+    bloodUI->Update(mul);
+
+    switch (state)
+    {
+    case EnemyState::MoveForward:
+        if (GroundDistance(targetPos) <= disOffset)
+        {
+            FreshState(worldView && worldView->GetHeroState() == HeroState::Die ? EnemyState::Idle
+                                                                                : EnemyState::MoveToTarget);
+            return;
+        }
+        if (agent && agent->isOnNavMesh())
+        {
+            agent->SetDestination(targetPos);
+        }
+        break;
+    case EnemyState::MoveToTarget:
+        if (GroundDistance(targetPos) > disOffset && agent && agent->isOnNavMesh())
+        {
+            agent->SetDestination(targetPos);
+        }
+        break;
+    case EnemyState::Attack:
+        curAttackTime += Time::deltaTime() * mul;
+        if (curAttackTime > attackCDTime)
+        {
+            isHit = false;
+            curAttackTime = 0.0f;
+            if (worldView && worldView->GetHeroState() == HeroState::Die)
+            {
+                FreshState(EnemyState::Idle);
+            }
+            else
+            {
+                SetAnimTrigger("attack");
+            }
+        }
+        break;
+    case EnemyState::Die:
+        if (!anim)
+        {
+            // Without a model there is no death animation to wait for.
+            ClearData();
+            return;
+        }
+        stateInfo = anim->GetCurrentAnimatorStateInfo(0);
+        if (stateInfo.IsName("Die") && stateInfo.normalizedTime >= 1.0f)
+        {
+            ClearData(); // may free this Enemy: nothing follows
+            return;
+        }
+        break;
+    case EnemyState::Idle:
+    case EnemyState::None:
+        break;
+    }
+}
+
+void Enemy::FreshState(EnemyState newState)
+{
+    if (newState == state)
+    {
+        return;
+    }
+    state = newState;
+    switch (state)
+    {
+    case EnemyState::Idle:
+        if (agent)
+        {
+            agent->speed = 0.0f;
+        }
+        SetAnimBool(ISMOVE, false);
+        break;
+    case EnemyState::MoveForward:
+        SetAnimBool(ISMOVE, true);
+        if (agent)
+        {
+            agent->avoidancePriority = movePri;
+        }
+        FreshSpeed();
+        targetPos = Trans->position() + Trans->forward() * forwardOffset;
+        break;
+    case EnemyState::MoveToTarget:
+        SetAnimBool(ISMOVE, true);
+        if (agent)
+        {
+            agent->avoidancePriority = movePri;
+        }
+        FreshSpeed();
+        targetPos = worldView ? worldView->GetHeroPos() : Trans->position();
+        break;
+    case EnemyState::Attack:
+    {
+        SetAgentEnabled(false);
+        SetAnimBool(ISMOVE, false);
+        // Face the point on the root's own level, so the enemy turns without tipping over.
+        const glm::vec3 facing{targetPos.x, Trans->position().y, targetPos.z};
+        Tween::Kill(Trans);
+        if (GroundDistance(facing) > 1e-4f)
+        {
+            Tween::LookAt(Trans, facing, 0.2f / ADTimeMgr::Instance().GetBoost());
+        }
+        if (agent)
+        {
+            agent->avoidancePriority = attackPri;
+            agent->speed = 0.0f;
+        }
+        curAttackTime = attackCDTime - startAttackWaitTime;
+        break;
+    }
+    case EnemyState::Die:
+    {
+        SetAnimBool(ISMOVE, false);
+        if (worldView)
+        {
+            worldView->OnEnmeyDie(this);
+        }
+        for (Collider* col : cols)
+        {
+            col->SetEnabled(false);
+        }
+        isDie = true;
+        SetAgentEnabled(false);
+        bloodUI->ClearData();
+        SetAnimTrigger("die");
+        hp = 0.0f;
+        if (worldView)
+        {
+            worldView->ShowEarn(gainCoin * curMul, coinCount, CurrencyType::Cash);
+            worldView->ShowEarn(gainGem * curMul, gemCount, CurrencyType::Gem);
+            if (body)
+            {
+                worldView->GetFX(FXType::CoinFX, body, body->position(), enemyType);
+                worldView->GetFX(FXType::GemFX, body, body->position(), enemyType);
+            }
+        }
+        break;
+    }
+    case EnemyState::None:
+        break;
+    }
+}
+
+void Enemy::OnHitTriggerEnter(Collider* other)
+{
+    if (!other || !other->gameObject()->CompareTag("Hero") || isHit || isDie)
+    {
+        return;
+    }
+    isHit = true;
+    const float shield = WorldMgr::Instance().GetHeroShield();
+    const FXType fx = shield < damage ? FXType::BloodFX : FXType::ShieldFX;
+    if (worldView && body)
+    {
+        worldView->GetFX(fx, other->transform(), other->ClosestPoint(body->position()), EnemyType::Normal);
+    }
+    if (HitProxy* victim = other->gameObject()->GetComponent<HitProxy>())
+    {
+        victim->Hit(damage);
+    }
+}
+
+void Enemy::GetHit(float blow)
+{
+    hp -= blow;
+    if (!(hp > 0.0f))
+    {
+        FreshState(EnemyState::Die);
+    }
+    FreshHp();
+    if (worldView)
+    {
+        worldView->ShowDamage(blow, damageCount);
+    }
+}
+
+void Enemy::FreshHp()
+{
+    bloodUI->SetHp(maxHp > 0.0f ? hp / maxHp : 0.0f, -1.0f);
+}
+
+void Enemy::OnTriggerEnter(Collider* other)
+{
+    if (state != EnemyState::Attack && other && other->gameObject()->CompareTag("Hero") && !isDie)
+    {
+        hero = other->transform();
+        FreshState(EnemyState::Attack);
+    }
+}
+
+void Enemy::OnTriggerExit(Collider* /*other*/) {}
+
+void Enemy::OnHeroDie()
+{
+    if (isDie)
+    {
+        return;
+    }
+    curAttackTime = 0.0f;
+    FreshState(EnemyState::Idle);
+}
+
+void Enemy::OnHeroReborn()
+{
+    if (isDie)
+    {
+        return;
+    }
+    if (hero)
+    {
+        // It stood at the hero: the reappearing hero collider enters its trigger again.
+        curAttackTime = 0.0f;
+        return;
+    }
+    FreshState(EnemyState::MoveToTarget);
+}
+
+void Enemy::FreshBoost()
+{
+    FreshSpeed();
+}
+
+void Enemy::OnHeroUpgradeOpen()
+{
+    FreshSpeed();
+}
+
+void Enemy::FreshSpeed()
+{
+    if (WorldMgr::Instance().isOnHeroUpgrade)
+    {
+        if (anim)
+        {
+            anim->speed = 0.0f;
+        }
+        if (agent)
+        {
+            agent->speed = 0.0f;
+            agent->angularSpeed = 0.0f;
+            agent->acceleration = 0.0f;
+        }
+        SetAgentEnabled(false);
+        return;
+    }
+    const float m = ADTimeMgr::Instance().GetBoost();
+    SetAgentEnabled(state != EnemyState::Die);
+    if (anim)
+    {
+        anim->speed = m;
+    }
+    if (agent && (state == EnemyState::MoveForward || state == EnemyState::MoveToTarget))
+    {
+        agent->speed = m * speed;
+        agent->angularSpeed = m * angularSpeed;
+        agent->acceleration = m * accSpeed;
+    }
+}
+
+void Enemy::WorldUpgrade(const Args& /*o*/)
+{
+    ClearData();
+}
+
+float Enemy::GroundDistance(const glm::vec3& point) const
+{
+    const glm::vec3 here = Trans->position();
+    return glm::length(glm::vec2(point.x - here.x, point.z - here.z));
+}
+
+void Enemy::SetAnimBool(const char* parameter, bool value)
+{
+    if (anim)
+    {
+        anim->SetBool(parameter, value);
+    }
+}
+
+void Enemy::SetAnimTrigger(const char* parameter)
+{
+    if (anim)
+    {
+        anim->SetTrigger(parameter);
+    }
+}
+
+void Enemy::SetAgentEnabled(bool value)
+{
+    if (agent)
+    {
+        agent->SetEnabled(value);
+    }
+}
