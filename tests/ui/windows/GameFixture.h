@@ -19,6 +19,7 @@
 #include "scene/FloorView.h"
 #include "scene/WorldViewMgr.h"
 #include "ui/framework/WindowMgr.h"
+#include "ui/framework/ZkMsgTipWindow.h"
 #include "ui/windows/OfflineWindow/OfflineWindow.h"
 #include "ui/windows/RateWindow/RateMgr.h"
 
