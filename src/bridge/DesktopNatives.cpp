@@ -66,7 +66,8 @@ bool DesktopNatives::IsWebUrl(std::string_view url)
     {
         return url.size() >= prefix.size() &&
                std::equal(prefix.begin(), prefix.end(), url.begin(),
-                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                          [](char want, char got)
+                          { return std::tolower(static_cast<unsigned char>(got)) == want; });
     };
     size_t hostStart = 0;
     if (startsWith("https://"))
