@@ -1,6 +1,6 @@
 // Interface batching: the cost of rebuilding the draw batches of a window-sized canvas
 // (about 200 graphics and 40 texts), when nothing changed, when it moved, when every mesh is new,
-// and when one label ticks.
+// when one label ticks, and a pointer raycast over it.
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
@@ -9,6 +9,8 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Shadow.h"
@@ -54,6 +56,8 @@ Window& BuildWindow()
         GameObject* root = GameObject::Create("Canvas", nullptr, true);
         root->AddComponent<CanvasScaler>();
         w->canvas = root->AddComponent<Canvas>();
+        root->AddComponent<GraphicRaycaster>();
+        GameObject::Create("EventSystem")->AddComponent<EventSystem>();
         GameObject* panel = Node("Panel", root->transform(), {0, 0}, {700, 1500});
         w->panel = static_cast<RectTransform*>(panel->transform());
         panel->AddComponent<Image>()->SetShape(Image::Shape::RoundedRect);
@@ -170,3 +174,18 @@ static void BM_CanvasOneLabelTicks(benchmark::State& state)
     Report(state, w);
 }
 BENCHMARK(BM_CanvasOneLabelTicks);
+
+static void BM_CanvasRaycastAll(benchmark::State& state)
+{
+    Window& w = BuildWindow();
+    std::vector<RaycastResult> hits;
+    const glm::vec2 pixel{540.0f, 1170.0f}; // the middle of the window, over a row
+    for (auto _ : state)
+    {
+        EventSystem::current()->RaycastAll(pixel, hits);
+        benchmark::DoNotOptimize(hits.data());
+    }
+    state.counters["hits"] = static_cast<double>(hits.size());
+    Report(state, w);
+}
+BENCHMARK(BM_CanvasRaycastAll);

@@ -146,8 +146,8 @@ def materials():
     material("PortalGold", "#F0BE3C", specular=0.9, rim=0.4)
     for lv, color in RING.items():
         material(f"PortalRing_{lv}", hexmul(color, 0.8), emission=hexmul(color, 0.75), specular=0.5)
-        material(f"PortalCore_{lv}", color[:7] + "B0", emission=hexmul(color, 0.6), lit=False,
-                 transparent=True, blend="additive", doubleSided=True)
+        material(f"PortalCore_{lv}", hexmul(color, 0.55) + "C8", emission=hexmul(color, 0.25), lit=False,
+                 transparent=True, doubleSided=True)
 
 
 # ---------------------------------------------------------------- helpers for nodes

@@ -165,11 +165,11 @@ def main():
     # Offer icons: a coin, speed chevrons, a doubled coin; a gem; a padlock; a clock.
     coin = [(circle(C, C, 52), hexc("#E59A00")), (circle(C, C - 3, 50), hexc("#FFC83A")),
             (ring(C, C - 3, 36, 6), hexc("#E59A00")), (rrect(C, C - 3, 7, 20, 3), hexc("#E59A00"))]
-    render("icon_coin", coin)
+    # coins are the main window's coin_32 (tools/gen_ui_sprites.py)
     chev = lambda ox: polygon([(ox, 24), (ox + 30, 24), (ox + 62, 64), (ox + 30, 104), (ox, 104), (ox + 32, 64)])
     render("icon_speed", [(circle(C, C, 60), hexc("#2A7BE4")), (intersect(circle(C, C, 60), chev(22)), hexc("#FFFFFF")),
                           (intersect(circle(C, C, 60), chev(52)), hexc("#BFE0FF"))])
-    render("icon_income", [(circle(C - 14, C + 8, 44), hexc("#E59A00")), (circle(C - 14, C + 6, 42), hexc("#FFC83A")),
+    render("icon_double", [(circle(C - 14, C + 8, 44), hexc("#E59A00")), (circle(C - 14, C + 6, 42), hexc("#FFC83A")),
                            (circle(C + 16, C - 10, 44), hexc("#C97F00")), (circle(C + 16, C - 12, 42), hexc("#FFD65C")),
                            (ring(C + 16, C - 12, 30, 5), hexc("#E59A00"))])
     render("icon_gem", [(polygon([(64, 12), (116, 52), (64, 118), (12, 52)]), hexc("#1FA8E0")),

@@ -1,358 +1,395 @@
 #!/usr/bin/env python3
-"""Writes the templates of the world, level-up, offer, new portal, settings, offline, rating and sponsor
-windows (assets/ui/Win_*.json) and the main window's pieces they bring (assets/ui/Prefab/FlyReward,
-TimePanel, MenuButtons). Run from anywhere: tools/gen_ui_windows.py. Icons: tools/gen_ui_icons.py."""
+"""Writes the game windows' templates, assets/ui/Win_MainWindow.json and
+assets/ui/Win_HeroUpgradeWindow.json, from the layout below. The colours are the palette of
+docs/palette.md; the sprites come from tools/gen_ui_sprites.py.
+
+    python3 tools/gen_ui_windows.py
+"""
 import json
 import os
 
-UI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
 
-NAVY = "#1B2440"
-PANEL = "#24305A"
-CARD = "#FFF8EC"
+# Palette (docs/palette.md).
+NIGHT = "#1B2440"
+NIGHT_GLASS = "#1B2440E0"
+DEEP = "#0E1426"
+PANEL = "#33427A"
+PANEL_EDGE = "#4A5C9E"
 GOLD = "#FFB500"
-GOLD_SHADOW = "#C58C00"
-GREEN = "#36B73A"
-GREEN_SHADOW = "#1E9917"
-GREY = "#959595"
-RED = "#E0483A"
+GOLD_DARK = "#C58C00"
+GREEN = "#4CD964"
+GREEN_DARK = "#1E7A34"
+RED = "#FF4949"
 WHITE = "#FFFFFF"
-INK = "#1B2440"
-PORTAL_RING = {1: "#7BE05A", 2: "#3FD9C0", 3: "#4AA8FF", 4: "#8B6BFF", 5: "#E05AE8",
-               6: "#FF5A6E", 7: "#FF8A3A", 8: "#FFD23F", 9: "#FFF6C8"}
-PORTAL_TIER = {1: "#C07A3C", 2: "#C07A3C", 3: "#C07A3C", 4: "#C9D3DE", 5: "#C9D3DE", 6: "#C9D3DE",
-               7: "#F0BE3C", 8: "#F0BE3C", 9: "#F0BE3C"}
+MUTED = "#C9D3F2"
+HERO_BLUE = "#3D7BFF"
+HERO_BLUE_DARK = "#1E3F8F"
+DIM = "#0B1020A6"
+INK = "#00000099"
 
 
-def node(name, rect=None, components=None, children=None, active=True):
-    n = {"name": name, "layer": 5, "rect": rect if rect is not None else {}}
+def node(name, rect=None, components=None, children=None, active=True, tag=None, transform=None):
+    out = {"name": name, "layer": 5}
+    if tag:
+        out["tag"] = tag
     if not active:
-        n["active"] = False
+        out["active"] = False
+    if rect is not None:
+        out["rect"] = rect
+    if transform is not None:
+        out["transform"] = transform
     if components:
-        n["components"] = components
+        out["components"] = components
     if children:
-        n["children"] = children
-    return n
-
-
-def stretch(margin=0):
-    return {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-2 * margin, -2 * margin]}
-
-
-def at(x, y, w, h, anchor=None):
-    r = {"pos": [x, y], "size": [w, h]}
-    if anchor:
-        r["anchor"] = anchor
-    return r
-
-
-def panel(color=PANEL, radius=36, border=6, border_color=GOLD, raycast=True):
-    c = {"type": "Image", "color": color, "shape": "RoundedRect", "cornerRadius": radius}
-    if border:
-        c["borderWidth"] = border
-        c["borderColor"] = border_color
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
-
-
-def sprite(name, color=WHITE, raycast=False):
-    return {"type": "Image", "sprite": "Atlas/UI/" + name, "color": color, "preserveAspect": True,
-            "raycastTarget": raycast}
-
-
-def text(value, size, color=WHITE, align="MiddleCenter", bold=True, shadow=True, best=False):
-    t = {"type": "Text", "text": value, "fontSize": size, "color": color, "alignment": align,
-         "raycastTarget": False, "horizontalOverflow": "Overflow"}
-    if bold:
-        t["fontStyle"] = "Bold"
-    if best:
-        t.update({"bestFit": True, "minSize": max(12, size // 2), "maxSize": size, "horizontalOverflow": "Wrap"})
-    out = [t]
-    if shadow:
-        out.append({"type": "Shadow", "effectColor": "#00000066", "effectDistance": [2, -3]})
+        out["children"] = children
     return out
 
 
-def label(name, value, size, rect, color=WHITE, align="MiddleCenter", bold=True, shadow=True, best=False,
-          active=True):
-    return node(name, rect, text(value, size, color, align, bold, shadow, best), active=active)
+def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), rotation=None):
+    out = {"anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor), "pivot": list(pivot),
+           "pos": list(pos), "size": list(size)}
+    if rotation is not None:
+        out["rotation"] = rotation
+    return out
 
 
-def button(name, rect, face, shadow_color, caption=None, caption_size=40, children=None, active=True,
-           interactable=True):
-    comps = [panel(face, 30, 0), {"type": "Shadow", "effectColor": shadow_color, "effectDistance": [0, -8]},
-             {"type": "Button", "interactable": interactable}]
-    kids = list(children or [])
-    if caption is not None:
-        kids.append(label("Text", caption, caption_size, stretch()))
-    return node(name, rect, comps, kids, active)
+STRETCH = {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
 
 
-def close_button(name="btnClose", x=0, y=0, anchor=None):
-    return node(name, at(x, y, 84, 84, anchor),
-                [panel(RED, 42, 5, WHITE), {"type": "Button"}],
-                [label("Text", "X", 44, stretch())])
+def panel(colour, radius, border=0, border_colour=None, raycast=True):
+    out = {"type": "Image", "color": colour, "shape": "RoundedRect", "cornerRadius": radius}
+    if border:
+        out["borderWidth"] = border
+        out["borderColor"] = border_colour
+    if not raycast:
+        out["raycastTarget"] = False
+    return out
 
 
-def window(cls, content, info=None):
-    settings = {"type": "WindowInfo", "windowType": "Modal", "openAnimType": "ScaleAndAlpha",
-                "closeAnimType": "Alpha", "animTime": 0.25, "mask": True, "closeOnEmpty": True, "group": 2}
-    settings.update(info or {})
-    return {"name": "Win_" + cls, "layer": 5, "rect": stretch(),
-            "components": [{"type": cls}, settings, {"type": "CanvasGroup"}], "children": content}
+def sprite(name, colour=WHITE):
+    return {"type": "Image", "sprite": "Atlas/UI/" + name, "color": colour, "preserveAspect": True,
+            "raycastTarget": False}
 
 
-def write(rel, data):
-    path = os.path.join(UI, rel + ".json")
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+def text(value, size, colour=WHITE, align="MiddleCenter", bold=True, best_fit=None):
+    out = {"type": "Text", "text": value, "fontSize": size, "color": colour, "alignment": align,
+           "raycastTarget": False, "horizontalOverflow": "Overflow"}
+    if bold:
+        out["fontStyle"] = "Bold"
+    if best_fit:
+        out["bestFit"] = True
+        out["minSize"], out["maxSize"] = best_fit
+        out["horizontalOverflow"] = "Wrap"
+    return out
 
 
-def title(value, y, size=54):
-    return label("txtTitle", value, size, at(0, y, 560, 80, [0.5, 1]), GOLD)
+def outline(colour=INK, distance=(2, -2)):
+    return {"type": "Outline", "effectColor": colour, "effectDistance": list(distance)}
 
 
-# ------------------------------------------------------------------ world selection
-WORLDS = [("Meadow", 0), ("Dunes", "5K"), ("Glacier", "150K"), ("Ember", "4.5M"), ("Marsh", "135M"),
-          ("Void", "4.05B")]
+def shadow(colour=INK, distance=(0, -6)):
+    return {"type": "Shadow", "effectColor": colour, "effectDistance": list(distance)}
 
 
-def world_entry(i, name, price):
-    price_text = "" if price == 0 else str(price)
-    enable = node("imgEnable", stretch(), [panel(CARD, 26, 0)], [
-        node("iconBG", at(0, 52, 156, 156), [panel(NAVY, 78, 0, raycast=False)],
-             [node("imgIcon", at(0, 0, 140, 140), [sprite(f"world_{i}")])]),
-        label("txtName", name, 34, at(0, -50, 270, 44), INK, shadow=False),
-        node("imgSelect", at(0, -108, 230, 66), [panel(NAVY, 30, 4, GOLD, raycast=False)],
-             [label("Text", "CURRENT", 30, stretch(), GOLD, shadow=False)]),
-        button("btnSelect", at(0, -108, 230, 66), GREEN, GREEN_SHADOW, "ENTER", 32),
-        node("imgLock", at(0, -108, 230, 66), [panel("#C9C9C9", 30, 0, raycast=False)],
-             [node("Icon", at(-78, 0, 44, 44), [sprite("icon_lock")]),
-              label("Text", price_text, 30, at(22, 0, 150, 60), "#5A5A5A", shadow=False)]),
-        button("btnUnlock", at(0, -108, 230, 66), GOLD, GOLD_SHADOW, children=[
-            node("Icon", at(-78, 0, 44, 44), [sprite("icon_coin")]),
-            label("Text", price_text, 32, at(22, 0, 150, 60))]),
-    ], active=False)
-    unable = node("imgUnable", stretch(), [panel("#3A4570", 26, 0, raycast=False)],
-                  [label("Text", "?", 90, stretch(), "#5C6894", shadow=False)])
-    return node(f"World_{i}", at(0, 0, 300, 300), None, [unable, enable])
+def button(target=None):
+    out = {"type": "Button", "transition": "ColorTint", "disabledColor": "#FFFFFF"}
+    if target:
+        out["targetGraphic"] = target
+    return out
 
 
-def world_window():
-    entries = [world_entry(i + 1, n, p) for i, (n, p) in enumerate(WORLDS)]
-    grid = {"type": "GridLayoutGroup", "cellSize": [300, 300], "spacing": [24, 24], "constraint": "FixedColumnCount",
-            "constraintCount": 2, "childAlignment": "UpperCenter"}
-    outline = node("outline", stretch(), [panel()], [
-        title("WORLDS", -60),
-        close_button(x=-20, y=-20, anchor=[1, 1]),
-        node("BG", at(0, -50, 640, 960), None, [node("WorldPanel", stretch(), [grid], entries)]),
-    ])
-    write("Win_WorldWindow", window("WorldWindow", [node("Root", at(0, 0, 700, 1120), None, [outline])]))
+def burst(count, speed, size, colour, lifetime=(0.35, 0.7), radius=10, name="upgradeFX", pos=(0, 0)):
+    return node(name, rect(pos, (10, 10)), [{
+        "type": "ParticleSystem",
+        "main": {"duration": 0.5, "looping": False, "playOnAwake": False, "startLifetime": list(lifetime),
+                 "startSpeed": list(speed), "startSize": list(size), "startColor": colour,
+                 "simulationSpace": "Local", "maxParticles": 64},
+        "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "minCount": count, "maxCount": count}]},
+        "shape": {"shapeType": "Sphere", "radius": radius},
+        "colorOverLifetime": {"enabled": True, "start": WHITE, "end": [1, 1, 1, 0]},
+        "sizeOverLifetime": {"enabled": True, "start": 1, "end": 0.3},
+    }])
 
 
-# ------------------------------------------------------------------ world level-up
-def stage(name, x, first):
-    head = GOLD if first else "#7BE05A"
-    rows = [
-        node("imgCoinIcon", at(-70, 80, 64, 64), [sprite("icon_coin")]),
-        label("txtCoin", "X1", 44, at(40, 80, 150, 64), WHITE, "MiddleLeft"),
-        node("imgGemIcon", at(-70, -10, 64, 64), [sprite("icon_gem")]),
-        label("txtGem", "X1", 44, at(40, -10, 150, 64), WHITE, "MiddleLeft"),
-        node("imgLandIcon", at(-70, -110, 60, 60), [panel("#5DBB46", 12, 4, "#3F9E35", raycast=False)]),
-        label("txtLand", "6\nMax", 34, at(40, -110, 150, 96), WHITE, "MiddleLeft"),
-        label("txtMax", "MAX", 72, at(0, -10, 240, 120), GOLD, active=False),
-    ]
-    return node(name, at(x, 0, 270, 400), [panel(NAVY, 28, 4, head, raycast=False)],
-                [label("txtStage", "Stage 1", 42, at(0, 150, 250, 64), head)] + rows)
+def currency_pill(name, x, icon_name, icon_sprite, text_name="txtGold"):
+    return node(name, rect((x, 0), (250, 84), anchor=(0, 1), pivot=(0, 1)),
+                [panel(NIGHT_GLASS, 42, 3, GOLD if icon_sprite == "coin_32" else "#3FD8F2")], [
+                    node(icon_name, rect((40, 0), (84, 84), anchor=(0, 0.5)), [sprite(icon_sprite)]),
+                    node(text_name, rect((42, 0), (-96, 0), anchor=(0, 0), anchor_max=(1, 1)),
+                         [text("0", 42), outline()]),
+                ])
 
 
-def world_upgrade_window():
-    upgrade = node("btnUpgrade", at(0, 110, 580, 230, [0.5, 0]),
-                   [panel(GREY, 34, 0), {"type": "Shadow", "effectColor": GREY, "effectDistance": [0, -10]},
-                    {"type": "Button", "interactable": False}],
-                   [node("imgIn", stretch(12), [panel("#9D9D9D", 26, 0, raycast=False)]),
-                    label("Text", "LEVEL UP", 50, at(0, 62, 500, 70)),
-                    node("imgCoin", at(-200, -38, 60, 60), [sprite("icon_coin")],
-                         [label("txtCoin", "0/5K", 38, at(120, 0, 170, 56), WHITE, "MiddleLeft")]),
-                    node("imgGem", at(50, -38, 60, 60), [sprite("icon_gem")],
-                         [label("txtGem", "0/50K", 38, at(120, 0, 170, 56), WHITE, "MiddleLeft")])])
-    bg = node("bg", at(0, 0, 680, 1000), [panel()], [
-        title("LEVEL UP WORLD", -60, 50),
-        label("txtInfo", "Earn enough and buy every land to reach the next stage.\nGold, gems and upgrades start again.",
-              26, at(0, -150, 600, 90, [0.5, 1]), "#C9D3F2", bold=False, shadow=False, best=True),
-        close_button(x=-20, y=-20, anchor=[1, 1]),
-        node("Stage", at(0, 70, 640, 400), None, [stage("Stage_1", -165, True), stage("Stage_2", 165, False)]),
-        label("txtArrow", "\u2192", 64, at(0, 70, 60, 80), GOLD),
-        upgrade,
-    ])
-    write("Win_WorldUpgradeWindow", window("WorldUpgradeWindow", [bg], {"closeOnEmpty": False}))
+# ---- main window -------------------------------------------------------------------------------------
+ITEMS = [("Machine", "PORTAL", "icon_machine"), ("Land", "LAND", "icon_land"), ("Merge", "MERGE", "icon_merge"),
+         ("Income", "INCOME", "icon_income")]
 
 
-# ------------------------------------------------------------------ ad offer
-def ad_window():
-    glow = node("imgBG", at(0, 130, 300, 300), [panel("#34437A", 150, 0, raycast=False)], [
-        node("imgSpeed", at(0, 0, 230, 230), [sprite("icon_speed")]),
-        node("imgCoin", at(0, 0, 230, 230), [sprite("icon_coin")]),
-        node("imgIncome", at(0, 0, 230, 230), [sprite("icon_income")],
-             [label("Text", "x2", 64, at(60, -70, 120, 80), WHITE)]),
-    ])
-    watch = lambda name: button(name, at(0, 100, 440, 120, [0.5, 0]), GREEN, GREEN_SHADOW, "\u25B6  WATCH AD", 42)
-    bg = node("imgBG", at(0, 0, 640, 860), [panel()], [
-        title("FREE CASH", -60),
-        close_button(x=-20, y=-20, anchor=[1, 1]),
-        glow,
-        label("txtSpeed", "Everything on the board runs\ntwice as fast for 5 minutes", 34, at(0, -110, 560, 120),
-              WHITE, bold=False),
-        label("txtCoin", "0", 72, at(0, -90, 560, 90), GOLD),
-        node("txtGem", at(0, -170, 400, 60), text("0", 40, "#5FD0FF"),
-             [node("Icon", at(-130, 0, 52, 52), [sprite("icon_gem")])]),
-        label("txtIncome", "Every payment counts double\nfor 5 minutes", 34, at(0, -110, 560, 120), WHITE, bold=False),
-        watch("btnSpeed"), watch("btnCoin"), watch("btnIncome"),
-    ])
-    write("Win_ADWindow", window("ADWindow", [bg]))
-
-
-# ------------------------------------------------------------------ new portal level
-def portal_model(lv):
-    ring, tier = PORTAL_RING[lv], PORTAL_TIER[lv]
-    pips = [node(f"Pip_{k + 1}", at(-16 * (lv - 1) + 32 * k, -170, 22, 22), [panel(ring, 11, 0, raycast=False)])
-            for k in range(lv)]
-    return node(f"Portal_{lv}", at(0, 0, 420, 420), None, [
-        node("Glow", at(0, 10, 400, 400), [panel(ring + "33", 200, 0, raycast=False)]),
-        node("PillarL", at(-150, -10, 44, 300), [panel(tier, 10, 0, raycast=False)]),
-        node("PillarR", at(150, -10, 44, 300), [panel(tier, 10, 0, raycast=False)]),
-        node("Lintel", at(0, 150, 360, 44), [panel(tier, 12, 0, raycast=False)]),
-        node("Core", at(0, -10, 220, 220), [panel(ring + "99", 110, 0, raycast=False)]),
-        node("Ring", at(0, -10, 250, 250), [panel("#00000000", 125, 22, ring, raycast=False)]),
-        label("txtLevel", f"Lv {lv}", 56, at(0, -10, 200, 80)),
-    ] + pips, active=(lv == 1))
-
-
-def new_food_window():
-    bg = node("BG", at(0, 0, 660, 1000), [panel()], [
-        title("NEW PORTAL!", -60, 58),
-        label("txtInfo", "A portal of a new level has opened.\nIts enemies pay more.", 30,
-              at(0, -150, 600, 90, [0.5, 1]), "#C9D3F2", bold=False, shadow=False),
-    ])
-    model = node("Model", at(0, 30, 420, 420), None, [portal_model(lv) for lv in range(1, 10)])
-    ok = button("btnYes", at(0, -370, 360, 120), GREEN, GREEN_SHADOW, "OK", 52)
-    write("Win_NewFoodWindow", window("NewFoodWindow", [bg, model, ok], {"closeOnEmpty": False}))
-
-
-# ------------------------------------------------------------------ settings
-def setting_window():
-    bg = node("BG", stretch(), [panel()], [
-        title("SETTINGS", -60),
-        close_button(x=-20, y=-20, anchor=[1, 1]),
-        label("txtVibrate", "Vibration", 44, at(-90, -30, 300, 80), WHITE, "MiddleLeft"),
-        node("btnVibrate", at(170, -30, 150, 150), [panel(CARD, 32, 0), {"type": "Button"}],
-             [node("Icon", at(0, 0, 120, 120), [sprite("vibration_on")])]),
-    ])
-    write("Win_SettingWindow", window("SettingWindow", [node("Root", at(0, 0, 620, 420), None, [bg])]))
-
-
-# ------------------------------------------------------------------ offline earnings
-def offline_window():
-    bg = node("BG", stretch(), [panel()], [
-        title("WELCOME BACK!", -60, 54),
-        label("txtInfo", "Your portals kept working while you were away.", 30, at(0, -140, 580, 60, [0.5, 1]),
-              "#C9D3F2", bold=False, shadow=False, best=True),
-        node("missionsBg", at(0, 60, 520, 200), [panel(NAVY, 30, 4, GOLD, raycast=False)], [
-            node("Icon", at(-170, 0, 120, 120), [sprite("icon_coin")]),
-            label("txtCash", "0", 80, at(60, 0, 320, 120), GOLD),
+def upgrade_item(kind, label, icon, x):
+    return node(kind, rect((x, 0), (168, 212)), [panel(PANEL, 28, 4, PANEL_EDGE), button()], [
+        node("icon", rect((0, 44), (104, 104)), [sprite(icon)]),
+        node("txtName", rect((0, -24), (160, 36)), [text(label, 28, MUTED), outline()]),
+        node("BG", STRETCH, None, [
+            node("imgLock", STRETCH, [panel(DIM, 28, raycast=False)], [
+                node("icon", rect((-8, -8), (48, 48), anchor=(1, 1), pivot=(1, 1)), [sprite("lock")]),
+            ]),
+            node("imgMoney", rect((0, 10), (-20, 54), anchor=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0)),
+                 [panel(DEEP, 27, raycast=False)], [
+                     node("imgGem", rect((28, 0), (42, 42), anchor=(0, 0.5)), [sprite("coin_02")]),
+                     node("txtCoin", rect((22, 0), (-52, 0), anchor=(0, 0), anchor_max=(1, 1)),
+                          [text("0", 32), outline()]),
+                     node("imgMoneyLock", rect((28, 0), (40, 40), anchor=(0, 0.5)), [sprite("lock")]),
+                 ]),
         ]),
-        button("btnAD", at(0, 250, 460, 120, [0.5, 0]), GOLD, GOLD_SHADOW, "COLLECT x2", 46),
-        button("btnClose", at(0, 90, 300, 96, [0.5, 0]), GREEN, GREEN_SHADOW, "COLLECT", 38),
+        node("btnAD", rect((0, -48), (156, 92), anchor=(0.5, 1)), [panel(GREEN, 30, 4, GREEN_DARK), button()], [
+            node("icon", rect((32, 0), (48, 48), anchor=(0, 0.5)), [sprite("icon_ad")]),
+            node("txtFree", rect((24, 0), (-56, 0), anchor=(0, 0), anchor_max=(1, 1)),
+                 [text("FREE", 30), outline(GREEN_DARK)]),
+        ], active=False),
+        burst(18, (250, 480), (14, 28), GOLD),
     ])
-    write("Win_OfflineWindow", window("OfflineWindow", [node("Root", at(0, 0, 640, 780), None, [bg])],
-                                      {"closeOnEmpty": False}))
 
 
-# ------------------------------------------------------------------ rating prompt
-def rate_window():
-    stars = [node(f"Star_{k}", at(-140 + 70 * k, 40, 64, 64), text("\u2605", 72, GOLD)) for k in range(5)]
-    bg = node("imgBG", at(0, 0, 620, 620), [panel()], [
-        title("ENJOYING THE GAME?", -60, 46),
-        label("txtInfo", "Would you rate it in the store?\nIt helps a lot.", 32, at(0, 150, 560, 100), "#C9D3F2",
-              bold=False, shadow=False),
-    ] + stars + [node("button", at(0, 100, 560, 120, [0.5, 0]), None, [
-        button("btnNo", at(-140, 0, 240, 110), GREY, "#6E6E6E", "LATER", 40),
-        button("btnYes", at(140, 0, 240, 110), GREEN, GREEN_SHADOW, "RATE", 40),
-    ])])
-    write("Win_RateWindow", window("RateWindow", [bg]))
+def round_button(name, colour, edge, shade, children, extra=None):
+    comps = [panel(colour, 70, 5, edge), shadow(shade, (0, -8)), button()]
+    return node(name, rect((0, 0), (140, 140)), comps + (extra or []), children)
 
 
-# ------------------------------------------------------------------ sponsor break
-def sponsor_window():
-    root = node("Root", at(0, 0, 640, 520), [panel(NAVY, 36, 6, GOLD)], [
-        label("txtTitle", "Sponsored break", 54, at(0, 170, 600, 80), GOLD),
-        label("txtInfo", "A short break from our sponsor", 30, at(0, 100, 600, 50), "#C9D3F2", bold=False,
-              shadow=False),
-        node("Bar", at(0, 10, 520, 44), [panel("#0E1426", 22, 3, "#3A4570", raycast=False)], [
-            node("imgFill", stretch(6), [{"type": "Image", "color": GREEN, "imageType": "Filled",
-                                          "fillMethod": "Horizontal", "fillOrigin": "Left", "fillAmount": 0,
-                                          "raycastTarget": False}])]),
-        label("txtTime", "3", 60, at(0, -70, 200, 80), WHITE),
-        button("btnSkip", at(0, -180, 280, 96), GREY, "#6E6E6E", None, children=[
-            label("Text", "Skip", 40, stretch())]),
+def main_window():
+    top = node("MainTop", rect((0, -20), (0, 200), anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1)), None, [
+        currency_pill("imgGold", 20, "imgCoin", "coin_32"),
+        node("imgGem", rect((288, 0), (250, 84), anchor=(0, 1), pivot=(0, 1)), [panel(NIGHT_GLASS, 42, 3, "#3FD8F2")], [
+            node("imgIcon", rect((40, 0), (84, 84), anchor=(0, 0.5)), [sprite("coin_02")]),
+            node("txtGold", rect((42, 0), (-96, 0), anchor=(0, 0), anchor_max=(1, 1)), [text("0", 42), outline()]),
+        ]),
+        node("imgLand", rect((0, -112), (-40, 64), anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1)),
+             [panel(NIGHT_GLASS, 32, 3, "#6FD16A")], [
+                 node("icon", rect((36, 2), (64, 64), anchor=(0, 0.5)), [sprite("icon_land")]),
+                 node("Image", rect((-43, 0), (-238, 26), anchor=(0, 0.5), anchor_max=(1, 0.5)),
+                      [panel(DEEP, 13, raycast=False)], [
+                          node("imgFill", STRETCH, [dict(panel("#6FD16A", 13, raycast=False), imageType="Filled",
+                                                         fillMethod="Horizontal", fillOrigin="Left", fillAmount=0)]),
+                      ]),
+                 node("txtNum", rect((-22, 0), (140, 56), anchor=(1, 0.5), pivot=(1, 0.5)),
+                      [text("0/0", 36, align="MiddleRight"), outline()]),
+             ]),
+        node("btnMap", rect((-20, 0), (172, 96), anchor=(1, 1), pivot=(1, 1)),
+             [panel(GOLD, 30, 4, GOLD_DARK), shadow(GOLD_DARK, (0, -6)), button()], [
+                 node("icon", rect((36, 0), (56, 56), anchor=(0, 0.5)), [sprite("icon_levelup")]),
+                 node("txtMap", rect((28, 0), (-64, 0), anchor=(0, 0), anchor_max=(1, 1)),
+                      [text("LEVEL\nUP", 26), outline("#8A5A00")]),
+             ], active=False),
+
     ])
-    shade = {"type": "Image", "color": "#000000D9"}
-    write("Win_SponsorBreakWindow", {
-        "name": "Win_SponsorBreakWindow", "layer": 5, "rect": stretch(),
-        "components": [{"type": "SponsorBreakWindow"},
-                       {"type": "WindowInfo", "windowType": "System", "openAnimType": "Alpha",
-                        "closeAnimType": "Alpha", "animTime": 0.2, "group": 0},
-                       {"type": "CanvasGroup"}, shade],
-        "children": [root]})
+    skill = node("SkillBG", rect((24, 272), (140, 140), anchor=(0, 0), pivot=(0, 0)), None, [
+        round_button("btnSkill", "#B5B5B5", NIGHT, "#969696", [
+            node("imgBG", rect((0, 0), (104, 104)), [panel("#BFBFBF", 52, raycast=False), outline(WHITE, (4, -4))]),
+            node("icon", rect((0, 0), (84, 84)), [sprite("icon_skill")]),
+            node("imgProgress", rect((0, 0), (104, 104)),
+                 [dict(panel("#1B2440A0", 52, raycast=False), imageType="Filled", fillMethod="Radial360",
+                       fillOrigin="Top", fillAmount=1)]),
+            node("txtSkill", rect((0, -20), (160, 36), anchor=(0.5, 0)), [text("SKILL", 26), outline(NIGHT, (3, -3))]),
+        ]),
+    ])
+    hero = node("UpgradeBG", rect((-24, 272), (140, 140), anchor=(1, 0), pivot=(1, 0)), None, [
+        round_button("btnUpgrade", HERO_BLUE, NIGHT, HERO_BLUE_DARK, [
+            node("icon", rect((0, 6), (92, 92)), [sprite("icon_hero")]),
+            node("txtHero", rect((0, -20), (160, 36), anchor=(0.5, 0)), [text("HERO", 26), outline(NIGHT, (3, -3))]),
+            node("imgBG", rect((-4, -4), (48, 48), anchor=(1, 1), pivot=(1, 1)), [panel(RED, 24, 3, WHITE, raycast=False)],
+                 [node("txt", STRETCH, [text("!", 32)])], active=False),
+        ]),
+    ])
+    panel_node = node("UpgradePanel", rect((0, 14), (-24, 240), anchor=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0)),
+                      [panel(NIGHT_GLASS, 36, 3, PANEL)],
+                      list(reversed([upgrade_item(kind, label, icon, x)
+                                     for (kind, label, icon), x in zip(ITEMS, (-273, -91, 91, 273))])))
+    # The finger is re-parented onto its target as the target's last child, so it draws over the
+    # target; the controls are ordered so that whatever its hand reaches over (down and to the right)
+    # is drawn before it.
+    finger = node("Finger", rect((0, 0), (10, 10)), None, [
+        node("imgFinger", rect((0, 0), (112, 112), pivot=(0.5, 1), rotation=[0, 0, 30]), [sprite("finger")]),
+    ], active=False)
+    tap = node("TapFX", rect((0, 0), (10, 10)), [{
+        "type": "ParticleSystem",
+        "main": {"duration": 0.3, "looping": False, "playOnAwake": False, "startLifetime": [0.25, 0.45],
+                 "startSpeed": [160, 320], "startSize": [10, 22], "startColor": {"min": WHITE, "max": "#FFE38A"},
+                 "simulationSpace": "Local", "maxParticles": 48},
+        "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "minCount": 10, "maxCount": 10}]},
+        "shape": {"shapeType": "Sphere", "radius": 6},
+        "colorOverLifetime": {"enabled": True, "start": WHITE, "end": [1, 1, 1, 0]},
+        "sizeOverLifetime": {"enabled": True, "start": 1, "end": 0.2},
+    }])
+    return node("Win_MainWindow", STRETCH, [
+        {"type": "MainWindow"},
+        {"type": "WindowInfo", "windowType": "Normal", "openAnimType": "None", "closeAnimType": "None", "group": 1},
+        {"type": "CanvasGroup"},
+    ], [
+        top,
+        node("TimePanel", rect((20, -236), (300, 180), anchor=(0, 1), pivot=(0, 1))),
+        node("FlyReward", rect((0, 160), (140, 140), anchor=(0, 0.5), pivot=(0, 0.5)), active=False),
+        panel_node,
+        skill,
+        hero,
+        tap,
+        finger,
+    ])
 
 
-# ------------------------------------------------------------------ main window pieces
-def fly_reward():
-    looks = [
-        node("Bonus_1", stretch(), None, [node("Icon", at(0, 0, 120, 120), [sprite("icon_coin")])]),
-        node("Bonus_2", stretch(), None, [node("Icon", at(0, 0, 120, 120), [sprite("icon_speed")])], active=False),
-        node("Bonus_3", stretch(), None, [node("Icon", at(0, 0, 120, 120), [sprite("icon_income")]),
-                                          label("Text", "x2", 40, at(34, -34, 80, 56))], active=False),
+# ---- hero upgrade window ----------------------------------------------------------------------------
+ROWS = [("Power", "POWER", "icon_power"), ("Defence", "DEFENCE", "icon_defence"), ("Health", "HEALTH", "icon_health")]
+WOOD, IRON, STEEL, GOLDEN, CRYSTAL = "#8B6A3E", "#9AA3B5", "#DDE6FF", "#FFC83D", "#B26BFF"
+TIERS = [WOOD, IRON, STEEL, GOLDEN, CRYSTAL]
+
+
+def hero_row(kind, label, icon, y):
+    return node(kind, rect((0, y), (660, 140)), [panel(PANEL, 28, 4, PANEL_EDGE), button()], [
+        node("icon", rect((62, 0), (100, 100), anchor=(0, 0.5)), [sprite(icon)]),
+        node("txtName", rect((130, 28), (220, 44), anchor=(0, 0.5), pivot=(0, 0.5)),
+             [text(label, 32, align="MiddleLeft"), outline()]),
+        node("imgBG", STRETCH, None, [
+            node("imgLevelBG", rect((130, -28), (150, 48), anchor=(0, 0.5), pivot=(0, 0.5)), [panel(DEEP, 24, raycast=False)], [
+                node("txtLv", rect((16, 0), (60, 40), anchor=(0, 0.5), pivot=(0, 0.5)), [text("LV", 26, MUTED, "MiddleLeft")]),
+                node("txtLevel", rect((-16, 0), (80, 40), anchor=(1, 0.5), pivot=(1, 0.5)),
+                     [text("0", 30, align="MiddleRight")]),
+                node("imgLevelLock", rect((10, 0), (36, 36), anchor=(1, 0.5), pivot=(0, 0.5)), [sprite("lock")]),
+            ]),
+            node("Value", rect((-10, 0), (200, 80)), None, [
+                node("PreValue", rect((-62, 0), (90, 70)), [text("0", 44, align="MiddleRight"), outline()]),
+                node("arrow", rect((0, 0), (40, 70)), [text("\u2192", 40, GOLD)]),
+                node("CurValue", rect((62, 0), (90, 70)), [text("0", 44, GREEN, "MiddleLeft"), outline()]),
+            ]),
+            node("imgLock", STRETCH, [panel(DIM, 28, raycast=False)]),
+            node("imgBG", rect((-16, 0), (176, 92), anchor=(1, 0.5), pivot=(1, 0.5)), [panel(DEEP, 30, 3, GOLD_DARK, raycast=False)], [
+                node("imgCoin", rect((34, 0), (52, 52), anchor=(0, 0.5)), [sprite("coin_32")]),
+                node("txtCoin", rect((28, 0), (-64, 0), anchor=(0, 0), anchor_max=(1, 1)), [text("0", 34), outline()]),
+                node("imgCoinLock", rect((34, 0), (44, 44), anchor=(0, 0.5)), [sprite("lock")]),
+            ]),
+        ]),
+        node("btnAD", rect((-16, 0), (176, 92), anchor=(1, 0.5), pivot=(1, 0.5)), [panel(GREEN, 30, 4, GREEN_DARK), button()], [
+            node("icon", rect((34, 0), (52, 52), anchor=(0, 0.5)), [sprite("icon_ad")]),
+            node("txtFree", rect((28, 0), (-64, 0), anchor=(0, 0), anchor_max=(1, 1)), [text("FREE", 32), outline(GREEN_DARK)]),
+        ], active=False),
+        burst(20, (260, 520), (14, 30), GOLD, pos=(230, 0)),
+    ])
+
+
+def mesh(name, shape, colour, position, scale, rotation=(0, 0, 0)):
+    return {"name": name, "layer": 5,
+            "transform": {"position": list(position), "rotation": list(rotation), "scale": list(scale)},
+            "components": [{"type": "MeshRenderer", "mesh": shape, "color": colour}]}
+
+
+def group(name, position=(0, 0, 0), children=None, components=None, tag=None, rotation=(0, 0, 0)):
+    out = {"name": name, "layer": 5, "transform": {"position": list(position), "rotation": list(rotation)}}
+    if tag:
+        out["tag"] = tag
+    if components:
+        out["components"] = components
+    if children:
+        out["children"] = children
+    return out
+
+
+def hero_model():
+    skin, tunic, trousers, hair = "#FFD2A6", HERO_BLUE, "#2B3A66", "#6B3E1E"
+    body = [
+        mesh("LegL", "Capsule", trousers, (-15, 38, 0), (24, 38, 24)),
+        mesh("LegR", "Capsule", trousers, (15, 38, 0), (24, 38, 24)),
+        mesh("Body", "Capsule", tunic, (0, 112, 0), (62, 52, 44)),
+        mesh("ArmL", "Capsule", tunic, (-40, 118, 0), (18, 34, 18), (0, 0, -18)),
+        mesh("ArmR", "Capsule", tunic, (40, 118, 0), (18, 34, 18), (0, 0, 18)),
+        mesh("HandL", "Sphere", skin, (-50, 88, 0), (18, 18, 18)),
+        mesh("HandR", "Sphere", skin, (50, 88, 0), (18, 18, 18)),
+        mesh("Head", "Sphere", skin, (0, 186, 0), (56, 56, 56)),
+        mesh("Hair", "Sphere", hair, (0, 200, 4), (60, 34, 58)),
+        mesh("EyeL", "Sphere", "#2B1D0E", (-11, 186, -26), (8, 10, 6)),
+        mesh("EyeR", "Sphere", "#2B1D0E", (11, 186, -26), (8, 10, 6)),
     ]
-    write("Prefab/FlyReward", node("FlyReward", at(0, 0, 160, 160), None, [
-        node("Button", stretch(), [panel("#FFFFFF40", 80, 5, GOLD), {"type": "Button"}], [
-            node("fly", stretch(), None, looks)])], active=False))
+    swords = []
+    for j, colour in enumerate(TIERS):
+        length = 56 + 12 * j
+        swords.append(group("Sword_%d" % (j + 1), (56, 92, -6), [
+            mesh("Blade", "Cube", colour, (0, 14 + length / 2, 0), (8 + j, length, 3)),
+            mesh("Guard", "Cube", GOLDEN if j < 3 else STEEL, (0, 12, 0), (26 + 2 * j, 6, 8)),
+            mesh("Grip", "Cylinder", "#5A3A1E", (0, 0, 0), (7, 10, 7)),
+        ], rotation=(0, 0, -12)))
+    shields = []
+    for j, colour in enumerate(TIERS):
+        size = 50 + 7 * j
+        shields.append(group("Shield_%d" % (j + 1), (-58, 100, -14), [
+            mesh("Face", "Cylinder", colour, (0, 0, 0), (size, 3, size), (90, 0, 0)),
+            mesh("Boss", "Sphere", STEEL if j != 2 else GOLDEN, (0, 0, -4), (14 + j, 14 + j, 8)),
+        ]))
+    armour = [
+        group("Shoes", children=[mesh("ShoeL", "Cube", "#6E4420", (-15, 6, -4), (26, 14, 34)),
+                                 mesh("ShoeR", "Cube", "#6E4420", (15, 6, -4), (26, 14, 34))], tag="Shoes"),
+        group("Belt", children=[mesh("Strap", "Cylinder", "#8B5A2B", (0, 80, 0), (66, 6, 48)),
+                                mesh("Buckle", "Cube", GOLDEN, (0, 80, -24), (14, 10, 4))], tag="Belt"),
+        group("Handguard", children=[mesh("GuardL", "Cylinder", STEEL, (-47, 98, 0), (20, 8, 20), (0, 0, -18)),
+                                     mesh("GuardR", "Cylinder", STEEL, (47, 98, 0), (20, 8, 20), (0, 0, 18))],
+              tag="Handguard"),
+        group("Shoulder", children=[mesh("PadL", "Sphere", STEEL, (-34, 142, 0), (30, 22, 30)),
+                                    mesh("PadR", "Sphere", STEEL, (34, 142, 0), (30, 22, 30))], tag="Shoulder"),
+        group("Helmet", children=[mesh("Dome", "Sphere", STEEL, (0, 198, 2), (62, 44, 62)),
+                                  mesh("Crest", "Cube", RED, (0, 222, 4), (6, 18, 40))], tag="Helmet"),
+    ]
+    fx = {"name": "upgradeFX", "layer": 5, "transform": {"position": [0, 110, -40]}, "components": [{
+        "type": "ParticleSystem",
+        "main": {"duration": 0.6, "looping": False, "playOnAwake": False, "startLifetime": [0.5, 0.9],
+                 "startSpeed": [180, 360], "startSize": [16, 34], "startColor": {"min": GOLD, "max": WHITE},
+                 "simulationSpace": "Local", "maxParticles": 64},
+        "emission": {"rateOverTime": 0, "bursts": [{"time": 0, "minCount": 28, "maxCount": 28}]},
+        "shape": {"shapeType": "Sphere", "radius": 40},
+        "colorOverLifetime": {"enabled": True, "start": WHITE, "end": [1, 1, 1, 0]},
+        "sizeOverLifetime": {"enabled": True, "start": 1, "end": 0.2},
+    }]}
+    hero = group("HeroModel", (0, 80, 0), [
+        group("Figure", rotation=(8, -28, 0), children=body + [
+            group("Weapon", children=swords, components=[{"type": "EquipModel", "upgradeType": "Power"}]),
+            group("Shield", children=shields, components=[{"type": "EquipModel", "upgradeType": "Defence"}]),
+            group("Armour", children=armour, components=[{"type": "EquipModel", "upgradeType": "Health"}]),
+        ]),
+        fx,
+    ])
+    return node("Model", rect((0, 0), (300, 300)), None, [
+        node("Floor", rect((0, 82), (260, 40)), [panel("#0E142680", 20, raycast=False)]),
+        hero,
+    ])
 
 
-def time_panel():
-    def view(name, y, icon):
-        return node(name, at(0, y, 220, 76), [panel("#1B2440CC", 38, 3, GOLD, raycast=False)], [
-            node("Image", at(-72, 0, 60, 60), [sprite(icon)]),
-            label("Text", "05:00", 36, at(30, 0, 140, 60))], active=False)
-    write("Prefab/TimePanel", node("TimePanel", at(0, 0, 220, 170), None,
-                                   [view("Boost", 44, "icon_speed"), view("Income", -44, "icon_income")],
-                                   active=False))
+def hero_window():
+    header = node("MainTop", rect((0, 450), (660, 92), pivot=(0.5, 1)), None, [
+        currency_pill("imgGold", 0, "imgCoin", "coin_32"),
+        node("imgGem", rect((266, 0), (250, 84), anchor=(0, 1), pivot=(0, 1)), [panel(NIGHT_GLASS, 42, 3, "#3FD8F2")], [
+            node("imgIcon", rect((40, 0), (84, 84), anchor=(0, 0.5)), [sprite("coin_02")]),
+            node("txtGold", rect((42, 0), (-96, 0), anchor=(0, 0), anchor_max=(1, 1)), [text("0", 42), outline()]),
+        ]),
+        node("btnClose", rect((0, 2), (92, 92), anchor=(1, 1), pivot=(1, 1)),
+             [panel(RED, 46, 4, WHITE), shadow("#8E1F1F", (0, -5)), button()],
+             [node("txtX", STRETCH, [text("X", 44), outline("#8E1F1F")])]),
+    ])
+    bg = node("bg", STRETCH, [panel(NIGHT, 44, 5, GOLD)], [
+        node("txtTitle", rect((0, -120), (400, 60), anchor=(0.5, 1)), [text("HERO", 48, GOLD), outline("#5A3A00", (3, -3))]),
+        node("UpgradePanel", rect((0, 20), (660, 450), anchor=(0.5, 0), pivot=(0.5, 0)), None,
+             [hero_row(kind, label, icon, y) for (kind, label, icon), y in zip(ROWS, (-150, 0, 150))]),
+    ])
+    return node("Win_HeroUpgradeWindow", rect((0, 0), (700, 940)), [
+        {"type": "HeroUpgradeWindow"},
+        {"type": "WindowInfo", "windowType": "Modal", "openAnimType": "ScaleAndAlpha", "closeAnimType": "Alpha",
+         "animTime": 0.25, "mask": True, "group": 2},
+        {"type": "CanvasGroup"},
+    ], [bg, header, hero_model()])
 
 
-def menu_buttons():
-    def menu(name, window_class, caption, icon):
-        return node(name, at(0, 0, 96, 96), [panel(NAVY + "E6", 24, 4, GOLD), {"type": "Button"},
-                                             {"type": "OpenWindowButton", "window": window_class}],
-                    [node("Icon", at(0, 6, 64, 64), [sprite(icon)]),
-                     label("Text", caption, 20, at(0, -36, 96, 26))])
-    write("Prefab/MenuButtons", node("MenuButtons", at(0, 0, 96, 212), None, [
-        dict(menu("btnWorld", "WorldWindow", "Worlds", "world_1"), rect=at(0, 58, 96, 96)),
-        dict(menu("btnSetting", "SettingWindow", "Settings", "vibration_on"), rect=at(0, -58, 96, 96)),
-    ]))
+def main():
+    for name, tree in (("Win_MainWindow", main_window()), ("Win_HeroUpgradeWindow", hero_window())):
+        path = os.path.join(ROOT, name + ".json")
+        with open(path, "w") as out:
+            json.dump(tree, out, indent=1, ensure_ascii=False)
+            out.write("\n")
+        print("wrote", os.path.relpath(path, os.path.join(ROOT, "..", "..")))
 
 
 if __name__ == "__main__":
-    world_window()
-    world_upgrade_window()
-    ad_window()
-    new_food_window()
-    setting_window()
-    offline_window()
-    rate_window()
-    sponsor_window()
-    fly_reward()
-    time_panel()
-    menu_buttons()
+    main()

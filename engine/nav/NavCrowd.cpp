@@ -30,7 +30,7 @@ constexpr float stillSpeed = 1e-3f;    // slower than this, an agent does not tu
 // Avoidance settings, by how an agent stands to the agents around it.
 enum AvoidanceMode : unsigned char
 {
-    Leads = 0,  // only less important agents near: keeps its course, swerves only at the last moment
+    Leads = 0,  // only less important agents near: keeps its course, does not avoid them at all
     Even = 1,   // equals near (or nobody): the crowd's usual reciprocal avoidance
     Yields = 2, // a more important agent near: looks further ahead and swerves early and wide
     ModeCount = 3,
@@ -158,10 +158,11 @@ void NavCrowd::Rebuild(int wantedCapacity)
         crowd.reset();
         return;
     }
-    // The crowd's defaults (time-of-impact weight 2.5, side bias 0.75, horizon 2.5 s) are the even case.
-    const float toi[ModeCount] = {0.2f, 2.5f, 6.0f};
-    const float side[ModeCount] = {0.2f, 0.75f, 1.5f};
-    const float horizon[ModeCount] = {1.0f, 2.5f, 3.5f};
+    // The crowd's defaults (time-of-impact weight 2.5, side bias 0.75, horizon 2.5 s) are the even
+    // case; an agent that leads does not sample at all.
+    const float toi[ModeCount] = {2.5f, 2.5f, 6.0f};
+    const float side[ModeCount] = {0.75f, 0.75f, 1.5f};
+    const float horizon[ModeCount] = {2.5f, 2.5f, 3.5f};
     for (int mode = 0; mode < ModeCount; ++mode)
     {
         dtObstacleAvoidanceParams params = *crowd->getObstacleAvoidanceParams(mode);
@@ -284,8 +285,11 @@ dtCrowdAgentParams NavCrowd::Params(const NavMeshAgent* agent, unsigned char avo
     p.collisionQueryRange = p.radius * 12.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 0.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                    DT_CROWD_OBSTACLE_AVOIDANCE;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    if (avoidance != Leads)
+    {
+        p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    }
     p.obstacleAvoidanceType = avoidance;
     p.queryFilterType = 0;
     p.userData = const_cast<NavMeshAgent*>(agent);
@@ -298,7 +302,7 @@ void NavCrowd::PushParams(NavMeshAgent* agent)
     const dtCrowdAgentParams& now = crowd->getAgent(agent->crowdIndex)->params;
     if (wanted.radius != now.radius || wanted.height != now.height ||
         wanted.maxAcceleration != now.maxAcceleration || wanted.maxSpeed != now.maxSpeed ||
-        wanted.obstacleAvoidanceType != now.obstacleAvoidanceType)
+        wanted.obstacleAvoidanceType != now.obstacleAvoidanceType || wanted.updateFlags != now.updateFlags)
     {
         crowd->updateAgentParameters(agent->crowdIndex, &wanted);
     }
@@ -637,8 +641,13 @@ void NavCrowd::MoveObject(NavMeshAgent* agent, float dt)
 {
     const dtCrowdAgent* ca = crowd->getAgent(agent->crowdIndex);
     Transform* t = agent->transform();
-    t->SetPosition(V(ca->npos) + up * agent->baseOffset);
-    agent->placedAt = t->position();
+    const glm::vec3 standAt = V(ca->npos) + up * agent->baseOffset;
+    if (standAt != agent->placedAt)
+    {
+        // Standing agents leave their objects (and everything under them) untouched.
+        t->SetPosition(standAt);
+        agent->placedAt = t->position();
+    }
     const glm::vec3 heading(ca->vel[0], 0.0f, ca->vel[2]);
     if (glm::length(heading) <= stillSpeed || agent->angularSpeed <= 0.0f)
     {
@@ -650,5 +659,9 @@ void NavCrowd::MoveObject(NavMeshAgent* agent, float dt)
     const float current = glm::length(facing) > 1e-4f ? std::atan2(facing.x, facing.z) : wanted;
     const float turn = std::remainder(wanted - current, 2.0f * glm::pi<float>());
     const float most = glm::radians(agent->angularSpeed) * dt;
+    if (std::abs(turn) < 1e-6f)
+    {
+        return;
+    }
     t->SetRotation(glm::angleAxis(std::clamp(turn, -most, most), up) * t->rotation());
 }

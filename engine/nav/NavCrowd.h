@@ -14,10 +14,10 @@ struct dtCrowdAgentParams;
 // Avoidance priority (0 most important .. 99 least, clamped) works between pairs, in two places.
 // Steering: each frame an agent picks one of three avoidance settings of the crowd from the agents
 // around it (its crowd neighbours): with a more important one near, it looks further ahead and weighs
-// collisions heavily, so it swerves early and wide; with only less important ones near, it hardly
-// weighs them and keeps its course; otherwise (equals, or nobody) it avoids reciprocally, as the crowd
-// does by default. Overlaps: what steering leaves is pushed apart by priority, the less important
-// agent moving the whole way and equals sharing it, instead of the crowd's half-and-half push.
+// collisions heavily, so it swerves early and wide; with only less important ones near, it does
+// not avoid them at all and keeps its course; otherwise (equals, or nobody) it avoids reciprocally, as the
+// crowd does by default. Overlaps: what steering leaves is pushed apart by priority, the less important agent
+// moving the whole way and equals sharing it, instead of the crowd's half-and-half push.
 class NavCrowd
 {
 public:

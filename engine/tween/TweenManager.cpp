@@ -87,10 +87,31 @@ bool TweenManager::TargetAlive(const Record& record) const
     return target && !target->IsDestroying();
 }
 
+namespace
+{
+// Fade targets are canvas groups and graphics, and float or delay tweens may watch any component:
+// only the transform kinds may be treated as transforms.
+Transform* TransformOf(const TweenManager::Record& r)
+{
+    switch (r.kind)
+    {
+    case TweenManager::Kind::LocalMove:
+    case TweenManager::Kind::Move:
+    case TweenManager::Kind::Scale:
+    case TweenManager::Kind::Rotate:
+    case TweenManager::Kind::LookAt:
+    case TweenManager::Kind::Path:
+        return static_cast<Transform*>(r.target);
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
 void TweenManager::StartUp(Record& r)
 {
     r.startedUp = true;
-    auto* transform = static_cast<Transform*>(r.target);
+    Transform* transform = TransformOf(r);
     switch (r.kind)
     {
     case Kind::LocalMove:
@@ -169,7 +190,7 @@ float TweenManager::Progress(Record& r, bool& finished) const
 void TweenManager::Apply(Record& r, float linear)
 {
     const float e = EaseValue(r.ease, linear);
-    auto* transform = static_cast<Transform*>(r.target);
+    Transform* transform = TransformOf(r);
     switch (r.kind)
     {
     case Kind::LocalMove:

@@ -80,7 +80,20 @@ void Canvas::OnDisable()
 
 bool Canvas::isScreenSpace() const
 {
-    return rootCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
+    return topCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
+}
+
+const Canvas* Canvas::topCanvas() const
+{
+    const Canvas* top = this;
+    for (const GameObject* node = gameObject()->ParentObject(); node; node = node->ParentObject())
+    {
+        if (const Canvas* above = node->GetComponent<Canvas>(); above && above->enabled())
+        {
+            top = above;
+        }
+    }
+    return top;
 }
 
 bool Canvas::isRootCanvas() const
@@ -131,7 +144,7 @@ const std::vector<Canvas*>& Canvas::ActiveCanvases()
 
 float Canvas::pixelScale() const
 {
-    const Canvas* root = rootCanvas();
+    const Canvas* root = topCanvas();
     const CanvasScaler* scaler = root->GetComponent<CanvasScaler>();
     if (root->renderMode == RenderMode::WorldSpace)
     {
@@ -144,7 +157,7 @@ float Canvas::pixelScale() const
 
 void Canvas::PlaceOnScreen()
 {
-    if (renderMode != RenderMode::ScreenSpaceOverlay || !isRootCanvas())
+    if (renderMode != RenderMode::ScreenSpaceOverlay || topCanvas() != this)
     {
         return;
     }
@@ -261,7 +274,28 @@ const std::vector<Canvas::Entry>& Canvas::Graphics()
         return entries;
     }
     PlaceOnScreen();
-    Walk(transform(), 1.0f, false, true);
+    // A canvas drawn on its own inside another still takes the groups above it.
+    float alpha = 1.0f;
+    bool blocked = false;
+    std::vector<const GameObject*> above;
+    for (const GameObject* node = gameObject()->ParentObject(); node; node = node->ParentObject())
+    {
+        above.push_back(node);
+    }
+    for (auto it = above.rbegin(); it != above.rend(); ++it)
+    {
+        for (const auto& component : (*it)->Components())
+        {
+            if ((ComponentRole::Of(component.get()) & ComponentRole::CanvasGroup) && component->enabled())
+            {
+                const auto* group = static_cast<const CanvasGroup*>(component.get());
+                alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+                blocked =
+                    group->ignoreParentGroups ? !group->blocksRaycasts : blocked || !group->blocksRaycasts;
+            }
+        }
+    }
+    Walk(transform(), alpha, blocked, true);
     return entries;
 }
 
@@ -305,6 +339,8 @@ void Canvas::Rebuild()
 {
     ++rebuilds;
     const float scale = pixelScale();
+    const bool screen = isScreenSpace();
+    const float rootScale = topCanvas()->transform()->lossyScale().x;
     for (int attempt = 0; attempt < 3; ++attempt)
     {
         const uint64_t generation = GlyphAtlas::Instance().generation();
@@ -314,24 +350,27 @@ void Canvas::Rebuild()
             spare.push_back(std::move(*it));
         }
         batches.clear();
-        const bool screen = renderMode == RenderMode::ScreenSpaceOverlay;
-        const float rootScale = transform()->lossyScale().x;
-        for (const Entry& entry : entries)
+        for (size_t e = 0; e < entries.size(); ++e)
         {
-            Graphic* graphic = entry.graphic;
-            const Color tint = graphic->tintColor();
-            const float alpha = entry.alpha * tint.a;
-            if (alpha <= 0.0f)
+            Graphic* graphic = entries[e].graphic;
+            const Signature& sig = signature[e];
+            if (sig.alpha * sig.tint.a <= 0.0f)
             {
                 continue;
             }
-            const UIMesh& mesh = graphic->Mesh(scale);
-            if (mesh.Empty())
+            Piece& piece = pieces[graphic];
+            piece.used = rebuilds;
+            if (piece.id != graphic->GetInstanceID() || !(piece.signature == sig) ||
+                piece.pixelScale != scale || piece.atlasGeneration != GlyphAtlas::Instance().generation() ||
+                piece.screenWidth != Screen::width() || piece.screenHeight != Screen::height())
+            {
+                BuildPiece(piece, *graphic, sig, scale, screen, rootScale);
+            }
+            if (piece.indices.empty())
             {
                 continue;
             }
-            Texture* texture = graphic->mainTexture();
-            if (batches.empty() || batches.back().texture != texture)
+            if (batches.empty() || batches.back().texture != piece.texture)
             {
                 UIDrawBatch batch;
                 if (!spare.empty())
@@ -341,37 +380,18 @@ void Canvas::Rebuild()
                     batch.vertices.clear();
                     batch.indices.clear();
                 }
-                batch.texture = texture;
+                batch.texture = piece.texture;
                 batches.push_back(std::move(batch));
             }
             UIDrawBatch& batch = batches.back();
-            const glm::mat4& matrix = graphic->transform()->localToWorldMatrix();
             const auto base = static_cast<uint32_t>(batch.vertices.size());
-            const Color multiply{tint.r, tint.g, tint.b, alpha};
-            const size_t count = mesh.vertices.size();
-            batch.vertices.resize(base + count);
-            UIVertex* out = batch.vertices.data() + base;
-            for (size_t i = 0; i < count; ++i)
-            {
-                const UIVertex& v = mesh.vertices[i];
-                const glm::vec3& p = v.position;
-                out[i].position = glm::vec3(matrix[0]) * p.x + glm::vec3(matrix[1]) * p.y +
-                                  glm::vec3(matrix[2]) * p.z + glm::vec3(matrix[3]);
-                out[i].uv = v.uv;
-                out[i].color = {v.color.r * multiply.r, v.color.g * multiply.g, v.color.b * multiply.b,
-                                v.color.a * multiply.a};
-            }
+            batch.vertices.insert(batch.vertices.end(), piece.vertices.begin(), piece.vertices.end());
             const size_t firstIndex = batch.indices.size();
-            batch.indices.resize(firstIndex + mesh.indices.size());
+            batch.indices.resize(firstIndex + piece.indices.size());
             uint32_t* indexOut = batch.indices.data() + firstIndex;
-            for (size_t i = 0; i < mesh.indices.size(); ++i)
+            for (size_t i = 0; i < piece.indices.size(); ++i)
             {
-                indexOut[i] = base + mesh.indices[i];
-            }
-            if (screen && graphic->SnapsToPixels() && std::abs(matrix[0][1]) < 1e-6f &&
-                std::abs(matrix[1][0]) < 1e-6f && std::abs(matrix[0][0] - rootScale) <= rootScale * 1e-3f)
-            {
-                SnapToPixels(batch.vertices.data() + base, batch.vertices.size() - base);
+                indexOut[i] = base + piece.indices[i];
             }
         }
         if (GlyphAtlas::Instance().generation() == generation)
@@ -379,7 +399,51 @@ void Canvas::Rebuild()
             break;
         }
     }
+    // Forget graphics that are no longer drawn.
+    std::erase_if(pieces, [this](const auto& item) { return item.second.used != rebuilds; });
     builtSignature = signature;
     builtPixelScale = scale;
     builtAtlasGeneration = GlyphAtlas::Instance().generation();
+}
+
+void Canvas::BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,
+                        float rootScale)
+{
+    const UIMesh& mesh = graphic.Mesh(scale);
+    piece.id = graphic.GetInstanceID();
+    piece.signature = sig;
+    piece.pixelScale = scale;
+    piece.atlasGeneration = GlyphAtlas::Instance().generation();
+    piece.screenWidth = Screen::width();
+    piece.screenHeight = Screen::height();
+    piece.texture = graphic.mainTexture();
+    const glm::mat4& matrix = graphic.transform()->localToWorldMatrix();
+    const Color multiply{sig.tint.r, sig.tint.g, sig.tint.b, sig.alpha * sig.tint.a};
+    const size_t count = mesh.vertices.size();
+    piece.vertices.resize(count);
+    UIVertex* out = piece.vertices.data();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const UIVertex& v = mesh.vertices[i];
+        const glm::vec3& p = v.position;
+        out[i].position = glm::vec3(matrix[0]) * p.x + glm::vec3(matrix[1]) * p.y +
+                          glm::vec3(matrix[2]) * p.z + glm::vec3(matrix[3]);
+        out[i].uv = v.uv;
+        out[i].color = {v.color.r * multiply.r, v.color.g * multiply.g, v.color.b * multiply.b,
+                        v.color.a * multiply.a};
+    }
+    piece.indices = mesh.indices;
+    // Fully transparent geometry (a close catcher, a hidden hit area) is hit-tested but not drawn.
+    if (std::all_of(piece.vertices.begin(), piece.vertices.end(),
+                    [](const UIVertex& v) { return v.color.a <= 0.0f; }))
+    {
+        piece.vertices.clear();
+        piece.indices.clear();
+        return;
+    }
+    if (screen && graphic.SnapsToPixels() && std::abs(matrix[0][1]) < 1e-6f &&
+        std::abs(matrix[1][0]) < 1e-6f && std::abs(matrix[0][0] - rootScale) <= rootScale * 1e-3f)
+    {
+        SnapToPixels(piece.vertices.data(), piece.vertices.size());
+    }
 }

@@ -6,9 +6,11 @@
 #include "engine/ui/UIDrawBatch.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class Graphic;
+class Texture;
 class Transform;
 
 class Canvas : public Component
@@ -46,6 +48,9 @@ public:
     bool isRootCanvas() const;
     // The canvas that draws this one's graphics.
     const Canvas* rootCanvas() const;
+    // The outermost enabled canvas above (or this one): it sets the render mode and, for screen
+    // canvases, the placement and scale of everything inside, overriding canvases included.
+    const Canvas* topCanvas() const;
 
     // Root canvases that are enabled on active objects, by sorting order (ties: enable order).
     static const std::vector<Canvas*>& ActiveCanvases();
@@ -61,7 +66,7 @@ public:
 
     // Screen pixels per interface unit (texts rasterise at this resolution).
     float pixelScale() const;
-    // Screen canvases: keeps the root on the interface plane at (0, 0, 100), 7.5 units wide, its
+    // Outermost screen canvases: keep the root on the interface plane at (0, 0, 100), 7.5 units wide, its
     // rect the size the scaler asks for (else the screen in pixels). Called on enable, each frame by
     // the scaler, and before every rebuild and raycast.
     void PlaceOnScreen();
@@ -77,8 +82,25 @@ private:
         bool operator==(const Signature&) const = default;
     };
 
+    // One graphic's world-space geometry as last built, reused while nothing about it changed.
+    struct Piece
+    {
+        uint64_t id = 0;
+        Signature signature;
+        float pixelScale = -1.0f;
+        uint64_t atlasGeneration = 0;
+        int screenWidth = 0;
+        int screenHeight = 0;
+        Texture* texture = nullptr;
+        std::vector<UIVertex> vertices;
+        std::vector<uint32_t> indices;
+        int used = 0; // the rebuild that last drew it
+    };
+
     void Walk(Transform* node, float alpha, bool blocked, bool isRoot);
     void Rebuild();
+    void BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,
+                    float rootScale);
     void SnapToPixels(UIVertex* first, size_t count) const;
 
     std::vector<Entry> entries;
@@ -88,6 +110,7 @@ private:
     uint64_t builtAtlasGeneration = 0;
     std::vector<UIDrawBatch> batches;
     std::vector<UIDrawBatch> spare;
+    std::unordered_map<const Graphic*, Piece> pieces;
     int rebuilds = 0;
     uint64_t enableSequence = 0;
     bool warnedNoRect = false;

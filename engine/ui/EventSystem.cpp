@@ -114,6 +114,14 @@ void EventSystem::OnDisable()
     rawPressRef.Reset();
 }
 
+void EventSystem::Update()
+{
+    if (current() == this)
+    {
+        Process();
+    }
+}
+
 EventSystem* EventSystem::current()
 {
     return Systems().empty() ? nullptr : Systems().back();

@@ -19,7 +19,8 @@ public:
     void Read(const FieldReader& in) override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override { Process(); }
+    // Only the current event system handles the pointer, so that a second one never doubles clicks.
+    void Update() override;
     // Before the game's own behaviours, so that they see this frame's clicks and hover.
     int ExecutionOrder() const override { return -900; }
 

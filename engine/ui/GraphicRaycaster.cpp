@@ -124,24 +124,36 @@ void GraphicRaycaster::Raycast(const glm::vec2& screenPoint, std::vector<Raycast
         {
             continue;
         }
-        const glm::vec3 normal = rt->forward();
+        // The rect's plane from its world matrix: no inverse needed.
+        const glm::mat4& m = rt->localToWorldMatrix();
+        const glm::vec3 ex(m[0]);
+        const glm::vec3 ey(m[1]);
+        const glm::vec3 origin(m[3]);
+        const glm::vec3 normal = glm::cross(ex, ey);
         const float facing = glm::dot(normal, ray.direction);
-        if (ignoreReversedGraphics && facing <= 0.0f)
+        if (std::abs(facing) < 1e-12f || (ignoreReversedGraphics && facing < 0.0f))
         {
             continue;
         }
-        if (std::abs(facing) < 1e-6f)
-        {
-            continue;
-        }
-        const float distance = glm::dot(rt->position() - ray.origin, normal) / facing;
+        const float distance = glm::dot(origin - ray.origin, normal) / facing;
         if (distance < 0.0f)
         {
             continue;
         }
         const glm::vec3 hit = ray.GetPoint(distance);
-        const glm::vec3 local = rt->InverseTransformPoint(hit);
-        if (!rt->rect().Contains({local.x, local.y}))
+        const glm::vec3 d = hit - origin;
+        const float a = glm::dot(ex, ex);
+        const float b = glm::dot(ex, ey);
+        const float c = glm::dot(ey, ey);
+        const float det = a * c - b * b;
+        if (std::abs(det) < 1e-20f)
+        {
+            continue;
+        }
+        const float dx = glm::dot(d, ex);
+        const float dy = glm::dot(d, ey);
+        const glm::vec2 local{(c * dx - b * dy) / det, (a * dy - b * dx) / det};
+        if (!rt->rect().Contains(local))
         {
             continue;
         }

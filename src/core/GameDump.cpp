@@ -7,6 +7,7 @@
 #include "model/OfflineMgr.h"
 #include "scene/SceneDump.h"
 #include "ui/framework/WindowMgr.h"
+#include "ui/windows/WindowDump.h"
 
 namespace
 {
@@ -40,6 +41,7 @@ nlohmann::json GameDump::Build()
     ModelDump::Write(dump);
     OfflineMgr::Instance().WriteDump(dump);
     SceneDump::Write(dump);
+    WindowDump::Write(dump);
     dump["gameState"] = StateName(GameStateMgr::Instance().curState);
     dump["openWindows"] = WindowMgr::Instance().openList;
     return dump;

@@ -1,5 +1,7 @@
 #include "core/ToolMgr.h"
 
+#include "engine/ui/EventSystem.h"
+
 #include "core/CoDelegator.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/Transform.h"
@@ -395,4 +397,16 @@ Routine ToolMgr::CoDelayCallBack(std::function<void()> callBack, float delayTime
     {
         callBack();
     }
+}
+
+bool ToolMgr::IsPointerOverUI() const
+{
+    const EventSystem* events = EventSystem::current();
+    return events && events->IsPointerOverGameObject(1u << 5);
+}
+
+bool ToolMgr::IsPointerOverObject() const
+{
+    const EventSystem* events = EventSystem::current();
+    return events && events->IsPointerOverGameObject();
 }

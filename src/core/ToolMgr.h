@@ -62,6 +62,11 @@ public:
     // starts. Any tween still running on the target is stopped first.
     void ActiveAnim(Transform* target, float scaleTime);
 
+    // Whether the pointer (the first touch, else the mouse) is over an interface graphic on the
+    // interface layer (5), and over any interface graphic at all. False without an event system.
+    bool IsPointerOverUI() const;
+    bool IsPointerOverObject() const;
+
     // Runs callBack after delayTime seconds of game time (stops while the time scale is 0).
     void DelayCallBack(std::function<void()> callBack, float delayTime);
     Routine CoDelayCallBack(std::function<void()> callBack, float delayTime);

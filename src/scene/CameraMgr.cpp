@@ -13,6 +13,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "model/ADTimeMgr.h"
+#include "ui/framework/WindowMgr.h"
+#include "ui/windows/MainWindow/MainWindow.h"
 
 #include <glm/geometric.hpp>
 
@@ -109,6 +111,20 @@ void CameraMgr::OnBoardTap(glm::vec2 pointer)
         return;
     }
     ADTimeMgr::Instance().Click();
+    if (WindowMgr::Instance().IsOpen("MainWindow"))
+    {
+        MainWindow::Instance()->FreshTailPos(pointer);
+    }
+}
+
+bool CameraMgr::IsPointerOverUI() const
+{
+    return pointerOverUI ? pointerOverUI() : ToolMgr::Instance().IsPointerOverUI();
+}
+
+bool CameraMgr::IsPointerOverObject() const
+{
+    return pointerOverObject ? pointerOverObject() : ToolMgr::Instance().IsPointerOverObject();
 }
 
 void CameraMgr::Update()

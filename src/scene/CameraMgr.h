@@ -39,7 +39,8 @@ public:
 
     // Whether the pointer is over an interface element on the interface layer (a press there
     // neither pans nor taps), and over any interface element at all (two fingers there do not
-    // pinch). The interface's event system answers; until it is set both say false.
+    // pinch). By default the interface's event system answers (ToolMgr); tests may answer instead,
+    // and setting an empty function goes back to the default.
     void SetPointerOverUI(std::function<bool()> overUI) { pointerOverUI = std::move(overUI); }
     void SetPointerOverObject(std::function<bool()> overObject) { pointerOverObject = std::move(overObject); }
     // What a tap on the board does, given the pointer in pixels: by default the tap boost and the
@@ -98,8 +99,8 @@ private:
     static Pointer ReadPointer();
     void OnePointer();
     void Pinch();
-    bool IsPointerOverUI() const { return pointerOverUI && pointerOverUI(); }
-    bool IsPointerOverObject() const { return pointerOverObject && pointerOverObject(); }
+    bool IsPointerOverUI() const;
+    bool IsPointerOverObject() const;
 
     std::function<bool()> pointerOverUI;
     std::function<bool()> pointerOverObject;

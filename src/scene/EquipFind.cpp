@@ -4,6 +4,7 @@
 #include "engine/assets/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "scene/WorldViewMgr.h"
 
 REGISTER_COMPONENT(EquipFind)
 
@@ -50,19 +51,5 @@ void EquipFind::Awake()
             equipList.push_back(child);
         }
     }
-    if (ReportSink())
-    {
-        ReportSink()(equipList, upgradeType);
-    }
-}
-
-void EquipFind::SetReport(Report report)
-{
-    ReportSink() = std::move(report);
-}
-
-EquipFind::Report& EquipFind::ReportSink()
-{
-    static Report sink;
-    return sink;
+    WorldViewMgr::Instance().EquipFind(equipList, upgradeType);
 }

@@ -47,6 +47,13 @@ void WorldViewMgr::Clear()
         currentWorldView->ClearData();
     }
     ClearMsg();
+    // A fresh Init builds the boards again.
+    currentWorldView = nullptr;
+    worldInfo = nullptr;
+    worldViewDic.clear();
+    dropped.clear();
+    isWorldChange = false;
+    preWorldID = 0;
 }
 
 void WorldViewMgr::InitMsg()

@@ -28,7 +28,7 @@ public:
 
     // Builds the current world's board, then listens to the model.
     void Init();
-    // Tears the current board down and stops listening (the game never calls it).
+    // Tears the current board down, stops listening and forgets every view (the game never calls it).
     void Clear();
     void InitMsg();
     void ClearMsg();

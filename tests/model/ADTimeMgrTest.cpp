@@ -1,8 +1,10 @@
 #include "ModelFixture.h"
 
 #include "engine/physics/Physics.h"
+#include "engine/ui/Button.h"
 #include "model/ADTimeMgr.h"
 #include "model/EnemyType.h"
+#include "ui/framework/WindowMgr.h"
 #include "ui/windows/MainWindow/MainWindow.h"
 
 #include <glm/vec3.hpp>
@@ -183,9 +185,13 @@ TEST_F(ADTimeMgrTest, TheHeroWindowHoldsEveryTimer)
 TEST_F(ADTimeMgrTest, SkillCoolsDownForAMinuteThenRunsFifteenSeconds)
 {
     SetFloors({1});
-    GameObject* holder = GameObject::Create("Win_MainWindow");
-    MainWindow* window = holder->AddComponent<MainWindow>();
-    ASSERT_EQ(MainWindow::Instance(), window);
+    // The main window made hidden from its template, its skill button switched off as a closed
+    // cooldown leaves it.
+    WindowMgr::Instance().Clear();
+    MainWindow* window = MainWindow::Instance();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->btnSkill, nullptr);
+    window->btnSkill->SetEnabled(false);
     MsgLog msgs({SendType::FreshSkill});
 
     EXPECT_TRUE(Ad().CanUseSkillCheck()) << "at the very start of the cooldown";
@@ -193,10 +199,10 @@ TEST_F(ADTimeMgrTest, SkillCoolsDownForAMinuteThenRunsFifteenSeconds)
     Seconds(30.0f);
     EXPECT_FALSE(Ad().CanUseSkillCheck());
     EXPECT_FLOAT_EQ(Ad().GetSkillTime(), 0.5f);
-    EXPECT_FALSE(window->btnSkillEnabled);
+    EXPECT_FALSE(window->btnSkill->enabled());
     Seconds(30.0f); // lands exactly on 0
     EXPECT_TRUE(Ad().IsSkillReady);
-    EXPECT_TRUE(window->btnSkillEnabled);
+    EXPECT_TRUE(window->btnSkill->enabled());
     EXPECT_EQ(msgs.Count(SendType::FreshSkill), 1);
     Seconds(10.0f);
     EXPECT_FLOAT_EQ(Ad().curSkillTime, 0.0f) << "a ready skill waits";
@@ -219,6 +225,9 @@ TEST_F(ADTimeMgrTest, SkillCoolsDownForAMinuteThenRunsFifteenSeconds)
 TEST_F(ADTimeMgrTest, SkillReadyWithoutAMainWindowStillCompletes)
 {
     SetFloors({1});
+    // A main window that cannot be made (its template is refused) leaves the cooldown alone.
+    WindowMgr::Instance().Clear();
+    WindowMgr::Instance().allList["MainWindow"] = nullptr;
     ASSERT_EQ(MainWindow::Instance(), nullptr);
     Seconds(60.0f);
     EXPECT_TRUE(Ad().IsSkillReady);

@@ -3,6 +3,7 @@
 #include "core/CoDelegator.h"
 #include "core/Util.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -18,6 +19,7 @@ constexpr float closingTriggerTime = 0.5f;
 void ZkMsgTipWindow::InitCtrl()
 {
     txtTitle = Util::GetChildControl<Text>(gameObject(), "Root/imgBG/txtTitle");
+    m_anim = Util::GetChildControl<Animator>(gameObject(), "Root/imgBG");
     btnClose = Util::GetChildControl<Button>(gameObject(), "Root/btnClose");
 }
 
@@ -28,6 +30,10 @@ void ZkMsgTipWindow::OnPreOpen()
 
 void ZkMsgTipWindow::OnOpen()
 {
+    if (m_anim)
+    {
+        m_anim->Rebind();
+    }
     // A closing left over from an earlier showing (closed some other way, reopened before it ran)
     // must neither close this showing nor keep its clock stopped.
     if (coDelay)
@@ -63,6 +69,10 @@ void ZkMsgTipWindow::Update()
     if (curTime >= closeTime)
     {
         curTime = 0.0f;
+        if (m_anim)
+        {
+            m_anim->SetTrigger("Close");
+        }
         coDelay = CoDelegator::StartRoutine(Delay());
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class Animator;
 class Button;
 class Text;
 
@@ -17,6 +18,7 @@ class ZkMsgTipWindow : public BaseWindowWrapper<ZkMsgTipWindow>
 {
 public:
     Text* txtTitle = nullptr;   // "Root/imgBG/txtTitle"
+    Animator* m_anim = nullptr; // "Root/imgBG": the pop in and the "Close" shrink
     Button* btnClose = nullptr; // "Root/btnClose"
     // Seconds of game time shown so far.
     float curTime = 0.0f;

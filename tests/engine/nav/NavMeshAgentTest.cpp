@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -53,6 +55,8 @@ TEST_P(NavAgentStopTest, WalksAroundAWallAndStopsWithinStoppingDistance)
     agent->stoppingDistance = stop;
     const glm::vec3 goal(3.0f, 0.0f, 0.0f);
     ASSERT_TRUE(agent->SetDestination(goal));
+    Step();
+    EXPECT_GT(agent->remainingDistance(), 8.5f) << "measured round the wall, not straight through it (6)";
 
     float widest = 0.0f;
     // The mesh edge follows the outline eroded by the agent radius to within about a cell and a half.
@@ -260,11 +264,11 @@ TEST_P(NavAgentCrossTest, CrossingAgentsNeverOverlapAndTheLessImportantGivesWay)
     EXPECT_GE(closest, a->radius + b->radius - 0.05f);
     if (c.priorityA < c.priorityB)
     {
-        EXPECT_LT(offA, offB * 0.5f) << "A " << offA << " B " << offB;
+        EXPECT_LT(offA, offB * 0.25f) << "A " << offA << " B " << offB;
     }
     else if (c.priorityA > c.priorityB)
     {
-        EXPECT_LT(offB, offA * 0.5f) << "A " << offA << " B " << offB;
+        EXPECT_LT(offB, offA * 0.25f) << "A " << offA << " B " << offB;
     }
     else
     {
@@ -467,7 +471,7 @@ TEST_P(NavAgentPassTest, AStandingAgentGivesWayOnlyToAMoreImportantOne)
     if (c.walkerPriority < c.standerPriority)
     {
         EXPECT_GT(standerMoved, 0.3f) << "pushed aside";
-        EXPECT_LT(walkerOff, standerMoved * 0.6f) << "walker " << walkerOff << " stander " << standerMoved;
+        EXPECT_LT(walkerOff, standerMoved * 0.25f) << "walker " << walkerOff << " stander " << standerMoved;
     }
     else
     {
@@ -480,3 +484,67 @@ INSTANTIATE_TEST_SUITE_P(Table, NavAgentPassTest,
                          ::testing::Values(PassCase{"ImportantWalker", 10, 90},
                                            PassCase{"ImportantStander", 90, 10}, PassCase{"Equals", 50, 50}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(NavMeshAgentTest, ZeroSpeedAndAccelerationHoldTheAgentWithoutFault)
+{
+    ASSERT_TRUE(NavMesh::Build());
+    NavMeshAgent* agent = Agent("Frozen", {-2.0f, 0.0f, 0.0f});
+    NavMeshAgent* other = Agent("Other", {2.0f, 0.0f, 0.0f});
+    agent->speed = 0.0f;
+    agent->acceleration = 0.0f;
+    agent->angularSpeed = 0.0f;
+    ASSERT_TRUE(agent->SetDestination({4.0f, 0.0f, 0.0f}));
+    ASSERT_TRUE(other->SetDestination({-4.0f, 0.0f, 0.0f}));
+    Step(120);
+    const glm::vec3 p = Where(agent);
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_LT(std::abs(p.x + 2.0f), 1.0f) << "only pushed, never walking";
+    agent->speed = 2.0f; // as when the boost or the hero upgrade window gives it back its speed
+    agent->acceleration = 20.0f;
+    Step(60);
+    EXPECT_GT(Where(agent).x, p.x + 1.0f);
+}
+
+TEST_F(NavMeshAgentTest, ACrowdLargerThanTheFirstCapacityAllJoinsAndArrives)
+{
+    ASSERT_TRUE(NavMesh::Build());
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 40; ++i)
+    {
+        const glm::vec3 at(-5.0f + (i % 4) * 0.8f, 0.0f, -5.0f + (i / 4) * 1.0f);
+        NavMeshAgent* agent = Agent("Enemy" + std::to_string(i), at);
+        agent->radius = 0.3f;
+        ASSERT_TRUE(agent->isOnNavMesh()) << i;
+        ASSERT_TRUE(agent->SetDestination(at + glm::vec3(7.0f, 0.0f, 0.0f)));
+        agents.push_back(agent);
+    }
+    EXPECT_TRUE(RunUntil(
+        [&]
+        { return std::none_of(agents.begin(), agents.end(), [](NavMeshAgent* a) { return a->hasPath(); }); },
+        20.0f));
+    for (size_t i = 0; i < agents.size(); ++i)
+    {
+        EXPECT_LT(glm::distance(Where(agents[i]), agents[i]->destination()), 0.35f) << i;
+        for (size_t j = i + 1; j < agents.size(); ++j)
+        {
+            EXPECT_GE(glm::distance(Where(agents[i]), Where(agents[j])), 0.6f - 0.05f) << i << " " << j;
+        }
+    }
+}
+
+TEST_F(NavMeshAgentTest, AWalkGoesOnThroughARebuild)
+{
+    ASSERT_TRUE(NavMesh::Build());
+    NavMeshAgent* agent = Agent("Walker", {-4.0f, 0.0f, -4.0f});
+    const glm::vec3 goal(4.0f, 0.0f, -4.0f);
+    ASSERT_TRUE(agent->SetDestination(goal));
+    Step(30);
+    const uint64_t version = NavMesh::Version();
+    Wall({0.0f, 0.5f, 4.0f}, {1.0f, 1.0f, 1.0f}); // a rock appears elsewhere on the board
+    Step();
+    EXPECT_GT(NavMesh::Version(), version);
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_GT(glm::length(agent->velocity()), 1.0f) << "kept its speed";
+    ASSERT_TRUE(RunUntil([&] { return !agent->hasPath(); }, 10.0f));
+    EXPECT_LT(glm::distance(Where(agent), goal), 0.05f);
+}

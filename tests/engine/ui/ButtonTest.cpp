@@ -91,9 +91,12 @@ TEST_F(ButtonTest, PressAndReleaseOnTheButtonClicksOnce)
     // A finger does the same.
     Input::InjectTouchDown(3, centre + glm::vec2(5.0f, 0.0f));
     Frame();
+    EXPECT_EQ(button->currentState(), Button::State::Pressed);
     Input::InjectTouchUp(3, centre + glm::vec2(5.0f, 0.0f));
     Frame();
     EXPECT_EQ(counter.clicks, 2);
+    // A lifted finger hovers nothing.
+    EXPECT_EQ(button->currentState(), Button::State::Normal);
 }
 
 TEST_F(ButtonTest, NoClickWhenItCannotOrShouldNot)
@@ -288,6 +291,15 @@ TEST(ClickEventTest, AListenerMayRemoveItselfAndOthersDuringTheCall)
     event.Invoke();
     EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
+}
+
+TEST_F(ButtonTest, ASecondEventSystemDoesNotDoubleClicks)
+{
+    GameObject::Create("EventSystem2")->AddComponent<EventSystem>();
+    Frame();
+    Press(centre);
+    Release(centre);
+    EXPECT_EQ(counter.clicks, 1);
 }
 
 TEST_F(ButtonTest, TheDriverTapsAButtonByItsPath)

@@ -213,3 +213,29 @@ TEST_F(CanvasBatchTest, WorldSpaceCanvasKeepsItsOwnPlacement)
     EXPECT_LT(glm::distance(batches[0].vertices[0].position, glm::vec3(2.0f, 0.8f, 2.0f)), 1e-5f);
     EXPECT_FALSE(world->isScreenSpace());
 }
+
+TEST_F(CanvasBatchTest, AnOverridingCanvasInsideAScaledOneKeepsItsScaleAndGroups)
+{
+    // The interface root's shape: one scaled canvas with layer canvases of their own inside.
+    GameObject* group = Node("Group", canvas->transform(), {0, 0}, {0, 0}, {0, 0}, {1, 1});
+    group->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    GameObject* layerObject = Node("ModalPanel", group->transform(), {0, 0}, {0, 0}, {0, 0}, {1, 1});
+    Canvas* layer = layerObject->AddComponent<Canvas>();
+    layer->overrideSorting = true;
+    layer->sortingOrder = 20;
+    Image* image = ImageNode("Dialog", layerObject->transform(), {100, 0}, {200, 100});
+    ImageNode("Behind", canvas->transform());
+
+    EXPECT_EQ(Canvas::ActiveCanvases().back(), layer);
+    EXPECT_TRUE(layer->isScreenSpace());
+    EXPECT_NEAR(layer->pixelScale(), 450.0f / 750.0f, 1e-6f);
+    // The outer canvas draws only its own image; the layer draws the dialog, in interface units.
+    ASSERT_EQ(canvas->Batches().size(), 1u);
+    EXPECT_EQ(canvas->Batches()[0].vertices.size(), 4u);
+    const std::vector<UIDrawBatch>& batches = layer->Batches();
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_NEAR(batches[0].vertices[0].position.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(batches[0].vertices[0].position.z, 100.0f, 1e-4f);
+    EXPECT_NEAR(batches[0].vertices[0].color.a, 0.5f, 1e-6f);
+    EXPECT_NEAR(image->transform()->lossyScale().x, 0.01f, 1e-7f);
+}

@@ -60,13 +60,18 @@ TEST_F(RaycasterTest, RaycastTargetsGroupsAndLayersFilterHits)
     ImageNode("Base", canvas->transform(), {0, 0}, {400, 400});
     Image* decoration = ImageNode("Decoration", canvas->transform());
     decoration->raycastTarget = false;
+    // A transparent catcher is not drawn but still takes the pointer.
+    Image* catcher = ImageNode("Catcher", canvas->transform(), {0, 0}, {20, 20});
+    catcher->SetColor(Color::Clear());
     GameObject* panel = Node("Panel", canvas->transform(), {0, 0}, {200, 200});
     CanvasGroup* group = panel->AddComponent<CanvasGroup>();
     ImageNode("InPanel", panel->transform());
     Image* otherLayer = ImageNode("OtherLayer", canvas->transform());
     otherLayer->gameObject()->layer = 0;
 
-    EXPECT_EQ(NamesAt(PixelOf({0, 0})), (Names{"OtherLayer", "InPanel", "Base"}));
+    EXPECT_EQ(NamesAt(PixelOf({0, 0})), (Names{"OtherLayer", "InPanel", "Catcher", "Base"}));
+    EXPECT_EQ(canvas->Batches()[0].vertices.size(), 4u * 4u); // Base, Decoration, InPanel, OtherLayer
+    catcher->gameObject()->SetActive(false);
 
     group->blocksRaycasts = false; // the whole panel lets the pointer through
     EXPECT_EQ(NamesAt(PixelOf({0, 0})), (Names{"OtherLayer", "Base"}));

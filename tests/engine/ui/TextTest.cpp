@@ -2,7 +2,9 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextGenerator.h"
 
@@ -230,4 +232,52 @@ TEST_F(TextTest, TemplateFields)
     EXPECT_GT(text->preferredWidth(), 50.0f);
     canvas->Batches();
     EXPECT_EQ(text->layout().glyphs.size(), 5u);
+}
+
+namespace
+{
+// Alpha of the atlas at the centre of the first glyph quad of the canvas's first batch.
+int InkAtFirstGlyph(Canvas* canvas)
+{
+    const std::vector<UIDrawBatch>& batches = canvas->Batches();
+    if (batches.empty() || batches[0].vertices.size() < 4)
+    {
+        return -1;
+    }
+    glm::vec2 uv{0.0f};
+    for (int i = 0; i < 4; ++i)
+    {
+        uv += batches[0].vertices[i].uv * 0.25f;
+    }
+    const Texture* texture = batches[0].texture;
+    const int x = static_cast<int>(uv.x * texture->width());
+    const int y = static_cast<int>(uv.y * texture->height());
+    return texture->pixels()[static_cast<size_t>((y * texture->width() + x) * 4 + 3)];
+}
+} // namespace
+
+TEST_F(TextTest, GlyphsStayFoundWhenTheAtlasGrowsOrIsCleared)
+{
+    GlyphAtlas::Instance().Reset();
+    Canvas* canvas = ScreenCanvas("Canvas");
+    Text* text = Node("Label", canvas->transform(), {0, 0}, {400, 200})->AddComponent<Text>();
+    text->SetText("\u25A0"); // a black square: ink right at its centre
+    text->SetFontSize(40.0f);
+    EXPECT_EQ(InkAtFirstGlyph(canvas), 255);
+    const Texture* before = GlyphAtlas::Instance().texture();
+
+    // Fill the first page with big glyphs so that it has to grow.
+    Font* font = Font::Load(Font::DefaultPath);
+    for (const char* c = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789@#%&WM"; *c; ++c)
+    {
+        font->GetGlyph(static_cast<uint32_t>(*c), 256);
+    }
+    EXPECT_NE(GlyphAtlas::Instance().texture(), before);
+    EXPECT_GT(GlyphAtlas::Instance().width(), 1024);
+    EXPECT_EQ(canvas->Batches()[0].texture, GlyphAtlas::Instance().texture());
+    EXPECT_EQ(InkAtFirstGlyph(canvas), 255);
+
+    // Cleared altogether: the glyph is rasterised again.
+    GlyphAtlas::Instance().Reset();
+    EXPECT_EQ(InkAtFirstGlyph(canvas), 255);
 }

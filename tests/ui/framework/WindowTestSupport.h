@@ -75,7 +75,15 @@ protected:
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        std::filesystem::copy(originalRoot / "ui", folder / "ui", std::filesystem::copy_options::recursive);
+        // What window templates refer to: the templates themselves, their animations, sprites and fonts.
+        for (const char* sub : {"ui", "Anim", "Atlas", "fonts", "Material"})
+        {
+            if (std::filesystem::exists(originalRoot / sub))
+            {
+                std::filesystem::copy(originalRoot / sub, folder / sub,
+                                      std::filesystem::copy_options::recursive);
+            }
+        }
         Resources::SetRoot(folder);
         Template::ClearCache();
         BuildRoot();

@@ -3,6 +3,7 @@
 
 #include "ui/framework/ZkMsgTipWindow.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -132,4 +133,20 @@ TEST_F(ZkMsgTipWindowTest, AMissingTipTemplateLogsAndGivesNoWindow)
     EXPECT_EQ(ZkMsgTipWindow::Instance(), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Failed UIPrb_Local from ui/Win_ZkMsgTipWindow")) << log.Dump();
     EXPECT_TRUE(log.Contains(LogLevel::Error, "无法获得窗口ZkMsgTipWindow资源！")) << log.Dump();
+}
+
+TEST_F(ZkMsgTipWindowTest, TheClosingTriggerPlaysTheShrinkAndAReopeningPopsInAgain)
+{
+    ZkMsgTipWindow* tip = ShowTip("Hello");
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(tip->m_anim, nullptr);
+    Frames(1, step);
+    EXPECT_TRUE(tip->m_anim->GetCurrentAnimatorStateInfo(0).IsName("Show"));
+    Frames(12, step); // the closing trigger fired at 1.5 s
+    EXPECT_TRUE(tip->m_anim->GetCurrentAnimatorStateInfo(0).IsName("Close"));
+    Frames(4, step); // closed
+    EXPECT_FALSE(tip->hasOpen);
+    ShowTip("Again");
+    Frames(1, step);
+    EXPECT_TRUE(tip->m_anim->GetCurrentAnimatorStateInfo(0).IsName("Show"));
 }

@@ -1,33 +1,472 @@
 #include "ui/windows/MainWindow/MainWindow.h"
 
+#include "ui/framework/UIRootTwoD.h"
+#include "ui/framework/WindowMgr.h"
+#include "ui/windows/HeroUpgradeWindow/HeroUpgradeWindow.h"
+#include "ui/windows/MainWindow/UpgradePanel.h"
+
+#include "core/Send.h"
+#include "core/ToolMgr.h"
+#include "core/Util.h"
+#include "data/InstantiateMgr.h"
+#include "data/RefWorldLevel.h"
+#include "model/ADTimeMgr.h"
+#include "model/CurrencyMgr.h"
+#include "model/CurrencyType.h"
+#include "model/UpgradeMgr.h"
+#include "model/WorldMgr.h"
+#include "scene/FxCoinProxy.h"
+#include "scene/HeroState.h"
+#include "scene/WorldViewMgr.h"
+
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/input/Screen.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/Shadow.h"
+#include "engine/ui/Text.h"
+
+#include <string>
 
 REGISTER_COMPONENT(MainWindow)
 
 namespace
 {
-WeakRef<MainWindow> openWindow;
-}
+const std::string worldWindowName = "WorldUpgradeWindow";
+} // namespace
 
-MainWindow* MainWindow::Instance()
-{
-    return openWindow.Get();
-}
+MainWindow::MainWindow() = default;
+MainWindow::~MainWindow() = default;
 
-void MainWindow::OnEnable()
+void MainWindow::InitCtrl()
 {
-    openWindow = this;
-}
-
-void MainWindow::OnDisable()
-{
-    if (openWindow.Get() == this)
+    GameObject* root = gameObject();
+    imgMoney = Util::GetChildControl<Image>(root, "MainTop/imgGold/imgCoin");
+    txtMoney = Util::GetChildControl<Text>(root, "MainTop/imgGold/txtGold");
+    Transform* node = transform()->Find("MainTop");
+    moneyBG = node ? node->gameObject() : nullptr;
+    node = transform()->Find("TimePanel");
+    timeBG = node ? node->gameObject() : nullptr;
+    node = transform()->Find("Finger");
+    Finger = node ? node->gameObject() : nullptr;
+    StartFingerPoke();
+    node = transform()->Find("UpgradePanel");
+    upgradePanel = std::make_unique<UpgradePanel>(node ? node->gameObject() : nullptr);
+    tapFX = Util::GetChildControl<ParticleSystem>(root, "TapFX");
+    btnMap = Util::GetChildControl<Button>(root, "MainTop/btnMap");
+    imgFill = Util::GetChildControl<Image>(root, "MainTop/imgLand/Image/imgFill");
+    txtNum = Util::GetChildControl<Text>(root, "MainTop/imgLand/txtNum");
+    imgGem = Util::GetChildControl<Image>(root, "MainTop/imgGem");
+    txtGem = Util::GetChildControl<Text>(root, "MainTop/imgGem/txtGold");
+    btnUpgrade = Util::GetChildControl<Button>(root, "UpgradeBG/btnUpgrade");
+    node = transform()->Find("UpgradeBG/btnUpgrade/imgBG");
+    tip = node ? node->gameObject() : nullptr;
+    btnSkill = Util::GetChildControl<Button>(root, "SkillBG/btnSkill");
+    imgProgress = Util::GetChildControl<Image>(root, "SkillBG/btnSkill/imgProgress");
+    if (btnSkill)
     {
-        openWindow.Reset();
+        imgSkill = btnSkill->gameObject()->GetComponent<Image>();
+        shadowSkill = btnSkill->gameObject()->GetComponent<Shadow>();
+        imgSkillBG = Util::GetChildControl<Image>(btnSkill->gameObject(), "imgBG");
+        outSkillBG = Util::GetChildControl<Outline>(btnSkill->gameObject(), "imgBG");
+    }
+}
+
+void MainWindow::StartFingerPoke()
+{
+    Transform* hand = Finger ? Finger->transform()->Find("imgFinger") : nullptr;
+    if (!hand)
+    {
+        return;
+    }
+    // The hand leans back along its own pointing direction and pokes the target, forever, in real
+    // time so that it keeps moving while the board stands still.
+    const glm::vec3 tip = hand->localPosition();
+    hand->SetLocalPosition(tip + glm::vec3(fingerPullBack, -2.0f * fingerPullBack, 0.0f));
+    fingerTween = Tween::LocalMove(hand, tip, 0.45f);
+    fingerTween.SetEase(Ease::InOutQuad).SetLoops(-1, true).SetUpdate(true);
+}
+
+void MainWindow::OnOpen()
+{
+    HideFinger();
+    upgradePanel->OnOpen();
+    const CurrencyMgr& currency = CurrencyMgr::Instance();
+    if (txtMoney)
+    {
+        txtMoney->SetText(ToolMgr::Instance().ACNum(currency.Gold(), false, 3));
+    }
+    if (txtGem)
+    {
+        txtGem->SetText(ToolMgr::Instance().ACNum(currency.Gem(), false, 3));
+    }
+    if (tip)
+    {
+        tip->SetActive(UpgradeMgr::Instance().HeroUpgradeCheck());
+    }
+    FreshTopBar();
+    FreshLandProgress();
+    WorldGuideCheck();
+    HeroGuideCheck();
+    ADTimeMgr& timers = ADTimeMgr::Instance();
+    if (imgProgress)
+    {
+        imgProgress->SetFillAmount(timers.GetSkillTime());
+    }
+    if (btnSkill)
+    {
+        btnSkill->SetEnabled(timers.CanUseSkillCheck());
+    }
+    const bool anyFloor = WorldMgr::Instance().GetFloorUnlockNum() != 0;
+    if (btnSkill)
+    {
+        btnSkill->gameObject()->SetActive(anyFloor);
+    }
+    if (btnUpgrade)
+    {
+        btnUpgrade->gameObject()->SetActive(anyFloor);
+    }
+    FreshSkill(false);
+}
+
+void MainWindow::OnClose()
+{
+    upgradePanel->OnClose();
+    BaseWindow::OnClose();
+}
+
+void MainWindow::InitMsg()
+{
+    if (btnMap)
+    {
+        btnMap->onClick.AddListener(this, &MainWindow::OnMapClick);
+    }
+    if (btnUpgrade)
+    {
+        btnUpgrade->onClick.AddListener(this, &MainWindow::OnUpgradeClick);
+    }
+    if (btnSkill)
+    {
+        btnSkill->onClick.AddListener(this, &MainWindow::OnSkillClick);
+    }
+    Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of(this, &MainWindow::OnGoldChange));
+    Send::RegisterMsg(SendType::GemChange, BroadcastCallBack::Of(this, &MainWindow::OnGemChange));
+    Send::RegisterMsg(SendType::ShowFlyCoin, BroadcastCallBack::Of(this, &MainWindow::ShowFlyCoin));
+    Send::RegisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &MainWindow::OnFloorUnlock));
+    Send::RegisterMsg(SendType::FreshFingerPos, BroadcastCallBack::Of(this, &MainWindow::FreshFingerPos));
+    Send::RegisterMsg(SendType::OnLandUnlock, BroadcastCallBack::Of(this, &MainWindow::OnLandUnlock));
+    Send::RegisterMsg(SendType::FreshSkill, BroadcastCallBack::Of(this, &MainWindow::FreshSkillMsg));
+}
+
+void MainWindow::ClearMsg()
+{
+    if (btnMap)
+    {
+        btnMap->onClick.RemoveListener(this, &MainWindow::OnMapClick);
+    }
+    if (btnUpgrade)
+    {
+        btnUpgrade->onClick.RemoveListener(this, &MainWindow::OnUpgradeClick);
+    }
+    if (btnSkill)
+    {
+        btnSkill->onClick.RemoveListener(this, &MainWindow::OnSkillClick);
+    }
+    Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack::Of(this, &MainWindow::OnGoldChange));
+    Send::UnregisterMsg(SendType::GemChange, BroadcastCallBack::Of(this, &MainWindow::OnGemChange));
+    Send::UnregisterMsg(SendType::ShowFlyCoin, BroadcastCallBack::Of(this, &MainWindow::ShowFlyCoin));
+    Send::UnregisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &MainWindow::OnFloorUnlock));
+    Send::UnregisterMsg(SendType::FreshFingerPos, BroadcastCallBack::Of(this, &MainWindow::FreshFingerPos));
+    Send::UnregisterMsg(SendType::OnLandUnlock, BroadcastCallBack::Of(this, &MainWindow::OnLandUnlock));
+    Send::UnregisterMsg(SendType::FreshSkill, BroadcastCallBack::Of(this, &MainWindow::FreshSkillMsg));
+}
+
+void MainWindow::Update()
+{
+    if (imgProgress)
+    {
+        imgProgress->SetFillAmount(ADTimeMgr::Instance().GetSkillTime());
+    }
+}
+
+void MainWindow::OnMapClick()
+{
+    if (upgradeType == UpgradeType::World)
+    {
+        HideFinger();
+    }
+    WindowMgr::Instance().OpenWindow(worldWindowName);
+}
+
+void MainWindow::OnUpgradeClick()
+{
+    if (upgradeType == UpgradeType::Power)
+    {
+        HideFinger();
+    }
+    WindowMgr::Instance().OpenWindow<HeroUpgradeWindow>();
+}
+
+void MainWindow::OnSkillClick()
+{
+    ADTimeMgr::Instance().UseSkill();
+    if (btnSkill)
+    {
+        btnSkill->SetEnabled(ADTimeMgr::Instance().CanUseSkillCheck());
+    }
+}
+
+void MainWindow::OnGoldChange(const Args& /*o*/)
+{
+    if (txtMoney)
+    {
+        txtMoney->SetText(ToolMgr::Instance().ACNum(CurrencyMgr::Instance().Gold(), false, 3));
+    }
+    if (tip)
+    {
+        tip->SetActive(UpgradeMgr::Instance().HeroUpgradeCheck());
+    }
+    WorldGuideCheck();
+    HeroUpgradeWindow* hero = HeroUpgradeWindow::Instance();
+    const bool heroOpen = hero && hero->gameObject()->activeSelf();
+    if (!heroOpen)
+    {
+        HeroGuideCheck();
+    }
+}
+
+void MainWindow::OnGemChange(const Args& /*o*/)
+{
+    if (txtGem)
+    {
+        txtGem->SetText(ToolMgr::Instance().ACNum(CurrencyMgr::Instance().Gem(), false, 3));
+    }
+}
+
+void MainWindow::ShowFlyCoin(const Args& o)
+{
+    const CurrencyType type = std::any_cast<CurrencyType>(o.at(0));
+    const glm::vec3 start = std::any_cast<glm::vec3>(o.at(1));
+    const int count = std::any_cast<int>(o.at(2));
+    // Coins of any other currency land on the gem counter (no sender uses one yet).
+    glm::vec3 target = start;
+    std::string icon = "coin_02";
+    if (type == CurrencyType::Cash)
+    {
+        icon = "coin_32";
+        if (imgMoney)
+        {
+            target = imgMoney->transform()->position();
+        }
+    }
+    else if (imgGem)
+    {
+        target = imgGem->transform()->position();
+    }
+    ShowFlyEffect(start, target, count, icon);
+}
+
+void MainWindow::ShowFlyEffect(const glm::vec3& start, const glm::vec3& target, int count,
+                               const std::string& icon)
+{
+    UIRootTwoD* root = UIRootTwoD::Instance();
+    Transform* layer = root && root->normalCanvas ? root->normalCanvas->transform() : nullptr;
+    for (int i = 0; i < count; ++i)
+    {
+        GameObject* coin = InstantiateMgr::Instance().GetFromObjectPool("Particle", "FxFly");
+        if (!coin)
+        {
+            return;
+        }
+        FxCoinProxy* proxy = Util::AddMissingComponent<FxCoinProxy>(coin);
+        if (layer)
+        {
+            coin->transform()->SetParent(layer, false);
+        }
+        proxy->SetData(icon);
+        proxy->Spawn(start, target, 0.75f, 1.0f);
+    }
+}
+
+void MainWindow::OnFloorUnlock(const Args& /*o*/)
+{
+    const bool anyFloor = WorldMgr::Instance().GetFloorUnlockNum() != 0;
+    if (btnSkill)
+    {
+        btnSkill->gameObject()->SetActive(anyFloor);
+    }
+    if (btnUpgrade)
+    {
+        btnUpgrade->gameObject()->SetActive(anyFloor);
+    }
+    const bool canUse = SkillUsable();
+    if (btnSkill)
+    {
+        btnSkill->SetEnabled(canUse);
+    }
+    FreshSkill(canUse);
+}
+
+void MainWindow::FreshSkillMsg(const Args& /*o*/)
+{
+    const bool canUse = SkillUsable();
+    if (btnSkill)
+    {
+        btnSkill->SetEnabled(canUse);
+    }
+    FreshSkill(canUse);
+}
+
+bool MainWindow::SkillUsable() const
+{
+    return ADTimeMgr::Instance().IsSkillReady && WorldViewMgr::Instance().GetHeroState() != HeroState::Die;
+}
+
+void MainWindow::FreshFingerPos(const Args& o)
+{
+    if (!Finger || FingerShown() || WorldMgr::Instance().currentWorldID() != 1 ||
+        UpgradeMgr::Instance().WorldLevel() != 1)
+    {
+        return;
+    }
+    Transform* target = std::any_cast<Transform*>(o.at(0));
+    const UpgradeType type = std::any_cast<UpgradeType>(o.at(1));
+    const bool onInterface = std::any_cast<bool>(o.at(2));
+    Finger->SetActive(true);
+    if (onInterface && target)
+    {
+        Finger->transform()->SetParent(target, true);
+        upgradeType = type;
+        Finger->transform()->SetLocalPosition(glm::vec3(0.0f));
+    }
+}
+
+void MainWindow::OnLandUnlock(const Args& /*o*/)
+{
+    FreshTopBar();
+    FreshLandProgress();
+}
+
+void MainWindow::FreshTopBar()
+{
+    const bool anyLand = WorldViewMgr::Instance().GetLandUnlockNum() > 0;
+    if (moneyBG)
+    {
+        moneyBG->SetActive(anyLand);
+    }
+    if (timeBG)
+    {
+        timeBG->SetActive(anyLand);
+    }
+}
+
+void MainWindow::FreshLandProgress()
+{
+    const int unlocked = WorldViewMgr::Instance().GetLandUnlockNum();
+    const RefWorldLevel* row = UpgradeMgr::Instance().GetRefWorld(true);
+    const int total = row ? row->UpgradeNum : 0;
+    if (imgFill)
+    {
+        imgFill->SetFillAmount(total > 0 ? static_cast<float>(unlocked) / static_cast<float>(total) : 0.0f);
+    }
+    if (txtNum)
+    {
+        txtNum->SetText(std::to_string(unlocked) + "/" + std::to_string(total));
+    }
+    if (btnMap)
+    {
+        btnMap->gameObject()->SetActive(unlocked == total && !UpgradeMgr::Instance().IsMax());
+    }
+}
+
+void MainWindow::FreshSkill(bool canUse)
+{
+    const ToolMgr& tools = ToolMgr::Instance();
+    if (imgSkill)
+    {
+        imgSkill->SetColor(tools.HexToColor(canUse ? skillLightColor : skillGreyColor));
+    }
+    if (shadowSkill)
+    {
+        shadowSkill->SetEffectColor(tools.HexToColor(canUse ? skillLightShadowColor : skillShadowGreyColor));
+    }
+    if (imgSkillBG)
+    {
+        imgSkillBG->SetColor(tools.HexToColor(canUse ? skillBGLightColor : skillBGGreyColor));
+    }
+    if (outSkillBG)
+    {
+        outSkillBG->SetEffectColor(
+            tools.HexToColor(canUse ? skillBGShadowLightColor : skillBGShadowGeryColor));
+    }
+}
+
+void MainWindow::WorldGuideCheck()
+{
+    UpgradeMgr& upgrades = UpgradeMgr::Instance();
+    if (btnMap && upgrades.WorldLevel() == 1 && upgrades.CanUpgradeWorld())
+    {
+        Send::SendMsg(SendType::FreshFingerPos,
+                      {static_cast<Transform*>(btnMap->transform()), UpgradeType::World, true});
+    }
+}
+
+void MainWindow::HeroGuideCheck()
+{
+    if (btnUpgrade && UpgradeMgr::Instance().HeroGuideCheck())
+    {
+        Send::SendMsg(SendType::FreshFingerPos,
+                      {static_cast<Transform*>(btnUpgrade->transform()), UpgradeType::Power, true});
     }
 }
 
 void MainWindow::OnSkillReady()
 {
-    btnSkillEnabled = true;
+    if (btnSkill)
+    {
+        btnSkill->SetEnabled(true);
+    }
+}
+
+void MainWindow::OnWorldUpgradeClose()
+{
+    WorldGuideCheck();
+}
+
+void MainWindow::FreshTailPos(glm::vec2 p)
+{
+    if (!tapFX)
+    {
+        return;
+    }
+    const int w = Screen::width();
+    const int h = Screen::height();
+    if (w <= 0)
+    {
+        return;
+    }
+    const float scale = 750.0f / static_cast<float>(w);
+    tapFX->transform()->SetLocalPosition(glm::vec3((p.x - static_cast<float>(w / 2)) * scale,
+                                                   (p.y - static_cast<float>(h / 2)) * scale, 0.0f));
+    tapFX->Play();
+}
+
+void MainWindow::HideFinger()
+{
+    if (Finger)
+    {
+        Finger->SetActive(false);
+    }
+}
+
+bool MainWindow::FingerShown() const
+{
+    // On screen: a finger left on a control that went away (a closed window, a hidden line) no
+    // longer holds the guide.
+    return Finger && Finger->activeInHierarchy();
 }

@@ -1,24 +1,118 @@
-// MainWindow: the in-game interface over the board; so far the skill button state the model drives.
+// MainWindow: the in-game interface over the board: balances, land progress, hero and skill buttons,
+// the upgrade panel, the boost timers, the flying reward, the guide finger and the tap effect.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "ui/framework/BaseWindowWrapper.h"
 
-// The window framework and the window's template are not part of the game yet, so no main window is
-// ever open on its own: Instance() answers nullptr and callers skip the interface. A MainWindow
-// component that is enabled in the scene is the open main window.
-class MainWindow : public Component
+#include "core/BroadcastCallBack.h"
+#include "model/UpgradeType.h"
+
+#include "engine/tween/TweenHandle.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <string>
+
+class Button;
+class Image;
+class Outline;
+class ParticleSystem;
+class Shadow;
+class Text;
+class Transform;
+class UpgradePanel;
+
+// The boost timers ("TimePanel") and the flying reward ("FlyReward") are nodes of the template whose
+// companions belong to the boost and reward windows; until those exist the nodes only show.
+//
+// The guide finger is the node "Finger": a request (FreshFingerPos) re-parents it onto the control
+// to tap next while the player is in world 1 at world level 1; the first request wins until something
+// hides the finger again.
+class MainWindow : public BaseWindowWrapper<MainWindow>
 {
 public:
-    // The open main window, or nullptr while none is open.
-    static MainWindow* Instance();
+    using Args = BroadcastCallBack::Args;
 
-    void OnEnable() override;
-    void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
+    MainWindow();
+    ~MainWindow() override;
 
-    // The skill cooldown has run out: the skill button becomes usable.
+    Image* imgMoney = nullptr;
+    Text* txtMoney = nullptr;
+    GameObject* moneyBG = nullptr;
+    GameObject* timeBG = nullptr;
+    GameObject* Finger = nullptr;
+    std::unique_ptr<UpgradePanel> upgradePanel;
+    ParticleSystem* tapFX = nullptr;
+    UpgradeType upgradeType = UpgradeType::None;
+    Button* btnMap = nullptr;
+    Image* imgFill = nullptr;
+    Text* txtNum = nullptr;
+    Image* imgGem = nullptr;
+    Text* txtGem = nullptr;
+    Button* btnUpgrade = nullptr;
+    GameObject* tip = nullptr;
+    Button* btnSkill = nullptr;
+    Image* imgProgress = nullptr;
+    Image* imgSkill = nullptr;
+    Shadow* shadowSkill = nullptr;
+    Image* imgSkillBG = nullptr;
+    Outline* outSkillBG = nullptr;
+    std::string skillLightColor = "#FFB500";
+    std::string skillLightShadowColor = "#C58C00";
+    std::string skillGreyColor = "#B5B5B5";
+    std::string skillShadowGreyColor = "#969696";
+    std::string skillBGLightColor = "#FFB500";
+    std::string skillBGShadowLightColor = "#FF5F00";
+    std::string skillBGGreyColor = "#BFBFBF";
+    std::string skillBGShadowGeryColor = "#FFFFFF";
+    // How far (interface units, along x; twice as far down) the guide finger leans back between pokes.
+    float fingerPullBack = 10.0f;
+    TweenHandle fingerTween;
+
+    void InitCtrl() override;
+    void OnPreOpen() override {}
+    void OnOpen() override;
+    void OnClose() override;
+    void InitMsg() override;
+    void ClearMsg() override;
+    // Each frame while shown: the skill fill.
+    void Update() override;
+
+    void OnMapClick();
+    void OnUpgradeClick();
+    void OnSkillClick();
+
+    void OnGoldChange(const Args& o);
+    void OnGemChange(const Args& o);
+    // [CurrencyType, world start position, coin count]: coins fly from the start to the counter.
+    void ShowFlyCoin(const Args& o);
+    void OnFloorUnlock(const Args& o);
+    // [target node, UpgradeType, bool on the interface]: the guide finger's request.
+    void FreshFingerPos(const Args& o);
+    void OnLandUnlock(const Args& o);
+    void FreshSkillMsg(const Args& o);
+
+    // The skill cooldown has run out: the skill button takes taps again.
     void OnSkillReady();
+    // The level-up window was closed with its close button: the world guide is asked again.
+    void OnWorldUpgradeClose();
+    // A tap on the board at a screen pixel: the tap effect plays there.
+    void FreshTailPos(glm::vec2 screenPosition);
 
-    // The skill button's enabled flag.
-    bool btnSkillEnabled = false;
+    void FreshLandProgress();
+    void FreshSkill(bool canUse);
+    void ShowFlyEffect(const glm::vec3& start, const glm::vec3& target, int count, const std::string& icon);
+    // Hides the guide finger where it is; the next request places it anew.
+    void HideFinger();
+    // The finger is on screen (shown, and its target too).
+    bool FingerShown() const;
+
+private:
+    void StartFingerPoke();
+    void WorldGuideCheck();
+    void HeroGuideCheck();
+    void FreshTopBar();
+    bool SkillUsable() const;
 };

@@ -1,0 +1,129 @@
+#include "ui/windows/MainWindow/UpgradePanel.h"
+
+#include "ui/windows/MainWindow/UpgradeItem.h"
+
+#include "core/Send.h"
+#include "model/UpgradeMgr.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
+#include <string>
+
+namespace
+{
+std::string KindName(UpgradeType type)
+{
+    switch (type)
+    {
+    case UpgradeType::Machine:
+        return "Machine";
+    case UpgradeType::Land:
+        return "Land";
+    case UpgradeType::Merge:
+        return "Merge";
+    case UpgradeType::Income:
+        return "Income";
+    default:
+        return {};
+    }
+}
+} // namespace
+
+UpgradePanel::UpgradePanel(GameObject* node) : go(node)
+{
+    Trans = go ? go->transform() : nullptr;
+    for (UpgradeType type :
+         {UpgradeType::Machine, UpgradeType::Land, UpgradeType::Merge, UpgradeType::Income})
+    {
+        Transform* child = Trans ? Trans->Find(KindName(type)) : nullptr;
+        upgradeDic.emplace_back(type, std::make_unique<UpgradeItem>(child ? child->gameObject() : nullptr));
+    }
+}
+
+UpgradePanel::~UpgradePanel() = default;
+
+UpgradeItem* UpgradePanel::Item(UpgradeType type) const
+{
+    for (const auto& [kind, item] : upgradeDic)
+    {
+        if (kind == type)
+        {
+            return item.get();
+        }
+    }
+    return nullptr;
+}
+
+void UpgradePanel::OnOpen()
+{
+    UpgradeInfo* lines = UpgradeMgr::Instance().curInfo;
+    for (const auto& [kind, item] : upgradeDic)
+    {
+        item->SetData(lines ? lines->GetUpgradeItem(kind) : nullptr);
+    }
+    if (go)
+    {
+        go->SetActive(true);
+    }
+    Send::RegisterMsg(SendType::GemChange, BroadcastCallBack::Of(this, &UpgradePanel::OnGemChange));
+    Send::RegisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &UpgradePanel::OnFloorUnlock));
+    Send::RegisterMsg(SendType::FreshMergeBtn, BroadcastCallBack::Of(this, &UpgradePanel::FreshMergeBtn));
+    Send::RegisterMsg(SendType::FreshItemClick, BroadcastCallBack::Of(this, &UpgradePanel::FreshItemClick));
+    Send::RegisterMsg(SendType::OnLandUnlock, BroadcastCallBack::Of(this, &UpgradePanel::OnLandUnlock));
+}
+
+void UpgradePanel::OnClose()
+{
+    for (const auto& entry : upgradeDic)
+    {
+        entry.second->ClearData();
+    }
+    if (go)
+    {
+        go->SetActive(false);
+    }
+    Send::UnregisterMsg(SendType::GemChange, BroadcastCallBack::Of(this, &UpgradePanel::OnGemChange));
+    Send::UnregisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &UpgradePanel::OnFloorUnlock));
+    Send::UnregisterMsg(SendType::FreshMergeBtn, BroadcastCallBack::Of(this, &UpgradePanel::FreshMergeBtn));
+    Send::UnregisterMsg(SendType::FreshItemClick, BroadcastCallBack::Of(this, &UpgradePanel::FreshItemClick));
+    Send::UnregisterMsg(SendType::OnLandUnlock, BroadcastCallBack::Of(this, &UpgradePanel::OnLandUnlock));
+}
+
+void UpgradePanel::OnGemChange(const Args& /*o*/)
+{
+    for (const auto& entry : upgradeDic)
+    {
+        entry.second->OnGoldChange();
+    }
+}
+
+void UpgradePanel::OnFloorUnlock(const Args& /*o*/)
+{
+    Item(UpgradeType::Machine)->FloorUnlock();
+    Item(UpgradeType::Merge)->FloorUnlock();
+}
+
+void UpgradePanel::FreshMergeBtn(const Args& /*o*/)
+{
+    Item(UpgradeType::Machine)->FloorUnlock();
+    Item(UpgradeType::Merge)->FloorUnlock();
+}
+
+void UpgradePanel::FreshItemClick(const Args& o)
+{
+    const UpgradeType clicked = std::any_cast<UpgradeType>(o.at(0));
+    for (const auto& [kind, item] : upgradeDic)
+    {
+        if (kind != clicked)
+        {
+            item->HasClick = false;
+        }
+    }
+}
+
+void UpgradePanel::OnLandUnlock(const Args& /*o*/)
+{
+    Item(UpgradeType::Machine)->FreshUnlockState();
+    Item(UpgradeType::Land)->FreshUnlockState();
+}

@@ -1,0 +1,198 @@
+// Enemies on the board as the world view keeps them: spawn point, per-floor capacity, the gold enemy's
+// surplus, rewards, leaving a world and the hero-window freeze.
+#include "BoardFixture.h"
+
+#include "scene/Enemy.h"
+#include "scene/HeroView.h"
+
+#include <glm/geometric.hpp>
+
+class BoardEnemyTest : public BoardFixture
+{
+protected:
+    // Floor 1 with a portal of `level` on the first tile, risen.
+    void OneFloor(int level)
+    {
+        UnlockNextLand();
+        BuyFloor();
+        if (level > 1)
+        {
+            Floor(1).FloorUnlock(level);
+            FloorViewOf(1)->FreshUpgrade();
+        }
+        Seconds(1.2f);
+    }
+    static void Spawn(EnemyType type) { Send::SendMsg(SendType::CreateProduct, {1, type}); }
+    static int Living(EnemyType type)
+    {
+        int count = 0;
+        for (const Enemy* enemy : View().enemyList)
+        {
+            count += enemy->enemyType == type && !enemy->isDie ? 1 : 0;
+        }
+        return count;
+    }
+    static Enemy* First(EnemyType type)
+    {
+        for (Enemy* enemy : View().enemyList)
+        {
+            if (enemy->enemyType == type && !enemy->isDie)
+            {
+                return enemy;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(BoardEnemyTest, AnEnemyOfTheFloorsLevelAppearsAtItsPortalsSpawnPointFacingOut)
+{
+    OneFloor(3);
+    FloorView* floor = FloorViewOf(1);
+    ASSERT_EQ(floor->portalGO->name, "Portal_3(Clone)");
+    Spawn(EnemyType::Normal);
+    ASSERT_EQ(View().enemyList.size(), 1u);
+    Enemy* enemy = View().enemyList.front();
+    EXPECT_EQ(enemy->go->name, "Enemy_3(Clone)");
+    EXPECT_EQ(enemy->Trans->parent(), View().enemy.Get());
+    // On the spawn point, set down on the walkable ground below the tile.
+    const glm::vec3 at = enemy->Trans->position();
+    const glm::vec3 spawn = floor->spawnPos->position();
+    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(spawn.x, spawn.z)), 1e-4f);
+    EXPECT_LE(at.y, spawn.y + 1e-4f);
+    // Turned half round from the spawn point: it steps out of the portal's face.
+    EXPECT_LT(glm::dot(enemy->Trans->forward(), floor->spawnPos->forward()), -0.99f);
+    EXPECT_EQ(View().EnemyCount(&Floor(1)), 1);
+    // It walks out toward the hero.
+    const float before = glm::distance(enemy->Trans->position(), View().GetHeroPos());
+    Seconds(1.5f);
+    EXPECT_LT(glm::distance(enemy->Trans->position(), View().GetHeroPos()), before - 0.3f);
+}
+
+struct CapacityCase
+{
+    int level;
+    int capacity;
+};
+
+class CapacityTest : public BoardEnemyTest, public ::testing::WithParamInterface<CapacityCase>
+{
+};
+
+TEST_P(CapacityTest, AFloorHoldsAtMostItsLevelsCountOfLivingNormalEnemies)
+{
+    OneFloor(GetParam().level);
+    EXPECT_TRUE(WorldViewMgr::Instance().CanGetEnemy(&Floor(1))) << "a floor never counted has room";
+    // The floor's own production fills it; a timer that fires while it is full produces nothing.
+    MsgLog log({SendType::CreateProduct});
+    Seconds(3.0f * GetParam().capacity + 3.2f);
+    EXPECT_EQ(log.Count(SendType::CreateProduct), GetParam().capacity);
+    EXPECT_EQ(Living(EnemyType::Normal), GetParam().capacity);
+    EXPECT_EQ(View().EnemyCount(&Floor(1)), GetParam().capacity);
+    EXPECT_FALSE(WorldViewMgr::Instance().CanGetEnemy(&Floor(1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CapacityTest,
+                         ::testing::Values(CapacityCase{1, 1}, CapacityCase{2, 1}, CapacityCase{3, 2},
+                                           CapacityCase{4, 2}, CapacityCase{5, 3}, CapacityCase{8, 4},
+                                           CapacityCase{9, 4}));
+
+TEST_F(BoardEnemyTest, AGoldKillLetsTheFloorSendOneMoreThanItsLimitUntilItsCountReachesZero)
+{
+    OneFloor(3); // two at a time
+    Spawn(EnemyType::Normal);
+    Spawn(EnemyType::Normal);
+    ASSERT_FALSE(WorldViewMgr::Instance().CanGetEnemy(&Floor(1)));
+    Spawn(EnemyType::Gold);
+    EXPECT_EQ(View().EnemyCount(&Floor(1)), 2) << "gold enemies are never counted";
+    Enemy* gold = First(EnemyType::Gold);
+    ASSERT_NE(gold, nullptr);
+    const double goldBefore = CurrencyMgr::Instance().Gold();
+    gold->GetHit(1e6f);
+    EXPECT_EQ(View().EnemyCount(&Floor(1)), 1);
+    // A gold enemy pays double.
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold() - goldBefore, Floor(1).gain * 2.0);
+    ASSERT_TRUE(WorldViewMgr::Instance().CanGetEnemy(&Floor(1)));
+    Spawn(EnemyType::Normal);
+    EXPECT_EQ(Living(EnemyType::Normal), 3);
+    EXPECT_FALSE(WorldViewMgr::Instance().CanGetEnemy(&Floor(1)));
+    // Two deaths bring the count to 0 although one enemy still lives; then the limit is 2 again.
+    First(EnemyType::Normal)->GetHit(1e6f);
+    First(EnemyType::Normal)->GetHit(1e6f);
+    EXPECT_EQ(Living(EnemyType::Normal), 1);
+    EXPECT_EQ(View().EnemyCount(&Floor(1)), 0);
+    Spawn(EnemyType::Normal);
+    Spawn(EnemyType::Normal);
+    EXPECT_FALSE(WorldViewMgr::Instance().CanGetEnemy(&Floor(1)));
+    EXPECT_EQ(Living(EnemyType::Normal), 3);
+}
+
+TEST_F(BoardEnemyTest, AKillDuringDoubleIncomePaysTwiceAndAGoldKillFourTimesWithPlusTexts)
+{
+    OneFloor(2);
+    ADTimeMgr::Instance().DoubleIncome = true;
+    Spawn(EnemyType::Normal);
+    Spawn(EnemyType::Gold);
+    const double gold0 = CurrencyMgr::Instance().Gold();
+    const double gem0 = CurrencyMgr::Instance().Gem();
+    First(EnemyType::Normal)->GetHit(1e6f);
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold() - gold0, Floor(1).gain * 2.0);
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gem() - gem0, std::nearbyint(Floor(1).gem * 2.0));
+    const double gold1 = CurrencyMgr::Instance().Gold();
+    First(EnemyType::Gold)->GetHit(1e6f);
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold() - gold1, Floor(1).gain * 4.0);
+    EXPECT_EQ(View().earnProxyList.size(), 4u) << "a gold and a gem text per kill";
+    // The texts retire after 2 s and the dead leave the board once their fall is over (the floor
+    // meanwhile sends its next enemy).
+    Seconds(4.0f);
+    EXPECT_TRUE(View().earnProxyList.empty());
+    for (const Enemy* enemy : View().enemyList)
+    {
+        EXPECT_FALSE(enemy->isDie);
+    }
+    EXPECT_LE(View().enemyList.size(), 1u);
+}
+
+TEST_F(BoardEnemyTest, LeavingAWorldWithEnemiesAliveReturnsThemAndAReturnStartsEveryCountAtZero)
+{
+    OneFloor(3);
+    Spawn(EnemyType::Normal);
+    Spawn(EnemyType::Normal);
+    ASSERT_FALSE(WorldViewMgr::Instance().CanGetEnemy(&Floor(1)));
+    WorldMgr::Instance().ChangeWorld(2);
+    WorldMgr::Instance().ChangeWorld(1);
+    EXPECT_TRUE(View().enemyList.empty());
+    EXPECT_EQ(View().EnemyCount(&Floor(1)), 0);
+    EXPECT_TRUE(WorldViewMgr::Instance().CanGetEnemy(&Floor(1)));
+    EXPECT_GE(InstantiateMgr::Instance().ParkedCount("Enemy_3"), 2);
+}
+
+TEST_F(BoardEnemyTest, TheHeroWindowHoldsTheBoardStillAndClosingItLetsItGoOn)
+{
+    OneFloor(1);
+    Spawn(EnemyType::Normal);
+    Seconds(0.3f);
+    Enemy* enemy = View().enemyList.front();
+    Send::SendMsg(SendType::OnHeroUpgradeOpen, {true});
+    Seconds(0.2f);
+    const glm::vec3 held = enemy->Trans->position();
+    const float timer = Floor(1).curTime();
+    Seconds(1.0f);
+    EXPECT_LT(glm::distance(enemy->Trans->position(), held), 1e-3f);
+    EXPECT_FLOAT_EQ(Floor(1).curTime(), timer);
+    Send::SendMsg(SendType::OnHeroUpgradeOpen, {false});
+    Seconds(1.0f);
+    EXPECT_GT(glm::distance(enemy->Trans->position(), held), 0.2f);
+    EXPECT_GT(Floor(1).curTime(), timer);
+}
+
+TEST_F(BoardEnemyTest, AWorldWithoutAnUnlockedFloorLeavesItsHeroStandingStill)
+{
+    ASSERT_NE(View().heroView, nullptr);
+    EXPECT_EQ(View().heroView->go->name, "Hero(Clone)");
+    EXPECT_EQ(View().heroView->Trans->parent(), View().hero.Get());
+    const glm::vec3 at = View().GetHeroPos();
+    Seconds(2.0f);
+    EXPECT_EQ(View().GetHeroPos(), at);
+    EXPECT_TRUE(View().enemyList.empty());
+}
