@@ -1,5 +1,7 @@
 #include "ui/windows/WorldUpgradeWindow/WorldUpgradeWindow.h"
 
+#include "ui/windows/MainWindow/MainWindow.h"
+
 #include "core/GameStateMgr.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
@@ -143,12 +145,23 @@ void WorldUpgradeWindow::FreshColor(bool met)
 void WorldUpgradeWindow::OnCloseClick()
 {
     WindowMgr::Instance().CloseWindow<WorldUpgradeWindow>();
+    if (MainWindow* main = MainWindow::Instance())
+    {
+        main->OnWorldUpgradeClose();
+    }
 }
 
 void WorldUpgradeWindow::OnUpgradeClick()
 {
     // The button only takes taps while every requirement is met.
-    WindowMgr::Instance().CloseWindow("MainWindow");
+    if (MainWindow* main = MainWindow::Instance())
+    {
+        if (main->FingerShown() && main->upgradeType == UpgradeType::World)
+        {
+            main->HideFinger();
+        }
+    }
+    WindowMgr::Instance().CloseWindow<MainWindow>();
     UpgradeMgr::Instance().WorldUpgrade();
     CurrencyMgr::Instance().SetGold(0.0);
     CurrencyMgr::Instance().SetGem(0.0);
