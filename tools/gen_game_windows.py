@@ -112,7 +112,8 @@ def write(rel, data):
 
 
 def title(value, y, size=54):
-    return label("txtTitle", value, size, at(0, y, 560, 80, [0.5, 1]), GOLD)
+    # Best fit within the width the close button leaves free.
+    return label("txtTitle", value, size, at(0, y, 480, 80, [0.5, 1]), GOLD, best=True)
 
 
 # ------------------------------------------------------------------ world selection
@@ -161,7 +162,7 @@ def stage(name, x, first):
         label("txtCoin", "X1", 44, at(40, 80, 150, 64), WHITE, "MiddleLeft"),
         node("imgGemIcon", at(-70, -10, 64, 64), [sprite("icon_gem")]),
         label("txtGem", "X1", 44, at(40, -10, 150, 64), WHITE, "MiddleLeft"),
-        node("imgLandIcon", at(-70, -110, 60, 60), [panel("#5DBB46", 12, 4, "#3F9E35", raycast=False)]),
+        node("imgLandIcon", at(-70, -110, 64, 64), [sprite("icon_land")]),
         label("txtLand", "6\nMax", 34, at(40, -110, 150, 96), WHITE, "MiddleLeft"),
         label("txtMax", "MAX", 72, at(0, -10, 240, 120), GOLD, active=False),
     ]
@@ -181,11 +182,11 @@ def world_upgrade_window():
                          [label("txtGem", "0/50K", 38, at(120, 0, 170, 56), WHITE, "MiddleLeft")])])
     bg = node("bg", at(0, 0, 680, 1000), [panel()], [
         title("LEVEL UP WORLD", -60, 50),
-        label("txtInfo", "Earn enough and buy every land to reach the next stage.\nGold, gems and upgrades start again.",
+        label("txtInfo", "Earn enough and buy every land to move on.\nGold, gems and upgrades start again.",
               26, at(0, -150, 600, 90, [0.5, 1]), "#C9D3F2", bold=False, shadow=False, best=True),
         close_button(x=-20, y=-20, anchor=[1, 1]),
-        node("Stage", at(0, 70, 640, 400), None, [stage("Stage_1", -165, True), stage("Stage_2", 165, False)]),
-        label("txtArrow", "\u2192", 64, at(0, 70, 60, 80), GOLD),
+        node("Stage", at(0, 40, 640, 400), None, [stage("Stage_1", -165, True), stage("Stage_2", 165, False)]),
+        label("txtArrow", "\u2192", 64, at(0, 40, 60, 80), GOLD),
         upgrade,
     ])
     write("Win_WorldUpgradeWindow", window("WorldUpgradeWindow", [bg], {"closeOnEmpty": False}))
@@ -208,7 +209,7 @@ def ad_window():
               WHITE, bold=False),
         label("txtCoin", "0", 72, at(0, -90, 560, 90), GOLD),
         node("txtGem", at(0, -170, 400, 60), text("0", 40, "#5FD0FF"),
-             [node("Icon", at(-130, 0, 52, 52), [sprite("icon_gem")])]),
+             [node("Icon", at(-80, 0, 52, 52), [sprite("icon_gem")])]),
         label("txtIncome", "Every payment counts double\nfor 5 minutes", 34, at(0, -110, 560, 120), WHITE, bold=False),
         watch("btnSpeed"), watch("btnCoin"), watch("btnIncome"),
     ])
@@ -258,7 +259,7 @@ def setting_window():
 def offline_window():
     bg = node("BG", stretch(), [panel()], [
         title("WELCOME BACK!", -60, 54),
-        label("txtInfo", "Your portals kept working while you were away.", 30, at(0, -140, 580, 60, [0.5, 1]),
+        label("txtInfo", "Your portals worked while you were away.", 30, at(0, -140, 580, 60, [0.5, 1]),
               "#C9D3F2", bold=False, shadow=False, best=True),
         node("missionsBg", at(0, 60, 520, 200), [panel(NAVY, 30, 4, GOLD, raycast=False)], [
             node("Icon", at(-170, 0, 120, 120), [sprite("coin_32")]),
@@ -273,7 +274,7 @@ def offline_window():
 
 # ------------------------------------------------------------------ rating prompt
 def rate_window():
-    stars = [node(f"Star_{k}", at(-140 + 70 * k, 40, 64, 64), text("\u2605", 72, GOLD)) for k in range(5)]
+    stars = [node(f"Star_{k}", at(-160 + 80 * k, 10, 80, 80), text("\u2605", 88, GOLD)) for k in range(5)]
     bg = node("imgBG", at(0, 0, 620, 620), [panel()], [
         title("ENJOYING THE GAME?", -60, 46),
         label("txtInfo", "Would you rate it in the store?\nIt helps a lot.", 32, at(0, 150, 560, 100), "#C9D3F2",
