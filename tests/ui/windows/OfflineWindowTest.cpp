@@ -116,3 +116,17 @@ TEST_F(OfflineWindowTest, ASecondReturnWhileTheOfferWaitsAddsToIt)
     EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold() - gold, 10000.0);
     EXPECT_EQ(OfflineWindow::reward(), 0.0);
 }
+
+TEST_F(OfflineWindowTest, AnyCloseOfTheWindowPaysTheOfferOnce)
+{
+    Boot();
+    SetIncome(10.0);
+    Away(600);
+    ASSERT_TRUE(IsOpen("OfflineWindow"));
+    const double gold = CurrencyMgr::Instance().Gold();
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
+    EXPECT_FALSE(IsOpen("OfflineWindow"));
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold() - gold, 6000.0);
+    Seconds(1.5f);
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold() - gold, 6000.0);
+}

@@ -90,6 +90,11 @@ void OfflineWindow::ClearMsg()
     }
 }
 
+void OfflineWindow::OnPreClose()
+{
+    Collect(1.0);
+}
+
 void OfflineWindow::OnCloseClick()
 {
     Collect(1.0);

@@ -29,6 +29,8 @@ public:
     void InitCtrl() override;
     void InitMsg() override;
     void ClearMsg() override;
+    // A close from elsewhere (a change of game state) pays the waiting offer once as well.
+    void OnPreClose() override;
 
     void OnCloseClick();
     void OnADClick();
