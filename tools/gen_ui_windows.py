@@ -249,28 +249,28 @@ TIERS = [WOOD, IRON, STEEL, GOLDEN, CRYSTAL]
 def hero_row(kind, label, icon, y):
     return node(kind, rect((0, y), (660, 140)), [panel(PANEL, 28, 4, PANEL_EDGE), button()], [
         node("icon", rect((62, 0), (100, 100), anchor=(0, 0.5)), [sprite(icon)]),
-        node("txtName", rect((130, 28), (220, 44), anchor=(0, 0.5), pivot=(0, 0.5)),
-             [text(label, 32, align="MiddleLeft"), outline()]),
+        node("txtName", rect((126, 28), (170, 44), anchor=(0, 0.5), pivot=(0, 0.5)),
+             [text(label, 30, align="MiddleLeft"), outline()]),
         node("imgBG", STRETCH, None, [
-            node("imgLevelBG", rect((130, -28), (150, 48), anchor=(0, 0.5), pivot=(0, 0.5)), [panel(DEEP, 24, raycast=False)], [
+            node("imgLevelBG", rect((126, -28), (150, 48), anchor=(0, 0.5), pivot=(0, 0.5)), [panel(DEEP, 24, raycast=False)], [
                 node("txtLv", rect((16, 0), (60, 40), anchor=(0, 0.5), pivot=(0, 0.5)), [text("LV", 26, MUTED, "MiddleLeft")]),
                 node("txtLevel", rect((-16, 0), (80, 40), anchor=(1, 0.5), pivot=(1, 0.5)),
                      [text("0", 30, align="MiddleRight")]),
                 node("imgLevelLock", rect((10, 0), (36, 36), anchor=(1, 0.5), pivot=(0, 0.5)), [sprite("lock")]),
             ]),
-            node("Value", rect((-10, 0), (200, 80)), None, [
-                node("PreValue", rect((-62, 0), (90, 70)), [text("0", 44, align="MiddleRight"), outline()]),
-                node("arrow", rect((0, 0), (40, 70)), [text("\u2192", 40, GOLD)]),
-                node("CurValue", rect((62, 0), (90, 70)), [text("0", 44, GREEN, "MiddleLeft"), outline()]),
+            node("Value", rect((62, 0), (200, 80)), None, [
+                node("PreValue", rect((-64, 0), (90, 70)), [text("0", 40, align="MiddleRight"), outline()]),
+                node("arrow", rect((0, 0), (34, 70)), [text("\u2192", 32, GOLD)]),
+                node("CurValue", rect((64, 0), (90, 70)), [text("0", 40, GREEN, "MiddleLeft"), outline()]),
             ]),
             node("imgLock", STRETCH, [panel(DIM, 28, raycast=False)]),
-            node("imgBG", rect((-16, 0), (176, 92), anchor=(1, 0.5), pivot=(1, 0.5)), [panel(DEEP, 30, 3, GOLD_DARK, raycast=False)], [
+            node("imgBG", rect((-16, 0), (160, 92), anchor=(1, 0.5), pivot=(1, 0.5)), [panel(DEEP, 30, 3, GOLD_DARK, raycast=False)], [
                 node("imgCoin", rect((34, 0), (52, 52), anchor=(0, 0.5)), [sprite("coin_32")]),
                 node("txtCoin", rect((28, 0), (-64, 0), anchor=(0, 0), anchor_max=(1, 1)), [text("0", 34), outline()]),
                 node("imgCoinLock", rect((34, 0), (44, 44), anchor=(0, 0.5)), [sprite("lock")]),
             ]),
         ]),
-        node("btnAD", rect((-16, 0), (176, 92), anchor=(1, 0.5), pivot=(1, 0.5)), [panel(GREEN, 30, 4, GREEN_DARK), button()], [
+        node("btnAD", rect((-16, 0), (160, 92), anchor=(1, 0.5), pivot=(1, 0.5)), [panel(GREEN, 30, 4, GREEN_DARK), button()], [
             node("icon", rect((34, 0), (52, 52), anchor=(0, 0.5)), [sprite("icon_ad")]),
             node("txtFree", rect((28, 0), (-64, 0), anchor=(0, 0), anchor_max=(1, 1)), [text("FREE", 32), outline(GREEN_DARK)]),
         ], active=False),
@@ -284,8 +284,9 @@ def mesh(name, shape, colour, position, scale, rotation=(0, 0, 0)):
             "components": [{"type": "MeshRenderer", "mesh": shape, "color": colour}]}
 
 
-def group(name, position=(0, 0, 0), children=None, components=None, tag=None, rotation=(0, 0, 0)):
-    out = {"name": name, "layer": 5, "transform": {"position": list(position), "rotation": list(rotation)}}
+def group(name, position=(0, 0, 0), children=None, components=None, tag=None, rotation=(0, 0, 0), scale=1.0):
+    out = {"name": name, "layer": 5,
+           "transform": {"position": list(position), "rotation": list(rotation), "scale": [scale] * 3}}
     if tag:
         out["tag"] = tag
     if components:
@@ -349,7 +350,7 @@ def hero_model():
         "sizeOverLifetime": {"enabled": True, "start": 1, "end": 0.2},
     }]}
     hero = group("HeroModel", (0, 80, 0), [
-        group("Figure", rotation=(8, -28, 0), children=body + [
+        group("Figure", rotation=(8, -28, 0), scale=1.2, children=body + [
             group("Weapon", children=swords, components=[{"type": "EquipModel", "upgradeType": "Power"}]),
             group("Shield", children=shields, components=[{"type": "EquipModel", "upgradeType": "Defence"}]),
             group("Armour", children=armour, components=[{"type": "EquipModel", "upgradeType": "Health"}]),
@@ -374,7 +375,7 @@ def hero_window():
              [node("txtX", STRETCH, [text("X", 44), outline("#8E1F1F")])]),
     ])
     bg = node("bg", STRETCH, [panel(NIGHT, 44, 5, GOLD)], [
-        node("txtTitle", rect((0, -120), (400, 60), anchor=(0.5, 1)), [text("HERO", 48, GOLD), outline("#5A3A00", (3, -3))]),
+        node("txtTitle", rect((0, -150), (400, 56), anchor=(0.5, 1)), [text("HERO", 44, GOLD), outline("#5A3A00", (3, -3))]),
         node("UpgradePanel", rect((0, 20), (660, 450), anchor=(0.5, 0), pivot=(0.5, 0)), None,
              [hero_row(kind, label, icon, y) for (kind, label, icon), y in zip(ROWS, (-150, 0, 150))]),
     ])

@@ -59,7 +59,7 @@ void MainWindow::InitCtrl()
     flyRewardProxy = std::make_unique<FlyRewardProxy>(node ? node->gameObject() : nullptr);
     node = transform()->Find("Finger");
     Finger = node ? node->gameObject() : nullptr;
-    StartFingerPoke();
+    StartFingerPoke(false);
     node = transform()->Find("UpgradePanel");
     upgradePanel = std::make_unique<UpgradePanel>(node ? node->gameObject() : nullptr);
     tapFX = Util::GetChildControl<ParticleSystem>(root, "TapFX");
@@ -82,7 +82,7 @@ void MainWindow::InitCtrl()
     }
 }
 
-void MainWindow::StartFingerPoke()
+void MainWindow::StartFingerPoke(bool mirrored)
 {
     Transform* hand = Finger ? Finger->transform()->Find("imgFinger") : nullptr;
     if (!hand)
@@ -91,9 +91,10 @@ void MainWindow::StartFingerPoke()
     }
     // The hand leans back along its own pointing direction and pokes the target, forever, in real
     // time so that it keeps moving while the board stands still.
-    const glm::vec3 tip = hand->localPosition();
-    hand->SetLocalPosition(tip + glm::vec3(fingerPullBack, -2.0f * fingerPullBack, 0.0f));
-    fingerTween = Tween::LocalMove(hand, tip, 0.45f);
+    fingerTween.Kill();
+    const float side = mirrored ? -1.0f : 1.0f;
+    hand->SetLocalPosition(glm::vec3(side * fingerPullBack, -2.0f * fingerPullBack, 0.0f));
+    fingerTween = Tween::LocalMove(hand, glm::vec3(0.0f), 0.45f);
     fingerTween.SetEase(Ease::InOutQuad).SetLoops(-1, true).SetUpdate(true);
 }
 
@@ -243,9 +244,11 @@ void MainWindow::OnGoldChange(const Args& /*o*/)
         tip->SetActive(UpgradeMgr::Instance().HeroUpgradeCheck());
     }
     WorldGuideCheck();
-    HeroUpgradeWindow* hero = HeroUpgradeWindow::Instance();
-    const bool heroOpen = hero && hero->gameObject()->activeSelf();
-    if (!heroOpen)
+    // Asked without making the hero window: one never made is not shown.
+    const auto hero = WindowMgr::Instance().allList.find(TypeName<HeroUpgradeWindow>());
+    const bool heroShown = hero != WindowMgr::Instance().allList.end() && hero->second.Get() &&
+                           hero->second->gameObject()->activeSelf();
+    if (!heroShown)
     {
         HeroGuideCheck();
     }
@@ -354,7 +357,25 @@ void MainWindow::FreshFingerPos(const Args& o)
         Finger->transform()->SetParent(target, true);
         upgradeType = type;
         Finger->transform()->SetLocalPosition(glm::vec3(0.0f));
+        FaceFingerInward();
     }
+}
+
+void MainWindow::FaceFingerInward()
+{
+    Transform* hand = Finger->transform()->Find("imgFinger");
+    if (!hand)
+    {
+        return;
+    }
+    // The hand reaches down and to the right of the tip; next to the right edge it reaches left.
+    const float x = Finger->transform()->position().x * 100.0f;
+    const bool mirrored = x > fingerMirrorFrom;
+    hand->SetLocalScale(glm::vec3(mirrored ? -1.0f : 1.0f, 1.0f, 1.0f));
+    glm::vec3 angles = hand->localEulerAngles();
+    angles.z = (mirrored ? -1.0f : 1.0f) * std::abs(angles.z);
+    hand->SetLocalEulerAngles(angles);
+    StartFingerPoke(mirrored);
 }
 
 void MainWindow::OnLandUnlock(const Args& /*o*/)

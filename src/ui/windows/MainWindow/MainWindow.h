@@ -71,9 +71,12 @@ public:
     std::string skillBGShadowLightColor = "#FF5F00";
     std::string skillBGGreyColor = "#BFBFBF";
     std::string skillBGShadowGeryColor = "#FFFFFF";
-    // How far (interface units, along x; twice as far down) the guide finger leans back between pokes.
+    // How far (interface units, sideways; twice as far down) the guide finger leans back between pokes;
+    // its tip is the node's origin.
     float fingerPullBack = 10.0f;
     TweenHandle fingerTween;
+    // Targets right of this interface x get the hand mirrored, so that it stays on screen.
+    float fingerMirrorFrom = 275.0f;
 
     void InitCtrl() override;
     void OnPreOpen() override {}
@@ -114,7 +117,8 @@ public:
     bool FingerShown() const;
 
 private:
-    void StartFingerPoke();
+    void StartFingerPoke(bool mirrored);
+    void FaceFingerInward();
     void WorldGuideCheck();
     void HeroGuideCheck();
     void FreshTopBar();

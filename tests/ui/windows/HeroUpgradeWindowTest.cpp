@@ -1,0 +1,156 @@
+// The hero upgrade window over a real board: the world standing still, rows and their ad offer, the
+// gold and gem refreshes, equipment by level and the model's fit to the screen.
+#include "WindowsFixture.h"
+
+#include "scene/CameraMgr.h"
+
+#include "engine/core/RectTransform.h"
+
+namespace
+{
+class HeroUpgradeWindowTest : public WindowsFixture
+{
+protected:
+    void SetUp() override
+    {
+        WindowsFixture::SetUp();
+        OpenMain();
+        BuyLand();
+        Tap(Item(UpgradeType::Machine));
+    }
+};
+} // namespace
+
+TEST_F(HeroUpgradeWindowTest, TheBoardStandsStillWhileTheWindowIsOpen)
+{
+    Seconds(1.0f);
+    FloorInfo& floor = Floor(1);
+    OpenHero();
+    EXPECT_TRUE(WorldMgr::Instance().isOnHeroUpgrade);
+    const float timer = floor.curTime();
+    const float skill = ADTimeMgr::Instance().curSkillTime;
+    Seconds(5.0f);
+    EXPECT_EQ(floor.curTime(), timer);
+    EXPECT_EQ(ADTimeMgr::Instance().curSkillTime, skill);
+
+    HeroUpgradeWindow::Instance()->btnClose->Press();
+    Seconds(0.5f);
+    EXPECT_FALSE(WorldMgr::Instance().isOnHeroUpgrade);
+    EXPECT_FALSE(WindowMgr::Instance().IsOpen("HeroUpgradeWindow"));
+    Seconds(1.0f);
+    EXPECT_NE(floor.curTime(), timer) << "production goes on";
+}
+
+TEST_F(HeroUpgradeWindowTest, AFirstHeroStepAlreadyArmsTheAdOfferAndClearsTheOthers)
+{
+    SetGems(150);
+    Tap(Item(UpgradeType::Income));
+    ASSERT_TRUE(Item(UpgradeType::Income).HasClick);
+    SetGold(10);
+    OpenHero();
+    HeroUpgradePanel& power = Row(UpgradeType::Power);
+    HeroUpgradePanel& health = Row(UpgradeType::Health);
+    health.HasClick = true;
+    power.btnUpgrade->Press(); // costs 1
+    EXPECT_EQ(UpgradeMgr::Instance().GetLevel(UpgradeType::Power), 1);
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), 9.0);
+    EXPECT_TRUE(power.HasClick) << "a positive price arms the offer";
+    EXPECT_FALSE(health.HasClick);
+    EXPECT_FALSE(Item(UpgradeType::Income).HasClick) << "the panel's lines lose theirs too";
+    EXPECT_EQ(power.state, UpgradeState::AD) << "25 gold is out of reach";
+    EXPECT_TRUE(Shown(power.btnAD));
+    EXPECT_EQ(power.txtLevel->text(), "1");
+    EXPECT_EQ(power.txtPreValue->text(), "2");
+    EXPECT_EQ(power.txtCurValue->text(), "3");
+    EXPECT_EQ(WorldMgr::Instance().GetCurrentWorldInfo()->heroInfo->damage, 2.0f);
+
+    power.btnAD->Press();
+    Seconds(0.5f);
+    EXPECT_EQ(UpgradeMgr::Instance().GetLevel(UpgradeType::Power), 2) << "the watched ad paid";
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), 9.0);
+    EXPECT_FALSE(power.HasClick);
+}
+
+TEST_F(HeroUpgradeWindowTest, GoldRefreshesTheRowsAndGemsOnlyTheGemText)
+{
+    HeroUpgradeWindow& window = OpenHero();
+    HeroUpgradePanel& power = Row(UpgradeType::Power);
+    EXPECT_FALSE(power.btnUpgrade->interactable());
+    EXPECT_TRUE(Shown(power.imgLock));
+    EXPECT_EQ(power.txtMoney->color(), ToolMgr::Instance().HexToColor("#FF4949"));
+    SetGold(30);
+    EXPECT_EQ(window.txtCoin->text(), "30");
+    EXPECT_TRUE(power.btnUpgrade->interactable());
+    EXPECT_FALSE(Shown(power.imgLock));
+    EXPECT_EQ(power.txtMoney->color(), ToolMgr::Instance().HexToColor("#FFFFFF"));
+    SetGems(7);
+    EXPECT_EQ(window.txtGem->text(), "7");
+    EXPECT_EQ(window.txtCoin->text(), "30");
+}
+
+TEST_F(HeroUpgradeWindowTest, EquipmentFollowsTheLevelsInStepsOfFive)
+{
+    HeroUpgradeWindow& window = OpenHero();
+    ASSERT_EQ(window.equipDic.size(), 3u);
+    const auto shownArmour = [&window]
+    {
+        int slots = 0;
+        for (const auto& [slot, pieces] : window.armourDic)
+        {
+            slots += !pieces.empty() && pieces.front()->gameObject()->activeSelf() ? 1 : 0;
+        }
+        return slots;
+    };
+    const auto shownVariant = [&window](UpgradeType type)
+    {
+        for (const auto& [kind, variants] : window.equipDic)
+        {
+            if (kind == type)
+            {
+                int shown = -1;
+                for (size_t i = 0; i < variants.size(); ++i)
+                {
+                    if (variants[i]->gameObject()->activeSelf())
+                    {
+                        EXPECT_EQ(shown, -1) << "exactly one variant";
+                        shown = static_cast<int>(i);
+                    }
+                }
+                return shown;
+            }
+        }
+        return -2;
+    };
+    for (const auto& [level, slots] : {std::pair{4, 0}, {5, 1}, {9, 1}, {10, 2}, {25, 5}})
+    {
+        UpgradeMgr::Instance().GetUpgradeItem(UpgradeType::Health)->SetLevel(level);
+        window.FreshEquip();
+        EXPECT_EQ(shownArmour(), slots) << "Health level " << level;
+    }
+    for (const auto& [level, variant] : {std::pair{0, 0}, {5, 1}, {100, 4}})
+    {
+        UpgradeMgr::Instance().GetUpgradeItem(UpgradeType::Power)->SetLevel(level);
+        window.FreshEquip();
+        EXPECT_EQ(shownVariant(UpgradeType::Power), variant) << "Power level " << level;
+    }
+}
+
+TEST_F(HeroUpgradeWindowTest, TheModelSitsLowerAndLargerOnNarrowScreens)
+{
+    struct Case
+    {
+        float radio;
+        glm::vec2 pos;
+        float scale;
+    };
+    for (const Case& c : {Case{0.5625f, {0.0f, -63.0f}, 1.0f}, Case{0.7f, {0.0f, -63.0f}, 1.0f},
+                          Case{0.75f, {0.0f, 0.0f}, 0.7f}})
+    {
+        CameraMgr::Instance().radio = c.radio;
+        HeroUpgradeWindow& window = OpenHero();
+        EXPECT_EQ(window.modelRect->anchoredPosition(), c.pos) << c.radio;
+        EXPECT_FLOAT_EQ(window.model->localScale().x, c.scale) << c.radio;
+        WindowMgr::Instance().CloseWindow<HeroUpgradeWindow>();
+        Seconds(0.5f);
+    }
+}

@@ -1,0 +1,218 @@
+// Main window over a real board: the top bar and buttons of a new game, land progress and the map
+// button, the guide finger's rules, skill colours, flying coins and the tap effect.
+#include "WindowsFixture.h"
+
+#include "core/ToolMgr.h"
+#include "data/RefWorldLevel.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/ui/InterfaceSpace.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/Shadow.h"
+#include "scene/FxCoinProxy.h"
+
+namespace
+{
+class MainWindowTest : public WindowsFixture
+{
+};
+
+bool SameColour(const Color& a, const std::string& hex)
+{
+    const Color b = ToolMgr::Instance().HexToColor(hex);
+    return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f;
+}
+} // namespace
+
+TEST_F(MainWindowTest, ANewGameHidesTheTopBarAndTheHeroAndSkillButtons)
+{
+    MainWindow& main = OpenMain();
+    EXPECT_FALSE(main.moneyBG->activeSelf());
+    EXPECT_FALSE(main.timeBG->activeSelf());
+    EXPECT_FALSE(main.btnSkill->gameObject()->activeSelf());
+    EXPECT_FALSE(main.btnUpgrade->gameObject()->activeSelf());
+    EXPECT_EQ(main.txtNum->text(), "0/6");
+    EXPECT_EQ(FingerTarget(), "Land");
+
+    BuyLand();
+    EXPECT_TRUE(main.moneyBG->activeSelf()) << "the first tile shows the top bar";
+    EXPECT_TRUE(main.timeBG->activeSelf());
+    EXPECT_EQ(main.txtNum->text(), "1/6");
+    EXPECT_FLOAT_EQ(main.imgFill->fillAmount(), 1.0f / 6.0f);
+    Tap(Item(UpgradeType::Machine));
+    EXPECT_TRUE(main.btnSkill->gameObject()->activeSelf()) << "the first portal shows the skill button";
+    EXPECT_TRUE(main.btnUpgrade->gameObject()->activeSelf());
+}
+
+TEST_F(MainWindowTest, TheLastTileShowsTheMapButtonUnlessTheWorldLevelIsTheLast)
+{
+    MainWindow& main = OpenMain();
+    SetGems(1e6);
+    for (int i = 0; i < 5; ++i)
+    {
+        BuyLand();
+        EXPECT_FALSE(main.btnMap->gameObject()->activeSelf()) << i + 1 << " tiles";
+    }
+    BuyLand();
+    EXPECT_EQ(main.txtNum->text(), "6/6");
+    EXPECT_TRUE(main.btnMap->gameObject()->activeSelf());
+
+    UpgradeMgr::Instance().SetWorldLevel(6);
+    main.FreshLandProgress();
+    EXPECT_FALSE(main.btnMap->gameObject()->activeSelf()) << "no level above the last";
+    UpgradeMgr::Instance().SetWorldLevel(1);
+}
+
+TEST_F(MainWindowTest, TheFirstGuideRequestWinsUntilTheFingerIsHidden)
+{
+    MainWindow& main = OpenMain();
+    ASSERT_EQ(FingerTarget(), "Land");
+    Transform* machine = Item(UpgradeType::Machine).btnUpgrade->transform();
+    Transform* income = Item(UpgradeType::Income).btnUpgrade->transform();
+    Send::SendMsg(SendType::FreshFingerPos, {machine, UpgradeType::Machine, true});
+    EXPECT_EQ(FingerTarget(), "Land");
+    EXPECT_EQ(main.upgradeType, UpgradeType::Land);
+
+    main.HideFinger();
+    Send::SendMsg(SendType::FreshFingerPos, {machine, UpgradeType::Machine, true});
+    Send::SendMsg(SendType::FreshFingerPos, {income, UpgradeType::Income, true});
+    EXPECT_EQ(FingerTarget(), "Machine");
+    EXPECT_EQ(main.upgradeType, UpgradeType::Machine);
+    EXPECT_EQ(main.Finger->transform()->localPosition(), glm::vec3(0.0f)) << "on the target's pivot";
+}
+
+TEST_F(MainWindowTest, TheFingerIsNeverShownOutsideWorldOneOrAboveWorldLevelOne)
+{
+    struct Case
+    {
+        int world;
+        int level;
+        bool shown;
+    };
+    for (const Case& c : {Case{1, 1, true}, Case{2, 1, false}, Case{1, 2, false}, Case{3, 4, false}})
+    {
+        MainWindow& main = OpenMain();
+        main.HideFinger();
+        WorldMgr::Instance().SetCurrentWorldID(c.world);
+        UpgradeMgr::Instance().SetWorldLevel(c.level);
+        Send::SendMsg(SendType::FreshFingerPos,
+                      {Item(UpgradeType::Land).btnUpgrade->transform(), UpgradeType::Land, true});
+        EXPECT_EQ(main.FingerShown(), c.shown) << "world " << c.world << ", level " << c.level;
+        WorldMgr::Instance().SetCurrentWorldID(1);
+        UpgradeMgr::Instance().SetWorldLevel(1);
+        WindowMgr::Instance().CloseWindow<MainWindow>();
+    }
+}
+
+TEST_F(MainWindowTest, ReopeningHidesTheFingerAndAsksEveryGuideAgain)
+{
+    MainWindow& main = OpenMain();
+    BuyLand();
+    Tap(Item(UpgradeType::Machine));
+    SetGold(5);
+    EXPECT_EQ(FingerTarget(), "btnUpgrade") << "gold for a first hero step";
+    EXPECT_TRUE(main.tip->activeSelf());
+    EXPECT_EQ(main.upgradeType, UpgradeType::Power);
+
+    WindowMgr::Instance().CloseWindow<MainWindow>();
+    main.Finger->SetActive(true); // whatever it was left as
+    SetGold(0);
+    OpenMain();
+    EXPECT_FALSE(main.FingerShown()) << "no guide holds: the land is taken, no gold, no gems";
+    EXPECT_FALSE(main.tip->activeSelf());
+}
+
+TEST_F(MainWindowTest, TheSkillIsGreyAfterOpeningUntilItIsReady)
+{
+    MainWindow& main = OpenMain();
+    BuyLand();
+    Tap(Item(UpgradeType::Machine));
+    EXPECT_TRUE(SameColour(main.imgSkill->color(), main.skillGreyColor));
+    EXPECT_TRUE(SameColour(main.imgSkillBG->color(), main.skillBGGreyColor));
+    EXPECT_TRUE(SameColour(main.shadowSkill->effectColor(), main.skillShadowGreyColor));
+    EXPECT_TRUE(SameColour(main.outSkillBG->effectColor(), main.skillBGShadowGeryColor));
+    EXPECT_FALSE(main.btnSkill->enabled()) << "the cooldown has started";
+
+    // The last moments of the cooldown (a minute of fighting could cost the hero his life and
+    // restart it).
+    ADTimeMgr::Instance().curSkillTime = 0.1f;
+    Seconds(0.2f);
+    EXPECT_TRUE(main.btnSkill->enabled());
+    EXPECT_TRUE(SameColour(main.imgSkill->color(), main.skillLightColor));
+    EXPECT_TRUE(SameColour(main.outSkillBG->effectColor(), main.skillBGShadowLightColor));
+    EXPECT_FLOAT_EQ(main.imgProgress->fillAmount(), 0.0f);
+
+    main.btnSkill->Press();
+    EXPECT_TRUE(ADTimeMgr::Instance().IsUseSkill);
+    EXPECT_FALSE(main.btnSkill->enabled());
+    Seconds(7.5f);
+    EXPECT_NEAR(main.imgProgress->fillAmount(), 0.5f, 0.02f) << "the active phase fills up";
+}
+
+TEST_F(MainWindowTest, FlyingCoinsSpawnOnePerCoinUnderTheNormalCanvas)
+{
+    MainWindow& main = OpenMain();
+    Transform* layer = UIRootTwoD::Instance()->normalCanvas->transform();
+    const auto flying = [layer]
+    {
+        int count = 0;
+        for (Transform* child : layer->Children())
+        {
+            count +=
+                child->gameObject()->activeSelf() && child->gameObject()->GetComponent<FxCoinProxy>() ? 1 : 0;
+        }
+        return count;
+    };
+    Send::SendMsg(SendType::ShowFlyCoin, {CurrencyType::Cash, glm::vec3(0.0f, 0.0f, 100.0f), 0});
+    EXPECT_EQ(flying(), 0);
+    Send::SendMsg(SendType::ShowFlyCoin, {CurrencyType::Cash, glm::vec3(0.0f, 0.0f, 100.0f), 3});
+    EXPECT_EQ(flying(), 3);
+    Seconds(5.0f);
+    EXPECT_EQ(flying(), 0) << "every coin reached the gold counter and went back to the pool";
+    (void)main;
+}
+
+TEST_F(MainWindowTest, ATapPlaysTheTapEffectWhereTheFingerTouched)
+{
+    MainWindow& main = OpenMain();
+    main.FreshTailPos({540.0f, 960.0f});
+    EXPECT_EQ(main.tapFX->transform()->localPosition(), glm::vec3(0.0f));
+    EXPECT_TRUE(main.tapFX->isPlaying());
+    main.FreshTailPos({1080.0f, 0.0f});
+    EXPECT_EQ(main.tapFX->transform()->localPosition(), glm::vec3(375.0f, -666.6666f, 0.0f));
+}
+
+TEST_F(MainWindowTest, TheCameraLeavesPressesOnTheInterfaceAlone)
+{
+    MainWindow& main = OpenMain();
+    // The frame driver's camera step, which reads the pointer.
+    int cameraStep = 0;
+    FrameLoop::AddStep(FramePhase::Update, &cameraStep, [] { CameraMgr::Instance().Update(); });
+    const glm::vec2 onPanel =
+        InterfaceSpace::ScreenPointOf(Item(UpgradeType::Land).go).value_or(glm::vec2(0.0f));
+    Input::InjectMousePosition(onPanel);
+    Seconds(0.02f);
+    EXPECT_TRUE(ToolMgr::Instance().IsPointerOverUI());
+    EXPECT_TRUE(ToolMgr::Instance().IsPointerOverObject());
+    Input::InjectMousePosition({540.0f, 1100.0f}); // the middle of the board
+    Seconds(0.02f);
+    EXPECT_FALSE(ToolMgr::Instance().IsPointerOverUI());
+    EXPECT_FALSE(ToolMgr::Instance().IsPointerOverObject());
+
+    // A tap on the board speeds it up and plays the tap effect; one on the panel does neither.
+    Input::InjectMouseButton(0, true);
+    Seconds(0.05f);
+    Input::InjectMouseButton(0, false);
+    Seconds(0.02f);
+    EXPECT_TRUE(ADTimeMgr::Instance().ClickAcc());
+    EXPECT_TRUE(main.tapFX->isPlaying());
+    Seconds(1.5f);
+    EXPECT_FALSE(ADTimeMgr::Instance().ClickAcc());
+    Input::InjectMousePosition(onPanel);
+    Seconds(0.02f);
+    Input::InjectMouseButton(0, true);
+    Seconds(0.05f);
+    Input::InjectMouseButton(0, false);
+    Seconds(0.02f);
+    EXPECT_FALSE(ADTimeMgr::Instance().ClickAcc());
+    FrameLoop::RemoveSteps(&cameraStep);
+}
