@@ -7,15 +7,18 @@ import os
 
 UI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
 
-NAVY = "#1B2440"
-PANEL = "#24305A"
+# The palette of docs/palette.md.
+NAVY = "#33427A"   # panel: cards inside a window
+PANEL = "#1B2440"  # night: window backgrounds
 CARD = "#FFF8EC"
 GOLD = "#FFB500"
 GOLD_SHADOW = "#C58C00"
 GREEN = "#36B73A"
 GREEN_SHADOW = "#1E9917"
+BUY = "#4CD964"
+BUY_SHADOW = "#1E7A34"
 GREY = "#959595"
-RED = "#E0483A"
+RED = "#FF4949"
 WHITE = "#FFFFFF"
 INK = "#1B2440"
 PORTAL_RING = {1: "#7BE05A", 2: "#3FD9C0", 3: "#4AA8FF", 4: "#8B6BFF", 5: "#E05AE8",
@@ -124,34 +127,34 @@ WORLDS = [("Meadow", 0), ("Dunes", "5K"), ("Glacier", "150K"), ("Ember", "4.5M")
 def world_entry(i, name, price):
     price_text = "" if price == 0 else str(price)
     enable = node("imgEnable", stretch(), [panel(CARD, 26, 0)], [
-        node("iconBG", at(0, 52, 156, 156), [panel(NAVY, 78, 0, raycast=False)],
-             [node("imgIcon", at(0, 0, 140, 140), [sprite(f"world_{i}")])]),
-        label("txtName", name, 34, at(0, -50, 270, 44), INK, shadow=False),
-        node("imgSelect", at(0, -108, 230, 66), [panel(NAVY, 30, 4, GOLD, raycast=False)],
-             [label("Text", "CURRENT", 30, stretch(), GOLD, shadow=False)]),
-        button("btnSelect", at(0, -108, 230, 66), GREEN, GREEN_SHADOW, "ENTER", 32),
-        node("imgLock", at(0, -108, 230, 66), [panel("#C9C9C9", 30, 0, raycast=False)],
-             [node("Icon", at(-78, 0, 44, 44), [sprite("icon_lock")]),
-              label("Text", price_text, 30, at(22, 0, 150, 60), "#5A5A5A", shadow=False)]),
-        button("btnUnlock", at(0, -108, 230, 66), GOLD, GOLD_SHADOW, children=[
-            node("Icon", at(-78, 0, 44, 44), [sprite("coin_32")]),
-            label("Text", price_text, 32, at(22, 0, 150, 60))]),
+        node("iconBG", at(0, 58, 136, 136), [panel(PANEL, 68, 0, raycast=False)],
+             [node("imgIcon", at(0, 0, 124, 124), [sprite(f"world_{i}")])]),
+        label("txtName", name, 30, at(0, -34, 190, 40), INK, shadow=False),
+        node("imgSelect", at(0, -96, 184, 62), [panel(PANEL, 28, 4, GOLD, raycast=False)],
+             [label("Text", "CURRENT", 26, stretch(), GOLD, shadow=False)]),
+        button("btnSelect", at(0, -96, 184, 62), BUY, BUY_SHADOW, "ENTER", 28),
+        node("imgLock", at(0, -96, 184, 62), [panel("#C9C9C9", 28, 0, raycast=False)],
+             [node("Icon", at(-60, 0, 38, 38), [sprite("icon_lock")]),
+              label("Text", price_text, 28, at(18, 0, 130, 56), "#5A5A5A", shadow=False)]),
+        button("btnUnlock", at(0, -96, 184, 62), GOLD, GOLD_SHADOW, children=[
+            node("Icon", at(-60, 0, 40, 40), [sprite("coin_32")]),
+            label("Text", price_text, 28, at(18, 0, 130, 56))]),
     ], active=False)
     unable = node("imgUnable", stretch(), [panel("#3A4570", 26, 0, raycast=False)],
                   [label("Text", "?", 90, stretch(), "#5C6894", shadow=False)])
-    return node(f"World_{i}", at(0, 0, 300, 300), None, [unable, enable])
+    return node(f"World_{i}", at(0, 0, 206, 280), None, [unable, enable])
 
 
 def world_window():
     entries = [world_entry(i + 1, n, p) for i, (n, p) in enumerate(WORLDS)]
-    grid = {"type": "GridLayoutGroup", "cellSize": [300, 300], "spacing": [24, 24], "constraint": "FixedColumnCount",
-            "constraintCount": 2, "childAlignment": "UpperCenter"}
+    grid = {"type": "GridLayoutGroup", "cellSize": [206, 280], "spacing": [14, 20], "constraint": "FixedColumnCount",
+            "constraintCount": 3, "childAlignment": "UpperCenter"}
     outline = node("outline", stretch(), [panel()], [
         title("WORLDS", -60),
         close_button(x=-20, y=-20, anchor=[1, 1]),
-        node("BG", at(0, -50, 640, 960), None, [node("WorldPanel", stretch(), [grid], entries)]),
+        node("BG", at(0, -40, 660, 600), None, [node("WorldPanel", stretch(), [grid], entries)]),
     ])
-    write("Win_WorldWindow", window("WorldWindow", [node("Root", at(0, 0, 700, 1120), None, [outline])]))
+    write("Win_WorldWindow", window("WorldWindow", [node("Root", at(0, 0, 700, 800), None, [outline])]))
 
 
 # ------------------------------------------------------------------ world level-up
@@ -180,7 +183,7 @@ def world_upgrade_window():
                          [label("txtCoin", "0/5K", 38, at(120, 0, 170, 56), WHITE, "MiddleLeft")]),
                     node("imgGem", at(50, -38, 60, 60), [sprite("icon_gem")],
                          [label("txtGem", "0/50K", 38, at(120, 0, 170, 56), WHITE, "MiddleLeft")])])
-    bg = node("bg", at(0, 0, 680, 1000), [panel()], [
+    bg = node("bg", at(0, 0, 680, 940), [panel()], [
         title("LEVEL UP WORLD", -60, 50),
         label("txtInfo", "Earn enough and buy every land to move on.\nGold, gems and upgrades start again.",
               26, at(0, -150, 600, 90, [0.5, 1]), "#C9D3F2", bold=False, shadow=False, best=True),
@@ -200,7 +203,7 @@ def ad_window():
         node("imgIncome", at(0, 0, 230, 230), [sprite("icon_double")],
              [label("Text", "x2", 64, at(60, -70, 120, 80), WHITE)]),
     ])
-    watch = lambda name: button(name, at(0, 100, 440, 120, [0.5, 0]), GREEN, GREEN_SHADOW, "\u25B6  WATCH AD", 42)
+    watch = lambda name: button(name, at(0, 100, 440, 120, [0.5, 0]), BUY, BUY_SHADOW, "\u25B6  WATCH AD", 42)
     bg = node("imgBG", at(0, 0, 640, 860), [panel()], [
         title("FREE CASH", -60),
         close_button(x=-20, y=-20, anchor=[1, 1]),
@@ -233,13 +236,13 @@ def portal_model(lv):
 
 
 def new_food_window():
-    bg = node("BG", at(0, 0, 660, 1000), [panel()], [
+    bg = node("BG", at(0, 0, 660, 920), [panel()], [
         title("NEW PORTAL!", -60, 58),
         label("txtInfo", "A portal of a new level has opened.\nIts enemies pay more.", 30,
               at(0, -150, 600, 90, [0.5, 1]), "#C9D3F2", bold=False, shadow=False),
     ])
     model = node("Model", at(0, 30, 420, 420), None, [portal_model(lv) for lv in range(1, 10)])
-    ok = button("btnYes", at(0, -370, 360, 120), GREEN, GREEN_SHADOW, "OK", 52)
+    ok = button("btnYes", at(0, -340, 360, 120), BUY, BUY_SHADOW, "OK", 52)
     write("Win_NewFoodWindow", window("NewFoodWindow", [bg, model, ok], {"closeOnEmpty": False}))
 
 
@@ -266,7 +269,7 @@ def offline_window():
             label("txtCash", "0", 80, at(60, 0, 320, 120), GOLD),
         ]),
         button("btnAD", at(0, 250, 460, 120, [0.5, 0]), GOLD, GOLD_SHADOW, "COLLECT x2", 46),
-        button("btnClose", at(0, 90, 300, 96, [0.5, 0]), GREEN, GREEN_SHADOW, "COLLECT", 38),
+        button("btnClose", at(0, 90, 300, 96, [0.5, 0]), BUY, BUY_SHADOW, "COLLECT", 38),
     ])
     write("Win_OfflineWindow", window("OfflineWindow", [node("Root", at(0, 0, 640, 780), None, [bg])],
                                       {"closeOnEmpty": False}))
@@ -281,7 +284,7 @@ def rate_window():
               bold=False, shadow=False),
     ] + stars + [node("button", at(0, 100, 560, 120, [0.5, 0]), None, [
         button("btnNo", at(-140, 0, 240, 110), GREY, "#6E6E6E", "LATER", 40),
-        button("btnYes", at(140, 0, 240, 110), GREEN, GREEN_SHADOW, "RATE", 40),
+        button("btnYes", at(140, 0, 240, 110), BUY, BUY_SHADOW, "RATE", 40),
     ])])
     write("Win_RateWindow", window("RateWindow", [bg]))
 

@@ -162,7 +162,7 @@ TEST_F(WindowScreenshots, EveryPopUpDrawsItsPanelOverTheDimmedGame)
             for (int x = 60; x < 390; x += 10)
             {
                 const glm::ivec3 c = picture.At(x, y);
-                panelPixels += Near(c, "#24305A") || Near(c, "#1B2440") || Near(c, "#FFF8EC") ? 1 : 0;
+                panelPixels += Near(c, "#1B2440") || Near(c, "#33427A") || Near(c, "#FFF8EC") ? 1 : 0;
             }
         }
         EXPECT_GT(panelPixels, 120) << "the panel shows";
