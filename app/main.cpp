@@ -15,10 +15,10 @@
 #include "engine/platform/ScriptDriver.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/ui/InterfaceSpace.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/InterfaceSpace.h"
 
 #include <CLI/CLI.hpp>
 
@@ -49,6 +49,7 @@ struct Options
     std::string screenshot;
     std::string window = "450x800";
     std::string ads = "break";
+    std::string storeUrl;
     bool fullscreen = false;
     bool crashTest = false;
     int64_t bench = 0;
@@ -105,6 +106,8 @@ int main(int argc, char** argv)
         ->check(CLI::PositiveNumber);
     app.add_option("--ads", options.ads, "Advertisements: instant, off or break (a local sponsor break)")
         ->check(CLI::IsMember({"instant", "off", "break"}));
+    app.add_option("--store-url", options.storeUrl,
+                   "Store page the rating prompt opens (http or https; default: none, the prompt only logs)");
     // Proves the crash hook end to end: dies of SIGSEGV after the run.
     app.add_flag("--crash-test", options.crashTest)->group("");
     CLI11_PARSE(app, argc, argv);
@@ -147,6 +150,13 @@ int main(int argc, char** argv)
     Random::InitState(options.seedGiven ? options.seed : static_cast<uint64_t>(std::random_device{}()));
     PrefStore::Default().Open(DataPaths::SaveFile());
     DesktopNatives::Register();
+    if (!options.storeUrl.empty() && !DesktopNatives::IsWebUrl(options.storeUrl))
+    {
+        std::cerr << "--store-url: expected an http:// or https:// address, got \"" << options.storeUrl
+                  << "\"\n";
+        return 2;
+    }
+    DesktopNatives::SetStoreUrl(options.storeUrl);
     AdSettings adSettings;
     adSettings.provider = AdManager::ParseProviderKind(options.ads).value_or(AdProviderKind::Break);
     AdManager::Configure(adSettings);

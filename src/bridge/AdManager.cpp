@@ -8,6 +8,7 @@
 #include "data/LocalSave.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Time.h"
+#include "ui/framework/ZkMsgTipWindow.h"
 
 #include <fmt/format.h>
 
@@ -112,8 +113,11 @@ void AdManager::ShowRewardAD(const std::string& placement, std::function<void()>
     if (!source.IsRewardedReady())
     {
         SDKBundle::TrackCustomEvent(prefix + "_Reward_Not_Load", {});
-        // The tip window is not part of the game yet; the player's notice goes to the log.
         Log::Info(NoAdReadyTip);
+        if (ZkMsgTipWindow* tip = ZkMsgTipWindow::Instance())
+        {
+            tip->ShowNoAdTip();
+        }
         return;
     }
 

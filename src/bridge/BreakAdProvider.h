@@ -1,12 +1,17 @@
 // BreakAdProvider: the desktop default, a short local sponsor break in place of a network advertisement.
 #pragma once
 
-#include "bridge/InstantAdProvider.h"
+#include "bridge/AdProvider.h"
 
-// Until the break's overlay window exists the break is over the moment it starts, so it pays exactly as
-// the instant provider does; the overlay will hold the reward back until the break has run.
-class BreakAdProvider : public InstantAdProvider
+// The break is the "Sponsored break" overlay (SponsorBreakWindow, system layer): rewarded breaks pay
+// when their 3 s bar has run and fail when skipped; interstitials run the same bar without a reward.
+// Nothing is ready while a break is on screen or when the overlay cannot be made.
+class BreakAdProvider : public AdProvider
 {
 public:
     std::string_view Name() const override { return "break"; }
+    bool IsRewardedReady() const override;
+    void ShowRewarded(std::string_view placement, const RewardedAdCallbacks& callbacks) override;
+    bool IsInterstitialReady() const override;
+    bool ShowInterstitial() override;
 };

@@ -15,7 +15,10 @@
 #include "model/WorldMgr.h"
 #include "scene/BezierMgr.h"
 #include "scene/CameraMgr.h"
+#include "scene/FloorView.h"
 #include "scene/WorldViewMgr.h"
+#include "ui/windows/NewFoodWindow/NewFoodWindow.h"
+#include "ui/windows/RateWindow/RateMgr.h"
 
 #include <clocale>
 #include <locale>
@@ -55,8 +58,18 @@ void Launch::InitLogic()
     WorldMgr::Instance().Init();
     UpgradeMgr::Instance().Init();
     CameraMgr::Instance().Init();
+    // Every floor the board shows may be a portal level seen for the first time.
+    FloorView::SetNewFoodHandler(
+        [](int level)
+        {
+            if (NewFoodWindow* window = NewFoodWindow::Instance())
+            {
+                window->ShowNewFood(level);
+            }
+        });
     WorldViewMgr::Instance().Init();
     ADTimeMgr::Instance().Init();
+    RateMgr::Instance().Init();
     // Last, so that the first return to the game can be measured.
     OfflineMgr::Instance().Init();
     isInit = true;

@@ -3,6 +3,7 @@
 #include "core/GameStateMgr.h"
 #include "core/Launch.h"
 #include "core/Send.h"
+#include "model/OfflineMgr.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Time.h"
@@ -47,4 +48,10 @@ void LoadingWindow::Update()
     }
     isComplete = true;
     GameStateMgr::Instance().SwitchState(GameState::Main);
+    // Only the start-up's curtain measures the absence; it comes after the main window opened, so
+    // the offline window lies above it.
+    if (isStart)
+    {
+        OfflineMgr::Instance().OnPause(false);
+    }
 }

@@ -1,5 +1,8 @@
 #include "core/Util.h"
 
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 #include <fmt/format.h>
@@ -87,5 +90,23 @@ void Util::SetTextFormat(Text* label, std::string_view format, const std::vector
     if (label)
     {
         label->SetText(Format(format, args));
+    }
+}
+
+void Util::SetSprite(Image* image, std::string_view spriteName, std::string_view atlasName, bool setNative)
+{
+    if (!image)
+    {
+        return;
+    }
+    const Sprite* sprite = Sprite::Load(fmt::format("Atlas/{}/{}", atlasName, spriteName));
+    if (!sprite)
+    {
+        Log::Error(fmt::format("Sprite is null {}/{}", atlasName, spriteName));
+    }
+    image->SetSprite(sprite);
+    if (setNative && sprite)
+    {
+        image->SetNativeSize();
     }
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+class Image;
 class Text;
 
 class Util
@@ -45,6 +46,10 @@ public:
         return component ? AddMissingComponent<T>(component->gameObject()) : nullptr;
     }
 
+    // Loads "Atlas/<atlasName>/<spriteName>" into the image ("Sprite is null <atlas>/<name>" when
+    // missing, which clears it); with setNative the image takes the sprite's own size.
+    static void SetSprite(Image* image, std::string_view spriteName, std::string_view atlasName,
+                          bool setNative = false);
     // `format` with {0}, {1}, ... replaced by the arguments (texts and numbers; numbers as their
     // shortest "." form). A placeholder without an argument stays as it is.
     static std::string Format(std::string_view format, const std::vector<std::any>& args);

@@ -1,5 +1,6 @@
 #include "model/WorldMgr.h"
 
+#include "core/GameStateMgr.h"
 #include "core/Send.h"
 #include "data/LocalSave.h"
 #include "data/RefWorld.h"
@@ -214,7 +215,7 @@ void WorldMgr::ChangeWorld(int worldID)
     next->FloorInit();
     next->RefreshProfit();
     Send::SendMsg(SendType::WorldChange, {oldID});
-    // Not yet: the switch to the Loading state that shows the curtain, once the game states exist.
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
     Send::SendMsg(SendType::OnFloorNumChange);
     FreshSecondIncome();
     if (WorldInfo* old = GetWorldInfoFromID(oldID))

@@ -2,8 +2,10 @@
 
 #include "ui/framework/UIRootTwoD.h"
 #include "ui/framework/WindowMgr.h"
+#include "ui/windows/FlyRewardProxy/FlyRewardProxy.h"
 #include "ui/windows/HeroUpgradeWindow/HeroUpgradeWindow.h"
 #include "ui/windows/MainWindow/UpgradePanel.h"
+#include "ui/windows/TimePanelProxy/TimePanelProxy.h"
 
 #include "core/Send.h"
 #include "core/ToolMgr.h"
@@ -52,6 +54,9 @@ void MainWindow::InitCtrl()
     moneyBG = node ? node->gameObject() : nullptr;
     node = transform()->Find("TimePanel");
     timeBG = node ? node->gameObject() : nullptr;
+    timePanelProxy = std::make_unique<TimePanelProxy>(timeBG);
+    node = transform()->Find("FlyReward");
+    flyRewardProxy = std::make_unique<FlyRewardProxy>(node ? node->gameObject() : nullptr);
     node = transform()->Find("Finger");
     Finger = node ? node->gameObject() : nullptr;
     StartFingerPoke(false);
@@ -96,6 +101,8 @@ void MainWindow::StartFingerPoke(bool mirrored)
 void MainWindow::OnOpen()
 {
     HideFinger();
+    flyRewardProxy->OnOpen();
+    timePanelProxy->SetData();
     upgradePanel->OnOpen();
     const CurrencyMgr& currency = CurrencyMgr::Instance();
     if (txtMoney)
@@ -137,6 +144,8 @@ void MainWindow::OnOpen()
 
 void MainWindow::OnClose()
 {
+    flyRewardProxy->OnClose();
+    timePanelProxy->ClearData();
     upgradePanel->OnClose();
     BaseWindow::OnClose();
 }
@@ -189,6 +198,8 @@ void MainWindow::ClearMsg()
 
 void MainWindow::Update()
 {
+    flyRewardProxy->Update();
+    timePanelProxy->Update();
     if (imgProgress)
     {
         imgProgress->SetFillAmount(ADTimeMgr::Instance().GetSkillTime());

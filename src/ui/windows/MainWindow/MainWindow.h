@@ -22,6 +22,8 @@ class ParticleSystem;
 class Shadow;
 class Text;
 class Transform;
+class FlyRewardProxy;
+class TimePanelProxy;
 class UpgradePanel;
 
 // The boost timers ("TimePanel") and the flying reward ("FlyReward") are nodes of the template whose
@@ -43,6 +45,8 @@ public:
     GameObject* moneyBG = nullptr;
     GameObject* timeBG = nullptr;
     GameObject* Finger = nullptr;
+    std::unique_ptr<TimePanelProxy> timePanelProxy;
+    std::unique_ptr<FlyRewardProxy> flyRewardProxy;
     std::unique_ptr<UpgradePanel> upgradePanel;
     ParticleSystem* tapFX = nullptr;
     UpgradeType upgradeType = UpgradeType::None;

@@ -1,0 +1,244 @@
+#include "ui/windows/FlyRewardProxy/FlyRewardProxy.h"
+
+#include "ui/windows/ADWindow/ADWindow.h"
+
+#include "core/CoDelegator.h"
+#include "core/Send.h"
+#include "core/Util.h"
+#include "model/ADTimeMgr.h"
+#include "model/WorldMgr.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+
+FlyRewardProxy::FlyRewardProxy(GameObject* node)
+    : ItemGO(node), Trans(node ? node->transform() : nullptr),
+      btnReward(Util::GetChildControl<Button>(node, "Button"))
+{
+    spawnPos += offsetPos;
+    repePos += offsetPos;
+    for (glm::vec3& point : posList)
+    {
+        point += offsetPos;
+    }
+    if (Transform* fly = Trans ? Trans->Find("Button/fly") : nullptr)
+    {
+        for (size_t i = 0; i < fly->gameObject()->ChildCount(); ++i)
+        {
+            rewardModelList.push_back(fly->gameObject()->ChildObject(i));
+        }
+    }
+}
+
+FlyRewardProxy::~FlyRewardProxy()
+{
+    StopAnim();
+}
+
+void FlyRewardProxy::OnOpen()
+{
+    if (ItemGO)
+    {
+        ItemGO->SetActive(false);
+    }
+    if (btnReward)
+    {
+        btnReward->onClick.AddListener(this, &FlyRewardProxy::OnRewardClick);
+    }
+    Send::RegisterMsg(SendType::ShowFlyReward, BroadcastCallBack::Of(this, &FlyRewardProxy::OnShowFlyReward));
+}
+
+void FlyRewardProxy::OnClose()
+{
+    if (ItemGO)
+    {
+        ItemGO->SetActive(false);
+    }
+    isShow = false;
+    isRecycle = true;
+    StopAnim();
+    // The hidden reward still makes its way out, so the model hears HideFlyReward when it is gone.
+    FlyOut();
+    if (btnReward)
+    {
+        btnReward->onClick.RemoveListener(this, &FlyRewardProxy::OnRewardClick);
+    }
+    Send::UnregisterMsg(SendType::ShowFlyReward,
+                        BroadcastCallBack::Of(this, &FlyRewardProxy::OnShowFlyReward));
+}
+
+void FlyRewardProxy::OnShowFlyReward(const BroadcastCallBack::Args& /*objs*/)
+{
+    isRecycle = false;
+    Show();
+    isShow = ItemGO && ItemGO->activeSelf();
+}
+
+void FlyRewardProxy::Show()
+{
+    Reset();
+    if (!(WorldMgr::Instance().FactorysPerSecondIncome() > 0.0))
+    {
+        // Nothing to offer: the reward reports itself gone, so that the next one is counted again.
+        Hide();
+        return;
+    }
+    std::vector<ADType> candidates{ADType::FreeCash};
+    const ADTimeMgr& timers = ADTimeMgr::Instance();
+    if (!timers.Boost)
+    {
+        candidates.push_back(ADType::Boost);
+    }
+    if (!timers.DoubleIncome)
+    {
+        candidates.push_back(ADType::DoubleProfit);
+    }
+    curRewardType = candidates[static_cast<size_t>(Random::Range(0, static_cast<int>(candidates.size())))];
+    const char* look = curRewardType == ADType::FreeCash ? "Bonus_1"
+                       : curRewardType == ADType::Boost  ? "Bonus_2"
+                                                         : "Bonus_3";
+    for (GameObject* model : rewardModelList)
+    {
+        model->SetActive(model->name == look);
+    }
+    if (ItemGO)
+    {
+        ItemGO->SetActive(true);
+    }
+}
+
+void FlyRewardProxy::PickRestingPoint()
+{
+    if (posList.size() < 2)
+    {
+        repePos = posList.empty() ? repePos : posList.front();
+        return;
+    }
+    glm::vec3 next = repePos;
+    while (next == repePos)
+    {
+        next = posList[static_cast<size_t>(Random::Range(0, static_cast<int>(posList.size())))];
+    }
+    repePos = next;
+}
+
+void FlyRewardProxy::Reset()
+{
+    StopAnim();
+    PickRestingPoint();
+    isRecycle = false;
+    if (!Trans)
+    {
+        return;
+    }
+    Trans->SetPosition(spawnPos);
+    startTime = Time::time();
+    dir = 1;
+    moveTW =
+        Tween::Move(Trans, repePos, MOVE_TIME).SetEase(Ease::InOutQuad).OnComplete([this] { RepeMove(); });
+}
+
+void FlyRewardProxy::RepeMove()
+{
+    if (!Trans)
+    {
+        return;
+    }
+    PickRestingPoint();
+    dir = -dir;
+    const glm::vec3 target(repePos.x * static_cast<float>(dir), repePos.y, repePos.z);
+    repeTW =
+        Tween::Path(Trans, GetMovePath(Trans->position(), target, 5), ANIM_TIME, 10).SetEase(Ease::InOutQuad);
+    if (coDelay)
+    {
+        CoDelegator::StopRoutine(coDelay);
+    }
+    coDelay = CoDelegator::StartRoutine(WaitNextDrift());
+}
+
+Routine FlyRewardProxy::WaitNextDrift()
+{
+    co_await WaitForSeconds{ANIM_TIME + WAIT_TIME};
+    coDelay = {};
+    RepeMove();
+}
+
+std::vector<glm::vec3> FlyRewardProxy::GetMovePath(const glm::vec3& start, const glm::vec3& end, int n) const
+{
+    std::vector<glm::vec3> points;
+    if (n <= 0)
+    {
+        return points;
+    }
+    points.emplace_back(start.x, 1.2f * start.y, start.z);
+    for (int i = 1; i < n; ++i)
+    {
+        const float x = points.back().x + (end.x - start.x) / static_cast<float>(n);
+        const float wobble = (i % 2 == 1) ? Random::Range(0.05f, 0.15f) : Random::Range(-0.15f, -0.05f);
+        points.emplace_back(x, 1.2f * start.y + wobble, Z_POS);
+    }
+    points.back() = end;
+    return points;
+}
+
+void FlyRewardProxy::Update()
+{
+    if (!ItemGO || !ItemGO->activeSelf() || isRecycle)
+    {
+        return;
+    }
+    if (Time::time() - startTime >= REWARD_DISAPPEAR_TIME)
+    {
+        isShow = false;
+        isRecycle = true;
+        StopAnim();
+        FlyOut();
+    }
+}
+
+void FlyRewardProxy::StopAnim()
+{
+    moveTW.Kill();
+    repeTW.Kill();
+    if (coDelay)
+    {
+        CoDelegator::StopRoutine(coDelay);
+        coDelay = {};
+    }
+}
+
+void FlyRewardProxy::FlyOut()
+{
+    if (!Trans)
+    {
+        return;
+    }
+    const glm::vec3 exit(spawnPos.x * static_cast<float>(dir), spawnPos.y, spawnPos.z);
+    repeTW = Tween::Path(Trans, GetMovePath(Trans->position(), exit, 5), MOVE_TIME, 10)
+                 .SetEase(Ease::InOutQuad)
+                 .OnComplete([this] { Hide(); });
+}
+
+void FlyRewardProxy::Hide()
+{
+    Send::SendMsg(SendType::HideFlyReward);
+    StopAnim();
+    if (ItemGO)
+    {
+        ItemGO->SetActive(false);
+    }
+}
+
+void FlyRewardProxy::OnRewardClick()
+{
+    isShow = false;
+    Hide();
+    if (ADWindow* window = ADWindow::Instance())
+    {
+        window->OpenADWindow(curRewardType);
+    }
+}

@@ -1,0 +1,89 @@
+#include "ui/windows/TimePanelProxy/TimePanelProxy.h"
+
+#include "core/Send.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+TimePanelProxy::TimePanelProxy(GameObject* node) : ItemGO(node), Trans(node ? node->transform() : nullptr)
+{
+    auto child = [this](const char* name) -> GameObject*
+    {
+        Transform* found = Trans ? Trans->Find(name) : nullptr;
+        return found ? found->gameObject() : nullptr;
+    };
+    viewList.push_back(std::make_unique<TimeProgressView>(child("Boost"), ADType::Boost));
+    viewList.push_back(std::make_unique<TimeProgressView>(child("Income"), ADType::DoubleProfit));
+    if (ItemGO)
+    {
+        ItemGO->SetActive(false);
+    }
+}
+
+void TimePanelProxy::SetData()
+{
+    Send::RegisterMsg(SendType::DoubleIncomeOpen,
+                      BroadcastCallBack::Of(this, &TimePanelProxy::DoubleIncomeOpen));
+    Send::RegisterMsg(SendType::BoostOpen, BroadcastCallBack::Of(this, &TimePanelProxy::BoostOpen));
+    if (ItemGO)
+    {
+        ItemGO->SetActive(true);
+    }
+}
+
+void TimePanelProxy::ClearData()
+{
+    Send::UnregisterMsg(SendType::DoubleIncomeOpen,
+                        BroadcastCallBack::Of(this, &TimePanelProxy::DoubleIncomeOpen));
+    Send::UnregisterMsg(SendType::BoostOpen, BroadcastCallBack::Of(this, &TimePanelProxy::BoostOpen));
+    if (ItemGO)
+    {
+        ItemGO->SetActive(false);
+    }
+}
+
+void TimePanelProxy::BoostOpen(const BroadcastCallBack::Args& objs)
+{
+    ShowView(ADType::Boost, objs);
+}
+
+void TimePanelProxy::DoubleIncomeOpen(const BroadcastCallBack::Args& objs)
+{
+    ShowView(ADType::DoubleProfit, objs);
+}
+
+void TimePanelProxy::ShowView(ADType type, const BroadcastCallBack::Args& objs)
+{
+    const bool* show = objs.empty() ? nullptr : std::any_cast<bool>(&objs[0]);
+    if (!show)
+    {
+        Log::Error("TimePanelProxy: a boost message without its show flag");
+        return;
+    }
+    for (auto& view : viewList)
+    {
+        if (view->adType == type)
+        {
+            view->SetShow(*show);
+        }
+    }
+}
+
+void TimePanelProxy::Update()
+{
+    if (!ItemGO || !ItemGO->activeInHierarchy())
+    {
+        return;
+    }
+    curTime += Time::deltaTime();
+    if (curTime >= refreshTime)
+    {
+        curTime = 0.0f;
+        for (auto& view : viewList)
+        {
+            view->Fresh();
+        }
+    }
+}
