@@ -92,7 +92,7 @@ TEST(BoardScreenshot, UnlockedTilesAreGrassLockedOnesSoilAndTheAisleSand)
     EXPECT_TRUE(soil(at(365, 300))) << "tile 5";
     EXPECT_TRUE(sand(at(225, 560))) << "the aisle";
     // The main window's upgrade panel covers the front; the meadow shows beside the board.
-    EXPECT_TRUE(grass(at(440, 225))) << "the meadow beside the board";
+    EXPECT_TRUE(grass(at(10, 225))) << "the meadow beside the board";
     std::set<int> colours;
     for (int y = 0; y < h; y += 7)
     {

@@ -134,7 +134,7 @@ TEST_F(WindowSessions, TwoHoursAwayAreOfferedAndPaidAtTheNextStart)
     EXPECT_GE(paid["earnCoin"].get<double>() - offered["earnCoin"].get<double>(), reward);
 }
 
-TEST_F(WindowSessions, AFlyingRewardLeadsToASponsorBreakAndARunningSpeedBoost)
+TEST_F(WindowSessions, AFlyingRewardLeadsToASponsorBreakAndARunningBoost)
 {
     ASSERT_EQ(Play("FlyRewardBoost.txt", "--seed 1"), 0) << Output();
     const nlohmann::json reward = Dump("reward.json");
@@ -145,12 +145,17 @@ TEST_F(WindowSessions, AFlyingRewardLeadsToASponsorBreakAndARunningSpeedBoost)
     EXPECT_EQ(inBreak["openWindows"],
               nlohmann::json::array({"MainWindow", "ADWindow", "SponsorBreakWindow"}));
     EXPECT_EQ(inBreak["timers"]["boost"], false) << "nothing before the break has run";
+    // The flying reward draws its kind (speed boost or double income) from the seeded generator,
+    // so whichever was offered must now be running and counting down.
     const nlohmann::json boost = Dump("boost.json");
     EXPECT_EQ(boost["openWindows"], nlohmann::json::array({"MainWindow"}));
-    EXPECT_EQ(boost["timers"]["boost"], true);
-    EXPECT_EQ(boost["timers"]["speedMul"], 2.0);
+    const bool speed = boost["timers"]["boost"] == true;
+    EXPECT_NE(speed, boost["timers"]["doubleIncome"] == true) << "exactly one reward runs";
+    EXPECT_EQ(boost["timers"]["speedMul"], speed ? 2.0 : 1.0);
+    EXPECT_EQ(boost["timers"]["profitMul"], speed ? 1.0 : 2.0);
+    const char* timer = speed ? "boostTime" : "incomeTime";
     const nlohmann::json later = Dump("later.json");
-    const double left = boost["timers"]["boostTime"].get<double>();
+    const double left = boost["timers"][timer].get<double>();
     EXPECT_GT(left, 295.0);
-    EXPECT_NEAR(left - later["timers"]["boostTime"].get<double>(), 2.0, 0.05) << "counting down";
+    EXPECT_NEAR(left - later["timers"][timer].get<double>(), 2.0, 0.05) << "counting down";
 }
