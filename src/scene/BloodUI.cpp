@@ -68,6 +68,11 @@ void BloodUI::SetHp(float progress, float shield)
         return;
     }
     go->SetActive(shield != -1.0f || (progress > 0.0f && progress < 1.0f));
+    // A bar that appears faces the viewer at once, even before its owner's next frame step.
+    if (go->activeSelf())
+    {
+        FaceCamera();
+    }
     if (imgBlood)
     {
         imgBlood->SetFillAmount(progress);
