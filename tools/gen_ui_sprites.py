@@ -282,6 +282,29 @@ def arrow_up():
     return c
 
 
+def map_icon():
+    c = Canvas()
+    # A folded map in three panels, with a dashed route to a red mark.
+    panels = [[(12, 26), (48, 14), (48, 104), (12, 116)], [(48, 14), (80, 26), (80, 116), (48, 104)],
+              [(80, 26), (116, 14), (116, 104), (80, 116)]]
+    c.fill(grow(union(*[polygon(p) for p in panels]), 5), OUTLINE)
+    for panel, colour in zip(panels, ("#F3E3B5", "#E2CC92", "#F3E3B5")):
+        c.fill(polygon(panel), colour)
+    for x, y in ((26, 92), (38, 80), (52, 72), (66, 66), (80, 58)):
+        c.fill(circle(x, y, 4), "#8B5A2B")
+    c.fill(segment(88, 36, 104, 52, 5), "#E53935")
+    c.fill(segment(104, 36, 88, 52, 5), "#E53935")
+    return c
+
+
+def arrow_right():
+    c = Canvas()
+    shape = polygon([(118, 64), (66, 14), (66, 44), (10, 44), (10, 84), (66, 84), (66, 114)])
+    c.fill(grow(shape, 5), OUTLINE)
+    c.fill(shape, "#7CE36B")
+    return c
+
+
 def sparkle():
     c = Canvas(64)
     star = [(32 + math.cos(math.radians(-90 + i * 45)) * (30 if i % 2 == 0 else 7),
@@ -330,7 +353,8 @@ SPRITES = {
     "icon_power": power, "icon_defence": defence, "icon_health": health,
     "coin_32": coin, "coin_02": gem, "icon_machine": machine, "icon_land": land, "icon_merge": merge,
     "icon_income": income, "finger": finger, "lock": lock, "icon_hero": hero, "icon_skill": skill,
-    "icon_ad": play, "icon_levelup": arrow_up, "sparkle": sparkle,
+    "icon_ad": play, "icon_levelup": arrow_up, "sparkle": sparkle, "icon_map": map_icon,
+    "icon_arrow": arrow_right,
 }
 
 

@@ -176,7 +176,7 @@ def main_window():
              ]),
         node("btnMap", rect((-20, 0), (172, 96), anchor=(1, 1), pivot=(1, 1)),
              [panel(GOLD, 30, 4, GOLD_DARK), shadow(GOLD_DARK, (0, -6)), button()], [
-                 node("icon", rect((36, 0), (56, 56), anchor=(0, 0.5)), [sprite("icon_levelup")]),
+                 node("icon", rect((36, 0), (56, 56), anchor=(0, 0.5)), [sprite("icon_map")]),
                  node("txtMap", rect((28, 0), (-64, 0), anchor=(0, 0), anchor_max=(1, 1)),
                       [text("LEVEL\nUP", 26), outline("#8A5A00")]),
              ], active=False),
