@@ -1,19 +1,16 @@
 // Runs the real executable in a window on a save with three unlocked tiles and checks the board's
 // colours where the layout puts them.
+#include "app/GameRun.h"
 #include "engine/prefs/PrefStore.h"
 
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -23,34 +20,15 @@ struct Rgb
     int g = 0;
     int b = 0;
 };
-
-int RunGame(const std::string& args, std::string& output)
-{
-    const std::string command = std::string(RIFTGUARD_EXE) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-    {
-        return -1;
-    }
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof(buffer), pipe))
-    {
-        output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 } // namespace
 
 TEST(BoardScreenshot, UnlockedTilesAreGrassLockedOnesSoilAndTheAisleSand)
 {
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    if (!HasDisplay())
     {
         GTEST_SKIP() << "no display (scripts/test runs this under xvfb-run)";
     }
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("riftguard-board-shot-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
+    const auto dir = FreshTempDir("board-shot");
     {
         // Tiles 0 and 1 beside the hero and 2 (left, nearer the viewer) unlocked; no floor yet.
         PrefStore save;
@@ -63,10 +41,10 @@ TEST(BoardScreenshot, UnlockedTilesAreGrassLockedOnesSoilAndTheAisleSand)
         save.Close();
     }
     const auto shot = dir / "board.png";
-    std::string output;
     // Past the loading curtain's first second.
-    ASSERT_EQ(RunGame("--frames 240 --data " + dir.string() + " --screenshot " + shot.string(), output), 0)
-        << output;
+    const RunResult run = RunGame("--frames 240 --data " + dir.string() + " --screenshot " + shot.string());
+    const std::string& output = run.output;
+    ASSERT_EQ(run.exitCode, 0) << output;
     int w = 0;
     int h = 0;
     int channels = 0;

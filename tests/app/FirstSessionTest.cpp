@@ -1,14 +1,13 @@
 // Plays tests/app/scripts/FirstSession.txt with the real executable from an empty save and checks the
 // dumps it writes along the way: land, portal, first kills, the merge line, the merge, the hero window.
+#include "app/GameRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -17,15 +16,12 @@ class FirstSession : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        dir = std::filesystem::temp_directory_path() / ("riftguard-test-session-" + std::to_string(getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = FreshTempDir("test-session");
         const std::string script = std::string(RIFTGUARD_SOURCE_DIR) + "/tests/app/scripts/FirstSession.txt";
         const std::string command = "cd " + dir.string() + " && " + RIFTGUARD_EXE +
                                     " --headless --seed 7 --data " + dir.string() + " --script " + script +
                                     " > out.txt 2>&1";
-        const int status = std::system(command.c_str());
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        exitCode = RunCommand(command);
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(dir); }
 

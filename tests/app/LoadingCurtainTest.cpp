@@ -1,14 +1,13 @@
 // Runs the real executable headless: the start-up shows the loading curtain and leaves it after 1 s.
+#include "app/GameRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -21,17 +20,13 @@ nlohmann::json ReadJson(const std::filesystem::path& file)
 
 TEST(LoadingCurtain, TheStartUpShowsTheCurtainForOneSecondThenEntersMain)
 {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("riftguard-test-curtain-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const auto dir = FreshTempDir("test-curtain");
     const auto script = dir / "curtain.txt";
     std::ofstream(script) << "wait 0.9\ndump " << (dir / "early.json").string() << "\nwait 0.2\ndump "
                           << (dir / "late.json").string() << "\n";
     const std::string command = std::string(RIFTGUARD_EXE) + " --headless --data " + dir.string() +
                                 " --script " + script.string() + " > " + (dir / "out.txt").string() + " 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    ASSERT_EQ(RunCommand(command), 0) << command;
 
     const nlohmann::json early = ReadJson(dir / "early.json");
     EXPECT_EQ(early.value("gameState", ""), "Loading") << early.dump();

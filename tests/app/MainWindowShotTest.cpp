@@ -1,14 +1,14 @@
 // Runs the real executable in a window (under Xvfb when there is no display) and checks that a new
 // game's main window is drawn where its layout says, at a phone shape and at a tall one.
+#include "app/GameRun.h"
+
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -17,11 +17,6 @@ struct Pixel
 {
     int r, g, b;
 };
-
-bool HasDisplay()
-{
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
 } // namespace
 
 TEST(MainWindowShot, ANewGameDrawsTheUpgradePanelAlongTheBottomEdge)
@@ -42,8 +37,7 @@ TEST(MainWindowShot, ANewGameDrawsTheUpgradePanelAlongTheBottomEdge)
                                     std::to_string(h) + " --data " + dir.string() + " --script " +
                                     (dir / "shot.txt").string() + " > " + (dir / "out.txt").string() +
                                     " 2>&1";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+        ASSERT_EQ(RunCommand(command), 0) << command;
         int width = 0;
         int height = 0;
         int channels = 0;

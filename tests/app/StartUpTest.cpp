@@ -1,62 +1,26 @@
 // Runs the real executable headless and checks what a player's first start logs and saves.
+#include "app/GameRun.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-namespace
-{
-struct RunResult
-{
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult RunGame(const std::string& args)
-{
-    const std::string command = std::string(RIFTGUARD_EXE) + " " + args + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-    {
-        return result;
-    }
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof(buffer), pipe))
-    {
-        result.output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::filesystem::path FreshDataDir(const std::string& name)
-{
-    auto dir = std::filesystem::temp_directory_path() / ("riftguard-test-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-} // namespace
 
 TEST(StartUp, LogsTheStartLinesAndEveryTableInOrder)
 {
-    const auto dir = FreshDataDir("start");
+    const auto dir = FreshTempDir("test-start");
     RunResult run = RunGame("--headless --frames 120 --data " + dir.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::vector<std::string> expected = {
-        " Launch Awake Begin......",          " ZkFrameWork Version:0.2.3",
-        "LoadTable:<world> start ...",        "LoadTable:<world> end !!! cnt:6",
-        "LoadTable:<floor> start ...",        "LoadTable:<floor> end !!! cnt:9",
-        "LoadTable:<units> start ...",        "LoadTable:<units> end !!! cnt:103",
-        "LoadTable:<worldlevel> start ...",   "LoadTable:<worldlevel> end !!! cnt:6",
+        " Launch Awake Begin......",        " ZkFrameWork Version:0.2.3",
+        "LoadTable:<world> start ...",      "LoadTable:<world> end !!! cnt:6",
+        "LoadTable:<floor> start ...",      "LoadTable:<floor> end !!! cnt:9",
+        "LoadTable:<units> start ...",      "LoadTable:<units> end !!! cnt:103",
+        "LoadTable:<worldlevel> start ...", "LoadTable:<worldlevel> end !!! cnt:6",
     };
     size_t at = 0;
     for (const std::string& line : expected)
@@ -72,18 +36,19 @@ TEST(StartUp, LogsTheStartLinesAndEveryTableInOrder)
 
 TEST(StartUp, ScriptErrorsStopWithTheirLineAndANonZeroExit)
 {
-    const auto dir = FreshDataDir("script");
+    const auto dir = FreshTempDir("test-script");
     const auto script = dir / "bad.txt";
     std::ofstream(script) << "frames 2\nbogus\n";
     RunResult run = RunGame("--headless --data " + dir.string() + " --script " + script.string());
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.output.find(script.string() + ":2: unknown command \"bogus\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(script.string() + ":2: unknown command \"bogus\""), std::string::npos)
+        << run.output;
     std::filesystem::remove_all(dir);
 }
 
 TEST(StartUp, DumpWritesTheGameState)
 {
-    const auto dir = FreshDataDir("dump");
+    const auto dir = FreshTempDir("test-dump");
     const auto script = dir / "dump.txt";
     const auto out = dir / "state.json";
     std::ofstream(script) << "wait 1\ndump " << out.string() << "\n";
@@ -99,7 +64,7 @@ TEST(StartUp, DumpWritesTheGameState)
 TEST(StartUp, CrashFlushesTheSaveAndDiesOfItsSignal)
 {
     // The crash hook runs in the dying process: its log line proves the callback ran.
-    const auto dir = FreshDataDir("crash");
+    const auto dir = FreshTempDir("test-crash");
     RunResult run = RunGame("--headless --frames 5 --data " + dir.string() + " --crash-test");
     EXPECT_NE(run.output.find("【CrashCallBack :CarshCallBack"), std::string::npos) << run.output;
     EXPECT_NE(run.exitCode, 0);
@@ -108,7 +73,7 @@ TEST(StartUp, CrashFlushesTheSaveAndDiesOfItsSignal)
 
 TEST(StartUp, AFirstStartDumpsTheModelOfANewGame)
 {
-    const auto dir = FreshDataDir("model");
+    const auto dir = FreshTempDir("test-model");
     const auto script = dir / "dump.txt";
     const auto out = dir / "state.json";
     std::ofstream(script) << "wait 2\ndump " << out.string() << "\n";
@@ -164,7 +129,7 @@ TEST(StartUp, AFirstStartDumpsTheModelOfANewGame)
 
 TEST(StartUp, QuitAndFocusReachTheOfflineCheck)
 {
-    const auto dir = FreshDataDir("offline");
+    const auto dir = FreshTempDir("test-offline");
     // A run without any focus change: only its quit can store the stamp.
     RunResult first = RunGame("--headless --frames 30 --data " + dir.string());
     ASSERT_EQ(first.exitCode, 0) << first.output;

@@ -1,18 +1,16 @@
 // Plays tests/app/scripts/{WorldLevelUp,OfflineReturn,FlyRewardBoost}.txt with the real executable
 // on crafted saves and checks the dumps.
+#include "app/GameRun.h"
 #include "data/SaveNumber.h"
 #include "engine/prefs/PrefStore.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -21,11 +19,8 @@ class WindowSessions : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("riftguard-test-sessions-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = FreshTempDir(std::string("test-sessions-") +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
@@ -36,8 +31,7 @@ protected:
         const std::string command = "cd " + dir.string() + " && " + RIFTGUARD_EXE + " --headless --data " +
                                     (dir / "data").string() + " --script " + path + " " + extra + " > " +
                                     (dir / "out.txt").string() + " 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return RunCommand(command);
     }
     // Writes values into the save as the game would find them at its next start.
     void Craft(const std::function<void(PrefStore&)>& write)

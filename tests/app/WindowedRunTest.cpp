@@ -1,56 +1,25 @@
 // Runs the real executable in a window (under Xvfb when there is no display) and checks the
 // screenshot it writes.
+#include "app/GameRun.h"
+
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
-struct RunResult
-{
-    int exitCode = -1;
-    std::string output;
-};
-
-RunResult RunGame(const std::string& args)
-{
-    const std::string command = std::string(RIFTGUARD_EXE) + " " + args + " 2>&1";
-    RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-    {
-        return result;
-    }
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof(buffer), pipe))
-    {
-        result.output.append(buffer, n);
-    }
-    const int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
 class WindowedRun : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        dir = std::filesystem::temp_directory_path() /
-              ("riftguard-windowed-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
+        dir = FreshTempDir(std::string("windowed-") +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    static bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
     std::filesystem::path dir;
 };
