@@ -34,34 +34,10 @@ using gltest::Bytes;
 using gltest::Near;
 using gltest::Shot;
 
-class GlRendererTest : public ::testing::Test
+class GlRendererTest : public gltest::GlWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        Scene::Active().Clear();
-        GlWindow::Options options;
-        options.width = width;
-        options.height = height;
-        options.title = "GlRendererTest";
-        LogCapture log;
-        window = GlWindow::Open(options);
-        if (!window)
-        {
-            GTEST_SKIP() << "no display to open a GL window on (scripts/test runs these under xvfb-run): "
-                         << log.Dump();
-        }
-        Screen::SetSize(width, height);
-        renderer = GlRenderer::Create(*window);
-        ASSERT_NE(renderer, nullptr);
-    }
-
-    void TearDown() override
-    {
-        Scene::Active().Clear();
-        renderer.reset();
-        window.reset();
-    }
+    GlRendererTest() : GlWindowTest(width, height) {}
 
     // Looking along +z from z = -5 at the origin; the view is 2 * 5 * tan(30 deg) = 5.77 units high.
     Camera* MakeCamera(const glm::vec3& at = {0.0f, 0.0f, -5.0f}, const glm::vec3& euler = {0.0f, 0.0f, 0.0f})
@@ -98,10 +74,6 @@ protected:
         return renderer;
     }
 
-    Shot Shoot() { return gltest::Shoot(*renderer); }
-
-    std::unique_ptr<GlWindow> window;
-    std::unique_ptr<GlRenderer> renderer;
     std::vector<std::unique_ptr<Material>> materials;
 };
 } // namespace

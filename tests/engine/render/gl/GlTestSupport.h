@@ -1,8 +1,13 @@
-// GlTestSupport: reading back a GL frame for pixel checks, and colour comparisons with a tolerance.
+// GlTestSupport: a GL window fixture, reading back a frame for pixel checks, and colour comparisons
+// with a tolerance.
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/input/Screen.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/GlWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +17,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,4 +87,47 @@ inline Shot Shoot(GlRenderer& renderer)
     }
     return shot;
 }
+
+// Opens a window of the given size (titled after the test suite) and its renderer on an empty scene
+// for each test; skips the test where there is no display to open it on.
+class GlWindowTest : public ::testing::Test
+{
+protected:
+    GlWindowTest(int width, int height) : windowWidth(width), windowHeight(height) {}
+
+    void SetUp() override
+    {
+        Scene::Active().Clear();
+        GlWindow::Options options;
+        options.width = windowWidth;
+        options.height = windowHeight;
+        options.title = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        LogCapture log;
+        window = GlWindow::Open(options);
+        if (!window)
+        {
+            GTEST_SKIP() << "no display to open a GL window on (scripts/test runs these under xvfb-run): "
+                         << log.Dump();
+        }
+        Screen::SetSize(windowWidth, windowHeight);
+        renderer = GlRenderer::Create(*window);
+        ASSERT_NE(renderer, nullptr);
+    }
+
+    void TearDown() override
+    {
+        Scene::Active().Clear();
+        renderer.reset();
+        window.reset();
+    }
+
+    Shot Shoot() { return gltest::Shoot(*renderer); }
+
+    std::unique_ptr<GlWindow> window;
+    std::unique_ptr<GlRenderer> renderer;
+
+private:
+    int windowWidth;
+    int windowHeight;
+};
 } // namespace gltest

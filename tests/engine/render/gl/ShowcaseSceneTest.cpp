@@ -88,35 +88,25 @@ std::optional<glm::vec3> HitSphere(const Ray& ray, const glm::vec3& centre, floa
     return ray.GetPoint(-b - std::sqrt(disc));
 }
 
-class ShowcaseSceneTest : public ::testing::Test
+class ShowcaseSceneTest : public GlWindowTest
 {
 protected:
+    ShowcaseSceneTest() : GlWindowTest(width, height) {}
+
     void SetUp() override
     {
-        Scene::Active().Clear();
-        GlWindow::Options options;
-        options.width = width;
-        options.height = height;
-        options.title = "ShowcaseSceneTest";
-        LogCapture log;
-        window = GlWindow::Open(options);
-        if (!window)
+        GlWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
         {
-            GTEST_SKIP() << "no display to open a GL window on (scripts/test runs these under xvfb-run): "
-                         << log.Dump();
+            return;
         }
-        Screen::SetSize(width, height);
-        renderer = GlRenderer::Create(*window);
-        ASSERT_NE(renderer, nullptr);
         Random::InitState(7);
         assets = std::make_unique<TempAssets>("showcase");
     }
 
     void TearDown() override
     {
-        Scene::Active().Clear();
-        renderer.reset();
-        window.reset();
+        GlWindowTest::TearDown();
         assets.reset();
     }
 
@@ -243,8 +233,6 @@ protected:
     // Screen pixel (from the bottom left) of a point given relative to the panel's centre.
     glm::vec2 PanelPixel(glm::vec2 local) const { return uitest::PixelOf(panelCentre + local); }
 
-    std::unique_ptr<GlWindow> window;
-    std::unique_ptr<GlRenderer> renderer;
     std::unique_ptr<TempAssets> assets;
     Material material;
     Camera* camera = nullptr;
@@ -277,7 +265,7 @@ TEST_F(ShowcaseSceneTest, EveryKindOfDrawingLandsWhereTheSceneSays)
     LogCapture log;
     BuildBoard();
     BuildPanel();
-    const Shot shot = Shoot(*renderer);
+    const Shot shot = Shoot();
     for (const LogEntry& entry : log.Entries())
     {
         EXPECT_NE(entry.level, LogLevel::Error) << entry.text;
@@ -459,7 +447,7 @@ TEST_F(ShowcaseSceneTest, IconEdgesBlendWithoutADarkFringeWhateverTheClearTexels
     {
         Node("Disc", canvas->transform(), c.at, {c.units, c.units})->AddComponent<Image>()->SetSprite(disc);
     }
-    const Shot shot = Shoot(*renderer);
+    const Shot shot = Shoot();
     for (const Case& c : cases)
     {
         const glm::vec2 low = uitest::PixelOf(c.at - glm::vec2(c.units * 0.5f + 2.0f));
