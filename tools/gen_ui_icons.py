@@ -2,85 +2,16 @@
 """Writes the interface icons of the world, offer, offline, settings and sponsor windows into
 assets/Atlas/UI as PNGs (anti-aliased shapes, no image library needed).
 Run from anywhere: tools/gen_ui_icons.py"""
-import math
 import os
-import struct
-import zlib
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Atlas", "UI")
-SIZE = 128
+from ui_shapes import ATLAS_UI, SIZE, box, circle, intersect, polygon, ring, segment, write_png
+
+OUT = ATLAS_UI
 
 
 def hexc(h, a=255):
     h = h.lstrip("#")
     return (int(h[0:2], 16), int(h[2:4], 16), int(h[4:6], 16), a)
-
-
-def write_png(name, w, h, pixels):
-    raw = bytearray()
-    for y in range(h):
-        raw.append(0)
-        for x in range(w):
-            raw.extend(pixels[y * w + x])
-    def chunk(tag, data):
-        c = struct.pack(">I", len(data)) + tag + data
-        return c + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b"")
-    os.makedirs(OUT, exist_ok=True)
-    with open(os.path.join(OUT, name + ".png"), "wb") as f:
-        f.write(png)
-
-
-# Signed distances (negative inside) in pixel units; y grows downwards as in the PNG.
-def circle(cx, cy, r):
-    return lambda x, y: math.hypot(x - cx, y - cy) - r
-
-
-def ring(cx, cy, r, width):
-    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - width / 2
-
-
-def rrect(cx, cy, hw, hh, rad):
-    def d(x, y):
-        qx = abs(x - cx) - hw + rad
-        qy = abs(y - cy) - hh + rad
-        return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - rad
-    return d
-
-
-def capsule(ax, ay, bx, by, r):
-    def d(x, y):
-        px, py, vx, vy = x - ax, y - ay, bx - ax, by - ay
-        t = max(0.0, min(1.0, (px * vx + py * vy) / (vx * vx + vy * vy)))
-        return math.hypot(px - vx * t, py - vy * t) - r
-    return d
-
-
-def polygon(points):
-    def d(x, y):
-        best = 1e9
-        inside = False
-        n = len(points)
-        for i in range(n):
-            ax, ay = points[i]
-            bx, by = points[(i + 1) % n]
-            vx, vy = bx - ax, by - ay
-            px, py = x - ax, y - ay
-            t = max(0.0, min(1.0, (px * vx + py * vy) / (vx * vx + vy * vy)))
-            best = min(best, math.hypot(px - vx * t, py - vy * t))
-            if (ay > y) != (by > y) and x < ax + (y - ay) * vx / vy:
-                inside = not inside
-        return -best if inside else best
-    return d
-
-
-def intersect(a, b):
-    return lambda x, y: max(a(x, y), b(x, y))
-
-
-def subtract(a, b):
-    return lambda x, y: max(a(x, y), -b(x, y))
 
 
 def render(name, layers, size=SIZE):
@@ -102,7 +33,8 @@ def render(name, layers, size=SIZE):
                     b = (col[2] * ca + b * a * (1 - ca)) / na
                 a = na
             pixels.append((int(r + 0.5), int(g + 0.5), int(b + 0.5), int(a * 255 + 0.5)))
-    write_png(name, size, size, pixels)
+    rows = (bytes(v for p in pixels[y * size:(y + 1) * size] for v in p) for y in range(size))
+    write_png(os.path.join(OUT, name + ".png"), size, size, rows)
 
 
 C = SIZE / 2
@@ -139,9 +71,9 @@ def main():
                "#FFB500")
     world_icon("world_5", "#9FB8A8",
                [(polygon([(0, 128), (0, 92), (128, 86), (128, 128)]), "#3F6F73"),
-                (capsule(30, 96, 30, 60, 3), "#4F7A3A"), (capsule(42, 96, 44, 54, 3), "#4F7A3A"),
-                (capsule(96, 90, 98, 58, 3), "#4F7A3A")],
-               [(capsule(20, 40, 70, 40, 8), "#DDE7E0"), (capsule(60, 56, 108, 56, 7), "#CFDDD5")],
+                (segment(30, 96, 30, 60, 3), "#4F7A3A"), (segment(42, 96, 44, 54, 3), "#4F7A3A"),
+                (segment(96, 90, 98, 58, 3), "#4F7A3A")],
+               [(segment(20, 40, 70, 40, 8), "#DDE7E0"), (segment(60, 56, 108, 56, 7), "#CFDDD5")],
                "#FFFFFF")
     world_icon("world_6", "#1B1030",
                [(ring(64, 64, 30, 10), "#9B5CFF"), (circle(64, 64, 16), "#3B1E6E")],
@@ -149,8 +81,8 @@ def main():
                 (circle(26, 92, 2), "#FFFFFF"), (circle(64, 64, 6), "#E7D6FF")], "#C9A8FF")
 
     # Vibration switch: a phone, with waves when on and a slash when off.
-    phone = rrect(C, C, 22, 36, 7)
-    screen = rrect(C, C - 3, 15, 26, 3)
+    phone = box(C, C, 22, 36, 7)
+    screen = box(C, C - 3, 15, 26, 3)
     waves = [ring(C, C, r, 6) for r in (40, 54)]
     sides = polygon([(0, 20), (44, 64), (0, 108)])
     sides_r = polygon([(128, 20), (84, 64), (128, 108)])
@@ -159,12 +91,12 @@ def main():
     on += [(intersect(w, sides_r), hexc("#36B73A")) for w in waves]
     render("vibration_on", on)
     off = [(phone, hexc("#959595")), (screen, hexc("#EEEEEE")), (circle(C, C + 29, 3), hexc("#EEEEEE")),
-           (capsule(28, 28, 100, 100, 9), hexc("#FFFFFF")), (capsule(28, 28, 100, 100, 6), hexc("#E0483A"))]
+           (segment(28, 28, 100, 100, 9), hexc("#FFFFFF")), (segment(28, 28, 100, 100, 6), hexc("#E0483A"))]
     render("vibration_off", off)
 
     # Offer icons: a coin, speed chevrons, a doubled coin; a gem; a padlock; a clock.
     coin = [(circle(C, C, 52), hexc("#E59A00")), (circle(C, C - 3, 50), hexc("#FFC83A")),
-            (ring(C, C - 3, 36, 6), hexc("#E59A00")), (rrect(C, C - 3, 7, 20, 3), hexc("#E59A00"))]
+            (ring(C, C - 3, 36, 6), hexc("#E59A00")), (box(C, C - 3, 7, 20, 3), hexc("#E59A00"))]
     # coins are the main window's coin_32 (tools/gen_ui_sprites.py)
     chev = lambda ox: polygon([(ox, 24), (ox + 30, 24), (ox + 62, 64), (ox + 30, 104), (ox, 104), (ox + 32, 64)])
     render("icon_speed", [(circle(C, C, 60), hexc("#2A7BE4")), (intersect(circle(C, C, 60), chev(22)), hexc("#FFFFFF")),
@@ -175,10 +107,10 @@ def main():
     render("icon_gem", [(polygon([(64, 12), (116, 52), (64, 118), (12, 52)]), hexc("#1FA8E0")),
                         (polygon([(64, 12), (90, 52), (64, 118), (38, 52)]), hexc("#5FD0FF")),
                         (polygon([(12, 52), (116, 52), (104, 40), (24, 40)]), hexc("#9BE6FF"))])
-    render("icon_lock", [(ring(C, 50, 24, 12), hexc("#6B7280")), (rrect(C, 82, 38, 30, 8), hexc("#9CA3AF")),
-                         (circle(C, 76, 8), hexc("#4B5563")), (rrect(C, 90, 3.5, 12, 2), hexc("#4B5563"))])
+    render("icon_lock", [(ring(C, 50, 24, 12), hexc("#6B7280")), (box(C, 82, 38, 30, 8), hexc("#9CA3AF")),
+                         (circle(C, 76, 8), hexc("#4B5563")), (box(C, 90, 3.5, 12, 2), hexc("#4B5563"))])
     render("icon_clock", [(circle(C, C, 56), hexc("#FFFFFF")), (circle(C, C, 48), hexc("#2A7BE4")),
-                          (capsule(C, C, C, C - 32, 5), hexc("#FFFFFF")), (capsule(C, C, C + 22, C + 10, 5), hexc("#FFFFFF"))])
+                          (segment(C, C, C, C - 32, 5), hexc("#FFFFFF")), (segment(C, C, C + 22, C + 10, 5), hexc("#FFFFFF"))])
 
 
 if __name__ == "__main__":

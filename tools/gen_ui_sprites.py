@@ -7,12 +7,11 @@ are signed distance functions, PNG bytes are written with zlib.
 """
 import math
 import os
-import struct
 import sys
-import zlib
 
-SIZE = 128
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Atlas", "UI")
+from ui_shapes import ATLAS_UI, SIZE, box, circle, grow, polygon, ring, segment, subtract, union, write_png
+
+OUT = ATLAS_UI
 
 
 def hex_rgba(text):
@@ -20,68 +19,6 @@ def hex_rgba(text):
     if len(text) == 6:
         text += "FF"
     return tuple(int(text[i:i + 2], 16) / 255.0 for i in range(0, 8, 2))
-
-
-# ---- signed distances (pixels; negative inside) --------------------------------------------------
-def circle(cx, cy, r):
-    return lambda x, y: math.hypot(x - cx, y - cy) - r
-
-
-def ring(cx, cy, r, width):
-    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - width / 2
-
-
-def box(cx, cy, hw, hh, radius=0.0, angle=0.0):
-    c, s = math.cos(math.radians(angle)), math.sin(math.radians(angle))
-
-    def d(x, y):
-        px, py = x - cx, y - cy
-        px, py = px * c + py * s, -px * s + py * c
-        qx, qy = abs(px) - hw + radius, abs(py) - hh + radius
-        outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
-        return outside + min(max(qx, qy), 0.0) - radius
-
-    return d
-
-
-def segment(ax, ay, bx, by, r):
-    def d(x, y):
-        pax, pay, bax, bay = x - ax, y - ay, bx - ax, by - ay
-        h = max(0.0, min(1.0, (pax * bax + pay * bay) / (bax * bax + bay * bay)))
-        return math.hypot(pax - bax * h, pay - bay * h) - r
-
-    return d
-
-
-def polygon(points):
-    def d(x, y):
-        best = float("inf")
-        inside = False
-        n = len(points)
-        for i in range(n):
-            ax, ay = points[i]
-            bx, by = points[(i + 1) % n]
-            ex, ey = bx - ax, by - ay
-            wx, wy = x - ax, y - ay
-            h = max(0.0, min(1.0, (wx * ex + wy * ey) / (ex * ex + ey * ey)))
-            best = min(best, math.hypot(wx - ex * h, wy - ey * h))
-            if (ay > y) != (by > y) and x < (bx - ax) * (y - ay) / (by - ay) + ax:
-                inside = not inside
-        return -best if inside else best
-
-    return d
-
-
-def union(*shapes):
-    return lambda x, y: min(s(x, y) for s in shapes)
-
-
-def subtract(a, b):
-    return lambda x, y: max(a(x, y), -b(x, y))
-
-
-def grow(shape, amount):
-    return lambda x, y: shape(x, y) - amount
 
 
 # ---- canvas ----------------------------------------------------------------------------------------
@@ -113,22 +50,9 @@ class Canvas:
         self.fill(shape, colour)
 
     def png(self, path):
-        raw = bytearray()
         # PNG rows run top to bottom; shapes are drawn with y down, as the file stores them.
-        for row in self.px:
-            raw.append(0)
-            for r, g, b, a in row:
-                raw += bytes((round(r * 255), round(g * 255), round(b * 255), round(a * 255)))
-
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.size, self.size, 8, 6, 0, 0, 0)
-        data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + \
-            chunk(b"IEND", b"")
-        with open(path, "wb") as out:
-            out.write(data)
+        rows = (bytes(round(v * 255) for p in row for v in p) for row in self.px)
+        write_png(path, self.size, self.size, rows)
 
 
 # ---- sprites ---------------------------------------------------------------------------------------
