@@ -3,7 +3,6 @@
 #include "ui/windows/HeroUpgradeWindow/HeroUpgradeWindow.h"
 #include "ui/windows/MainWindow/MainWindow.h"
 
-#include "bridge/AdManager.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
 #include "core/Util.h"
@@ -15,85 +14,35 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
 #include <string>
 
-namespace
+HeroUpgradePanel::HeroUpgradePanel(GameObject* node)
+    : UpgradeLine(node, "imgBG/imgLock", "imgBG/imgBG/imgCoinLock", "imgBG/imgBG/txtCoin")
 {
-void Show(Image* image, bool shown)
-{
-    if (image)
-    {
-        image->gameObject()->SetActive(shown);
-    }
-}
-} // namespace
-
-HeroUpgradePanel::HeroUpgradePanel(GameObject* node) : go(node)
-{
-    if (!go)
-    {
-        return;
-    }
-    Trans = go->transform();
-    btnUpgrade = go->GetComponent<Button>();
-    imgLock = Util::GetChildControl<Image>(go, "imgBG/imgLock");
-    imgMoneyLock = Util::GetChildControl<Image>(go, "imgBG/imgBG/imgCoinLock");
-    txtMoney = Util::GetChildControl<Text>(go, "imgBG/imgBG/txtCoin");
-    upgradeFX = Util::GetChildControl<ParticleSystem>(go, "upgradeFX");
-    btnAD = Util::GetChildControl<Button>(go, "btnAD");
     txtPreValue = Util::GetChildControl<Text>(go, "imgBG/Value/PreValue");
     txtCurValue = Util::GetChildControl<Text>(go, "imgBG/Value/CurValue");
     imgLevelLock = Util::GetChildControl<Image>(go, "imgBG/imgLevelBG/imgLevelLock");
     txtLevel = Util::GetChildControl<Text>(go, "imgBG/imgLevelBG/txtLevel");
 }
 
-HeroUpgradePanel::~HeroUpgradePanel()
-{
-    tween.Kill();
-}
-
 void HeroUpgradePanel::SetData(UpgradeItemInfo* info)
 {
-    upgradeItemInfo = info;
-    HasClick = false;
-    upgradeType = info ? info->upgradeType : UpgradeType::None;
-    if (!go || !info)
+    if (!Bind(info))
     {
         return;
     }
-    go->SetActive(true);
     Fresh();
-    if (btnUpgrade)
-    {
-        btnUpgrade->onClick.AddListener(this, &HeroUpgradePanel::OnUpgradeClick);
-    }
-    if (btnAD)
-    {
-        btnAD->onClick.AddListener(this, &HeroUpgradePanel::OnUpgradeClick);
-    }
+    ListenButtons();
     Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of(this, &HeroUpgradePanel::OnGoldChangeMsg));
 }
 
 void HeroUpgradePanel::ClearData()
 {
-    if (go)
-    {
-        go->SetActive(false);
-    }
-    if (btnUpgrade)
-    {
-        btnUpgrade->onClick.RemoveListener(this, &HeroUpgradePanel::OnUpgradeClick);
-    }
-    if (btnAD)
-    {
-        btnAD->onClick.RemoveListener(this, &HeroUpgradePanel::OnUpgradeClick);
-    }
-    HasClick = false;
+    Unbind();
     Send::UnregisterMsg(SendType::GoldChange,
                         BroadcastCallBack::Of(this, &HeroUpgradePanel::OnGoldChangeMsg));
 }
@@ -150,14 +99,7 @@ void HeroUpgradePanel::OnGoldChange()
     {
         txtMoney->SetColor(ToolMgr::Instance().HexToColor(affordable ? lightColor : greyColor));
     }
-    if (affordable)
-    {
-        state = UpgradeState::Normal;
-    }
-    else if (HasClick)
-    {
-        state = UpgradeState::AD;
-    }
+    FreshState(affordable);
     if (upgradeItemInfo->Level() == 0 && affordable && btnUpgrade)
     {
         Send::SendMsg(SendType::FreshFingerPos, {btnUpgrade->transform(), upgradeType, true});
@@ -166,42 +108,25 @@ void HeroUpgradePanel::OnGoldChange()
 
 void HeroUpgradePanel::OnUpgradeClick()
 {
-    if (!upgradeItemInfo || WorldMgr::Instance().isOnMerge)
+    if (!Press())
     {
         return;
     }
-    ClickAnim();
-    if (upgradeItemInfo->Level() == 0)
-    {
-        if (MainWindow* main = MainWindow::Instance())
-        {
-            main->HideFinger();
-        }
-    }
     if (upgradeItemInfo->cost > 0.0)
     {
-        HasClick = true;
-        Send::SendMsg(SendType::FreshItemClick, {upgradeType});
         if (HeroUpgradeWindow* window = HeroUpgradeWindow::Instance())
         {
             window->FreshClick(upgradeType);
         }
     }
-    if (state == UpgradeState::AD)
+    if (OfferAd())
     {
-        AdManager::Instance()->ShowRewardAD("FreeUpgrade", [this] { SuccessAD(); });
         return;
     }
     if (upgradeFX)
     {
         upgradeFX->Play();
     }
-    UpgradeSuccess();
-}
-
-void HeroUpgradePanel::SuccessAD()
-{
-    HasClick = false;
     UpgradeSuccess();
 }
 
@@ -223,22 +148,4 @@ void HeroUpgradePanel::UpgradeSuccess()
         window->Upgrade();
     }
     WorldViewMgr::Instance().OnHeroUpgrade();
-}
-
-void HeroUpgradePanel::ClickAnim()
-{
-    if (!Trans)
-    {
-        return;
-    }
-    tween.Kill();
-    Transform* target = Trans;
-    const glm::vec3 bounce = maxScale;
-    const float time = scaleTime;
-    tween = Tween::Scale(target, minScale, scaleTime);
-    tween.OnComplete(
-        [target, bounce, time] {
-            Tween::Scale(target, bounce, time)
-                .OnComplete([target, time] { Tween::Scale(target, 1.0f, time); });
-        });
 }

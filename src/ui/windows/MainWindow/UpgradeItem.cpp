@@ -2,7 +2,6 @@
 
 #include "ui/windows/MainWindow/MainWindow.h"
 
-#include "bridge/AdManager.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
 #include "core/Util.h"
@@ -15,40 +14,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
-#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 
-namespace
+UpgradeItem::UpgradeItem(GameObject* node)
+    : UpgradeLine(node, "BG/imgLock", "BG/imgMoney/imgMoneyLock", "BG/imgMoney/txtCoin")
 {
-void Show(Image* image, bool shown)
-{
-    if (image)
-    {
-        image->gameObject()->SetActive(shown);
-    }
-}
-} // namespace
-
-UpgradeItem::UpgradeItem(GameObject* node) : go(node)
-{
-    if (!go)
-    {
-        return;
-    }
-    Trans = go->transform();
-    btnUpgrade = go->GetComponent<Button>();
-    imgLock = Util::GetChildControl<Image>(go, "BG/imgLock");
-    imgMoneyLock = Util::GetChildControl<Image>(go, "BG/imgMoney/imgMoneyLock");
-    txtMoney = Util::GetChildControl<Text>(go, "BG/imgMoney/txtCoin");
-    upgradeFX = Util::GetChildControl<ParticleSystem>(go, "upgradeFX");
-    btnAD = Util::GetChildControl<Button>(go, "btnAD");
-}
-
-UpgradeItem::~UpgradeItem()
-{
-    tween.Kill();
 }
 
 bool UpgradeItem::Active() const
@@ -58,45 +30,22 @@ bool UpgradeItem::Active() const
 
 void UpgradeItem::SetData(::UpgradeItemInfo* info)
 {
-    upgradeItemInfo = info;
-    HasClick = false;
-    upgradeType = info ? info->upgradeType : UpgradeType::None;
-    if (!go || !info)
+    if (!Bind(info))
     {
         return;
     }
-    go->SetActive(true);
     if (upgradeType == UpgradeType::Merge)
     {
         FreshMerge();
     }
     FreshUnlockState();
     Fresh();
-    if (btnUpgrade)
-    {
-        btnUpgrade->onClick.AddListener(this, &UpgradeItem::OnUpgradeClick);
-    }
-    if (btnAD)
-    {
-        btnAD->onClick.AddListener(this, &UpgradeItem::OnUpgradeClick);
-    }
+    ListenButtons();
 }
 
 void UpgradeItem::ClearData()
 {
-    if (go)
-    {
-        go->SetActive(false);
-    }
-    if (btnUpgrade)
-    {
-        btnUpgrade->onClick.RemoveListener(this, &UpgradeItem::OnUpgradeClick);
-    }
-    if (btnAD)
-    {
-        btnAD->onClick.RemoveListener(this, &UpgradeItem::OnUpgradeClick);
-    }
-    HasClick = false;
+    Unbind();
 }
 
 void UpgradeItem::FloorUnlock()
@@ -185,14 +134,7 @@ void UpgradeItem::OnGoldChange()
     {
         txtMoney->SetColor(ToolMgr::Instance().HexToColor(max || affordable ? lightColor : greyColor));
     }
-    if (affordable)
-    {
-        state = UpgradeState::Normal;
-    }
-    else if (HasClick)
-    {
-        state = UpgradeState::AD;
-    }
+    FreshState(affordable);
 
     if (UpgradeMgr::Instance().WorldLevel() != 1 || upgradeItemInfo->Level() != 0 || max || !btnUpgrade)
     {
@@ -228,26 +170,8 @@ void UpgradeItem::OnGoldChange()
 
 void UpgradeItem::OnUpgradeClick()
 {
-    if (!upgradeItemInfo || WorldMgr::Instance().isOnMerge)
+    if (!Press() || OfferAd())
     {
-        return;
-    }
-    ClickAnim();
-    if (upgradeItemInfo->Level() == 0)
-    {
-        if (MainWindow* main = MainWindow::Instance())
-        {
-            main->HideFinger();
-        }
-    }
-    if (upgradeItemInfo->cost > 0.0)
-    {
-        HasClick = true;
-        Send::SendMsg(SendType::FreshItemClick, {upgradeType});
-    }
-    if (state == UpgradeState::AD)
-    {
-        AdManager::Instance()->ShowRewardAD("FreeUpgrade", [this] { SuccessAD(); });
         return;
     }
     if (upgradeType != UpgradeType::Land)
@@ -280,12 +204,6 @@ void UpgradeItem::OnUpgradeClick()
     }
 }
 
-void UpgradeItem::SuccessAD()
-{
-    HasClick = false;
-    UpgradeSuccess();
-}
-
 void UpgradeItem::UpgradeSuccess()
 {
     if (!upgradeItemInfo)
@@ -306,22 +224,4 @@ void UpgradeItem::UpgradeSuccess()
         world.isShowLandUI = false;
         WorldViewMgr::Instance().HideLandUI();
     }
-}
-
-void UpgradeItem::ClickAnim()
-{
-    if (!Trans)
-    {
-        return;
-    }
-    tween.Kill();
-    Transform* target = Trans;
-    const glm::vec3 bounce = maxScale;
-    const float time = scaleTime;
-    tween = Tween::Scale(target, minScale, scaleTime);
-    tween.OnComplete(
-        [target, bounce, time] {
-            Tween::Scale(target, bounce, time)
-                .OnComplete([target, time] { Tween::Scale(target, 1.0f, time); });
-        });
 }
