@@ -5,6 +5,9 @@ TimePanel, MenuButtons). Run from anywhere: tools/gen_game_windows.py. Icons: to
 import json
 import os
 
+import ui_templates
+from ui_templates import sprite
+
 UI = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
 
 # The palette of docs/palette.md.
@@ -50,18 +53,8 @@ def at(x, y, w, h, anchor=None):
 
 
 def panel(color=PANEL, radius=36, border=6, border_color=GOLD, raycast=True):
-    c = {"type": "Image", "color": color, "shape": "RoundedRect", "cornerRadius": radius}
-    if border:
-        c["borderWidth"] = border
-        c["borderColor"] = border_color
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
-
-
-def sprite(name, color=WHITE, raycast=False):
-    return {"type": "Image", "sprite": "Atlas/UI/" + name, "color": color, "preserveAspect": True,
-            "raycastTarget": raycast}
+    """Without arguments: a window's own background, night blue in a gold frame."""
+    return ui_templates.panel(color, radius, border, border_color, raycast)
 
 
 def text(value, size, color=WHITE, align="MiddleCenter", bold=True, shadow=True, best=False):

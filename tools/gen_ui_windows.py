@@ -8,6 +8,8 @@ docs/palette.md; the sprites come from tools/gen_ui_sprites.py.
 import json
 import os
 
+from ui_templates import panel, sprite
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
 
 # Palette (docs/palette.md).
@@ -55,21 +57,6 @@ def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), anchor_max=None, pivot=
 
 
 STRETCH = {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
-
-
-def panel(colour, radius, border=0, border_colour=None, raycast=True):
-    out = {"type": "Image", "color": colour, "shape": "RoundedRect", "cornerRadius": radius}
-    if border:
-        out["borderWidth"] = border
-        out["borderColor"] = border_colour
-    if not raycast:
-        out["raycastTarget"] = False
-    return out
-
-
-def sprite(name, colour=WHITE):
-    return {"type": "Image", "sprite": "Atlas/UI/" + name, "color": colour, "preserveAspect": True,
-            "raycastTarget": False}
 
 
 def text(value, size, colour=WHITE, align="MiddleCenter", bold=True, best_fit=None):
