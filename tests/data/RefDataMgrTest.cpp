@@ -81,14 +81,19 @@ TEST_F(RefDataMgrTest, ShippedRowsCoverEveryKeyTheGameAsks)
         EXPECT_EQ(world->Icon, "world_" + std::to_string(id));
         lastPrice = world->Price;
     }
+    // Level-1 enemies cannot hurt (a new hero's health never refills between rebirths); every higher
+    // level hits, and neither health nor attack ever goes down with the level.
     int lastHp = 0;
+    int lastAtk = 0;
     for (int level = 1; level <= 9; ++level)
     {
         const RefFloor* floor = RefFloor::GetRef(level);
         ASSERT_NE(floor, nullptr) << level;
         EXPECT_GT(floor->HP, lastHp) << level;
-        EXPECT_GE(floor->ATK, 1) << level;
+        EXPECT_GE(floor->ATK, lastAtk) << level;
+        EXPECT_EQ(floor->ATK >= 1, level >= 2) << level;
         lastHp = floor->HP;
+        lastAtk = floor->ATK;
     }
     for (int level = 1; level <= 6; ++level)
     {
