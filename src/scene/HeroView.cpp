@@ -317,7 +317,8 @@ void HeroView::OnHit(float blow)
     {
         FreshState(HeroState::Die);
     }
-    if (worldView)
+    // A harmless blow (the weakest portals' enemies hit for 0) shows no "-0" over the hero.
+    if (worldView && blow > 0.0f)
     {
         worldView->ShowDamage(blow, coinCount);
     }
