@@ -11,6 +11,7 @@
 #include "model/HeroInfo.h"
 #include "scene/Enemy.h"
 #include "scene/HeroView.h"
+#include "scene/HitProxy.h"
 #include "scene/LandView.h"
 #include "scene/WorldView.h"
 #include "ui/windows/ADWindow/ADWindow.h"
@@ -244,4 +245,28 @@ TEST_F(BoostOnBoardTest, TheSkillButtonSpinsTheHeroWithDoubleDamageForFifteenSec
     EXPECT_FALSE(Hero().anim->GetBool("skill"));
     EXPECT_FLOAT_EQ(ADTimeMgr::Instance().curSkillTime, 60.0f);
     EXPECT_FALSE(main.btnSkill->enabled());
+}
+
+TEST_F(BoostOnBoardTest, AFallDuringTheSkillEndsItAndTheRebornHeroNoLongerSpins)
+{
+    MainWindow& main = *MainWindow::Instance();
+    ADTimeMgr::Instance().curSkillTime = 0.05f;
+    Seconds(0.1f);
+    Tap(&main, "SkillBG/btnSkill");
+    ASSERT_EQ(Hero().state, HeroState::Skill);
+    Seconds(1.0f);
+
+    // A blow through the hero's body, as an enemy lands it, that no shield or health survives.
+    Hero().hitProxy->Hit(1.0e7f);
+    EXPECT_EQ(Hero().state, HeroState::Die);
+    EXPECT_FALSE(ADTimeMgr::Instance().IsUseSkill);
+    EXPECT_FLOAT_EQ(ADTimeMgr::Instance().curSkillTime, 60.0f);
+    EXPECT_FALSE(main.btnSkill->enabled());
+
+    ASSERT_TRUE(RunUntil([] { return Hero().state != HeroState::Die; }, 4.0f));
+    EXPECT_NE(Hero().state, HeroState::Skill);
+    EXPECT_FALSE(Hero().anim->GetBool("skill"));
+    Seconds(1.0f);
+    EXPECT_LT(ADTimeMgr::Instance().curSkillTime, 60.0f) << "the cooldown runs again";
+    EXPECT_FALSE(ADTimeMgr::Instance().CanUseSkillCheck());
 }
