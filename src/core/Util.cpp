@@ -1,5 +1,6 @@
 #include "core/Util.h"
 
+#include "data/RefLanguage.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
@@ -83,6 +84,14 @@ std::string Util::Format(std::string_view format, const std::vector<std::any>& a
     }
     out.append(format.substr(at));
     return out;
+}
+
+void Util::SetText(Text* label, const std::string& key)
+{
+    if (label)
+    {
+        label->SetText(RefLanguage::GetValue(key));
+    }
 }
 
 void Util::SetTextFormat(Text* label, std::string_view format, const std::vector<std::any>& args)

@@ -53,6 +53,8 @@ public:
     // `format` with {0}, {1}, ... replaced by the arguments (texts and numbers; numbers as their
     // shortest "." form). A placeholder without an argument stays as it is.
     static std::string Format(std::string_view format, const std::vector<std::any>& args);
+    // Sets the label's text to the key's text in the current language; nothing when the label is missing.
+    static void SetText(Text* label, const std::string& key);
     // Sets the label's text to Format(format, args); nothing when the label is missing.
     static void SetTextFormat(Text* label, std::string_view format, const std::vector<std::any>& args);
 };

@@ -26,8 +26,8 @@ class FlyRewardProxy;
 class TimePanelProxy;
 class UpgradePanel;
 
-// The boost timers ("TimePanel") and the flying reward ("FlyReward") are nodes of the template whose
-// companions belong to the boost and reward windows; until those exist the nodes only show.
+// The boost timers ("TimePanel") and the flying reward ("FlyReward") are nodes of the template run by
+// their companions (TimePanelProxy, FlyRewardProxy), which the window builds, opens, steps and closes.
 //
 // The guide finger is the node "Finger": a request (FreshFingerPos) re-parents it onto the control
 // to tap next while the player is in world 1 at world level 1; the first request wins until something
