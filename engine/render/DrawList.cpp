@@ -81,9 +81,9 @@ void DrawList::Build(bool geometry)
     Camera* main = Camera::main();
     if (!main)
     {
-        for (Camera* camera : Scene::Active().FindObjectsOfType<Camera>())
+        for (Camera* camera : Camera::Enabled())
         {
-            if (camera->enabled())
+            if (camera->enabled() && !camera->IsDestroying())
             {
                 main = camera;
                 break;
@@ -242,9 +242,9 @@ void DrawList::CollectMeshes(const Camera* main)
 
 void DrawList::CollectParticles(const Camera* main)
 {
-    for (ParticleSystem* system : Scene::Active().FindObjectsOfType<ParticleSystem>())
+    for (ParticleSystem* system : ParticleSystem::Enabled())
     {
-        if (!system->enabled() || system->particles().empty())
+        if (!system->enabled() || system->IsDestroying() || system->particles().empty())
         {
             continue;
         }
