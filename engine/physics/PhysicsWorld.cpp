@@ -86,6 +86,16 @@ void Resize(btCollisionShape& shape, const ColliderShape& s)
     }
     }
 }
+// A full board keeps some ten thousand reporting pairs (enemies crowd round the hero, each with a
+// trigger and a body): Bullet's default pools (4096) would overflow into the heap as pairs come and
+// go every frame. Pool memory is only touched as it is used.
+btDefaultCollisionConstructionInfo PoolSizes()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 32768;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 32768;
+    return info;
+}
 } // namespace
 
 // Skips the narrow phase for pairs that could never report (no trigger or no body on either side).
@@ -121,7 +131,7 @@ PhysicsWorld& PhysicsWorld::Instance()
 }
 
 PhysicsWorld::PhysicsWorld()
-    : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher(std::make_unique<Filter>(configuration.get(), *this)),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       world(std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get()))

@@ -312,8 +312,15 @@ void DrawList::EmitShadows(const Camera* main)
 void DrawList::EmitTransparent()
 {
     // Everything see-through, the farthest first.
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+    // Equal depths keep the order they were collected in; sorting on the index too needs no buffer,
+    // where std::stable_sort would ask for one every frame.
+    for (size_t i = 0; i < transparent.size(); ++i)
+    {
+        transparent[i].order = static_cast<int>(i);
+    }
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Transparent& a, const Transparent& b)
+              { return a.depth != b.depth ? a.depth > b.depth : a.order < b.order; });
     for (const Transparent& item : transparent)
     {
         if (item.renderer)
