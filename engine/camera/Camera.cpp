@@ -7,7 +7,42 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
+
 REGISTER_COMPONENT(Camera)
+
+namespace
+{
+std::vector<Camera*>& Registry()
+{
+    static auto* enabled = new std::vector<Camera*>();
+    return *enabled;
+}
+} // namespace
+
+Camera::~Camera()
+{
+    std::erase(Registry(), this);
+}
+
+void Camera::OnEnable()
+{
+    std::vector<Camera*>& enabled = Registry();
+    if (std::find(enabled.begin(), enabled.end(), this) == enabled.end())
+    {
+        enabled.push_back(this);
+    }
+}
+
+void Camera::OnDisable()
+{
+    std::erase(Registry(), this);
+}
+
+const std::vector<Camera*>& Camera::Enabled()
+{
+    return Registry();
+}
 
 void Camera::Read(const FieldReader& in)
 {
@@ -36,9 +71,9 @@ void Camera::Read(const FieldReader& in)
 
 Camera* Camera::main()
 {
-    for (Camera* camera : Scene::Active().FindObjectsOfType<Camera>())
+    for (Camera* camera : Registry())
     {
-        if (camera->enabled() && camera->gameObject()->CompareTag("MainCamera"))
+        if (camera->enabled() && !camera->IsDestroying() && camera->gameObject()->CompareTag("MainCamera"))
         {
             return camera;
         }

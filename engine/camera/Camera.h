@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <vector>
 
 struct Ray
 {
@@ -21,11 +22,16 @@ struct Ray
 class Camera : public Component
 {
 public:
+    ~Camera() override;
     void Read(const FieldReader& in) override;
     bool WantsUpdate() const override { return false; }
+    void OnEnable() override;
+    void OnDisable() override;
 
     // The first enabled camera on an object tagged "MainCamera".
     static Camera* main();
+    // Cameras enabled on active objects, in the order they were enabled (kept up to date, no search).
+    static const std::vector<Camera*>& Enabled();
 
     float fieldOfView = 60.0f; // vertical, degrees
     float nearClipPlane = 0.3f;

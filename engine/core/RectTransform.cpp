@@ -62,7 +62,19 @@ void RectTransform::GetWorldCorners(glm::vec3 corners[4]) const
 void RectTransform::ApplyLayout()
 {
     const glm::vec2 reference = AnchorReference();
-    Transform::SetLocalPosition({reference.x + anchoredPos.x, reference.y + anchoredPos.y, localPosition().z});
+    const uint64_t before = Version();
+    Transform::SetLocalPosition(
+        {reference.x + anchoredPos.x, reference.y + anchoredPos.y, localPosition().z});
+    const Rect now = rect();
+    if (now.x != laidOut.x || now.y != laidOut.y || now.width != laidOut.width ||
+        now.height != laidOut.height)
+    {
+        laidOut = now;
+        if (Version() == before)
+        {
+            MarkDirty();
+        }
+    }
     RelayoutChildren();
 }
 
@@ -84,7 +96,10 @@ void RectTransform::SetLocalPosition(const glm::vec3& value)
     Transform::SetLocalPosition(value);
 }
 
-void RectTransform::OnParentChanged() { ApplyLayout(); }
+void RectTransform::OnParentChanged()
+{
+    ApplyLayout();
+}
 
 void RectTransform::SetAnchorMin(const glm::vec2& value)
 {

@@ -16,7 +16,10 @@ struct Rect
     glm::vec2 max() const { return {x + width, y + height}; }
     glm::vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
     glm::vec2 size() const { return {width, height}; }
-    bool Contains(const glm::vec2& p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool Contains(const glm::vec2& p) const
+    {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
 };
 
 class RectTransform : public Transform
@@ -61,4 +64,6 @@ private:
     glm::vec2 pivotPoint{0.5f, 0.5f};
     glm::vec2 anchoredPos{0.0f, 0.0f};
     glm::vec2 sizeDeltaValue{100.0f, 100.0f};
+    Rect laidOut{}; // the rect of the last layout: a new size or pivot is a change even where the position
+                    // stays
 };

@@ -18,8 +18,8 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent, bool rect, 
     object->sceneIndex = objects.size();
     objects.push_back(std::move(owned));
 
-    std::unique_ptr<Component> transform = rect ? std::unique_ptr<Component>(new RectTransform())
-                                                : std::unique_ptr<Component>(new Transform());
+    std::unique_ptr<Component> transform =
+        rect ? std::unique_ptr<Component>(new RectTransform()) : std::unique_ptr<Component>(new Transform());
     transform->owner = object;
     object->transformComponent = static_cast<Transform*>(transform.get());
     object->components.push_back(std::move(transform));
@@ -56,7 +56,10 @@ GameObject* Scene::FindPath(std::string_view path) const
     return nullptr;
 }
 
-void Scene::RemoveRoot(Transform* root) { roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end()); }
+void Scene::RemoveRoot(Transform* root)
+{
+    roots.erase(std::remove(roots.begin(), roots.end(), root), roots.end());
+}
 
 void Scene::OnComponentAdded(Component* component)
 {
@@ -95,8 +98,12 @@ void Scene::RunStarts()
     {
         return;
     }
-    std::vector<WeakRef<Component>> waiting;
-    std::vector<WeakRef<Component>> batch;
+    // Kept buffers: inactive pooled objects wait here frame after frame, and a steady frame allocates
+    // nothing.
+    std::vector<WeakRef<Component>>& waiting = startWaiting;
+    std::vector<WeakRef<Component>>& batch = startBatch;
+    waiting.clear();
+    batch.clear();
     batch.swap(pendingStart);
     for (WeakRef<Component>& ref : batch)
     {
@@ -118,6 +125,8 @@ void Scene::RunStarts()
     // Components added by a Start wait for the next frame, as the ones added during Update do.
     waiting.insert(waiting.end(), pendingStart.begin(), pendingStart.end());
     pendingStart.swap(waiting);
+    waiting.clear();
+    batch.clear();
 }
 
 void Scene::RunUpdate()
@@ -240,7 +249,8 @@ void Scene::FlushDestroyed()
             std::erase(updateList, component);
             std::erase(pendingUpdate, component);
             auto& list = owner->components;
-            auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == component; });
+            auto it =
+                std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == component; });
             if (it != list.end())
             {
                 list.erase(it);

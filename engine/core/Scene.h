@@ -58,6 +58,8 @@ private:
     std::vector<Component*> updateList;    // sorted by execution order, then creation
     std::vector<Component*> pendingUpdate; // joins updateList at the next frame
     std::vector<WeakRef<Component>> pendingStart;
+    std::vector<WeakRef<Component>> startBatch; // RunStarts' buffers, kept between frames
+    std::vector<WeakRef<Component>> startWaiting;
     std::vector<WeakRef<GameObject>> destroyObjects;
     std::vector<WeakRef<Component>> destroyComponents;
     bool updateListDirty = false;

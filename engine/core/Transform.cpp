@@ -53,27 +53,52 @@ void Transform::MarkDirty()
     }
 }
 
+// Setting the value a transform already has changes nothing: no new version, so nothing that watches
+// it (canvases, draw caches) rebuilds.
 void Transform::SetLocalPosition(const glm::vec3& value)
 {
+    if (value == localPos)
+    {
+        return;
+    }
     localPos = value;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(const glm::quat& value)
 {
-    localRot = glm::normalize(value);
+    if (value == localRot)
+    {
+        return;
+    }
+    const glm::quat normalized = glm::normalize(value);
+    if (normalized == localRot)
+    {
+        return;
+    }
+    localRot = normalized;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const glm::vec3& value)
 {
+    if (value == localScl)
+    {
+        return;
+    }
     localScl = value;
     MarkDirty();
 }
 
-glm::vec3 Transform::localEulerAngles() const { return EulerAngles::FromQuat(localRot); }
+glm::vec3 Transform::localEulerAngles() const
+{
+    return EulerAngles::FromQuat(localRot);
+}
 
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerAngles::ToQuat(degrees)); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees)
+{
+    SetLocalRotation(EulerAngles::ToQuat(degrees));
+}
 
 const glm::mat4& Transform::localToWorldMatrix() const
 {
@@ -87,12 +112,22 @@ const glm::mat4& Transform::localToWorldMatrix() const
     return worldMatrix;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const
+{
+    return glm::inverse(localToWorldMatrix());
+}
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const
+{
+    return glm::vec3(localToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const glm::vec3& value)
 {
+    if (value == position())
+    {
+        return;
+    }
     if (parentTransform)
     {
         SetLocalPosition(glm::vec3(parentTransform->worldToLocalMatrix() * glm::vec4(value, 1.0f)));
@@ -110,21 +145,40 @@ glm::quat Transform::rotation() const
 
 void Transform::SetRotation(const glm::quat& value)
 {
+    if (value == rotation())
+    {
+        return;
+    }
     SetLocalRotation(parentTransform ? glm::inverse(parentTransform->rotation()) * value : value);
 }
 
-glm::vec3 Transform::eulerAngles() const { return EulerAngles::FromQuat(rotation()); }
+glm::vec3 Transform::eulerAngles() const
+{
+    return EulerAngles::FromQuat(rotation());
+}
 
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerAngles::ToQuat(degrees)); }
+void Transform::SetEulerAngles(const glm::vec3& degrees)
+{
+    SetRotation(EulerAngles::ToQuat(degrees));
+}
 
 glm::vec3 Transform::lossyScale() const
 {
     return parentTransform ? parentTransform->lossyScale() * localScl : localScl;
 }
 
-glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
-glm::vec3 Transform::right() const { return rotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
-glm::vec3 Transform::up() const { return rotation() * glm::vec3(0.0f, 1.0f, 0.0f); }
+glm::vec3 Transform::forward() const
+{
+    return rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+}
+glm::vec3 Transform::right() const
+{
+    return rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+}
+glm::vec3 Transform::up() const
+{
+    return rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const
 {
@@ -136,7 +190,10 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const
     return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const
+{
+    return rotation() * local;
+}
 
 void Transform::LookAt(const glm::vec3& target)
 {
@@ -153,7 +210,10 @@ void Transform::Rotate(const glm::vec3& eulerDegrees)
     SetLocalRotation(localRot * EulerAngles::ToQuat(eulerDegrees));
 }
 
-void Transform::Translate(const glm::vec3& delta) { SetPosition(position() + delta); }
+void Transform::Translate(const glm::vec3& delta)
+{
+    SetPosition(position() + delta);
+}
 
 void Transform::DetachFromParent()
 {
@@ -300,9 +360,15 @@ void Transform::SetSiblingIndex(int index)
     siblings->insert(siblings->begin() + index, this);
 }
 
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsFirstSibling()
+{
+    SetSiblingIndex(0);
+}
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling()
+{
+    SetSiblingIndex(1 << 30);
+}
 
 std::string Transform::Path() const
 {

@@ -155,9 +155,24 @@ glm::vec3 RandomUnitVector()
 }
 } // namespace
 
+namespace
+{
+std::vector<ParticleSystem*>& EnabledSystems()
+{
+    static auto* enabled = new std::vector<ParticleSystem*>();
+    return *enabled;
+}
+} // namespace
+
 ParticleSystem::~ParticleSystem()
 {
     ParticleSimulation::Instance().Remove(this);
+    std::erase(EnabledSystems(), this);
+}
+
+const std::vector<ParticleSystem*>& ParticleSystem::Enabled()
+{
+    return EnabledSystems();
 }
 
 void ParticleSystem::Read(const FieldReader& in)
@@ -179,6 +194,11 @@ void ParticleSystem::Read(const FieldReader& in)
 void ParticleSystem::OnEnable()
 {
     ParticleSimulation::Instance().Add(this);
+    std::vector<ParticleSystem*>& enabled = EnabledSystems();
+    if (std::find(enabled.begin(), enabled.end(), this) == enabled.end())
+    {
+        enabled.push_back(this);
+    }
     if (main.playOnAwake)
     {
         PlayOne();
@@ -188,6 +208,7 @@ void ParticleSystem::OnEnable()
 void ParticleSystem::OnDisable()
 {
     ParticleSimulation::Instance().Remove(this);
+    std::erase(EnabledSystems(), this);
     StopOne(ParticleStopBehavior::StopEmittingAndClear);
 }
 

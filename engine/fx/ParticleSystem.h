@@ -20,6 +20,8 @@ public:
     void Read(const FieldReader& in) override;
     void OnEnable() override;
     void OnDisable() override;
+    // Systems enabled on active objects, in the order they were enabled (kept up to date, no search).
+    static const std::vector<ParticleSystem*>& Enabled();
 
     ParticleMainModule main;
     ParticleEmissionModule emission;

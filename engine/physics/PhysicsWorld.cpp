@@ -50,12 +50,58 @@ std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s)
     }
     return nullptr;
 }
+// Gives an existing shape of the same kind the size MakeShape would have built for `s`, without a new
+// allocation and without touching the pairs Bullet keeps for it.
+void Resize(btCollisionShape& shape, const ColliderShape& s)
+{
+    switch (s.type)
+    {
+    case ColliderShape::Type::Sphere:
+        static_cast<btSphereShape&>(shape).setUnscaledRadius(std::max(s.radius, minimumSize));
+        break;
+    case ColliderShape::Type::Box:
+    {
+        // As btBoxShape's constructor: the outer half extents stay exact, the margin is the default
+        // one or a tenth of the thinnest side, whichever is smaller.
+        auto& box = static_cast<btBoxShape&>(shape);
+        const btVector3 half = ToBullet(glm::max(s.halfExtents, glm::vec3(minimumSize)));
+        const btScalar margin =
+            std::min(btScalar(CONVEX_DISTANCE_MARGIN), btScalar(0.1) * half[half.minAxis()]);
+        box.btConvexInternalShape::setMargin(margin);
+        box.setImplicitShapeDimensions(half - btVector3(margin, margin, margin));
+        break;
+    }
+    case ColliderShape::Type::Capsule:
+    {
+        // As btCapsuleShape's constructors: the radius is the margin, the up axis holds half the straight
+        // part.
+        auto& capsule = static_cast<btCapsuleShape&>(shape);
+        const float radius = std::max(s.radius, minimumSize);
+        const float halfStraight = 0.5f * std::max(2.0f * s.halfHeight, minimumSize);
+        btVector3 dimensions(radius, radius, radius);
+        dimensions[capsule.getUpAxis()] = halfStraight;
+        capsule.setImplicitShapeDimensions(dimensions);
+        capsule.btConvexInternalShape::setMargin(radius);
+        break;
+    }
+    }
+}
+// A full board keeps some ten thousand reporting pairs (enemies crowd round the hero, each with a
+// trigger and a body): Bullet's default pools (4096) would overflow into the heap as pairs come and
+// go every frame. Pool memory is only touched as it is used.
+btDefaultCollisionConstructionInfo PoolSizes()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 32768;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 32768;
+    return info;
+}
 } // namespace
 
 // Skips the narrow phase for pairs that could never report (no trigger or no body on either side).
 class PhysicsWorld::Filter : public btCollisionDispatcher
 {
-  public:
+public:
     Filter(btCollisionConfiguration* config, const PhysicsWorld& owner)
         : btCollisionDispatcher(config), physics(owner)
     {
@@ -74,7 +120,7 @@ class PhysicsWorld::Filter : public btCollisionDispatcher
                btCollisionDispatcher::needsCollision(body0, body1);
     }
 
-  private:
+private:
     const PhysicsWorld& physics;
 };
 
@@ -85,7 +131,7 @@ PhysicsWorld& PhysicsWorld::Instance()
 }
 
 PhysicsWorld::PhysicsWorld()
-    : configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+    : configuration(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher(std::make_unique<Filter>(configuration.get(), *this)),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       world(std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get()))
@@ -185,13 +231,23 @@ void PhysicsWorld::Sync(int slot)
     const ColliderShape s = c->WorldShape();
     e.trigger = c->isTrigger;
     e.hasBody = c->attachedRigidbody() != nullptr;
-    if (!e.shape || !SameVolume(e.built, s))
+    if (!e.shape || e.built.type != s.type || e.built.axis != s.axis)
     {
-        // A new volume means a new shape; out and back in so that Bullet drops what it cached.
+        // Another kind of volume needs another shape and other pair algorithms: out and back in, so
+        // that Bullet drops what it cached for the old one.
         RemoveFromWorld(e);
         e.shape = MakeShape(s);
         e.object->setCollisionShape(e.shape.get());
         e.built = s;
+    }
+    else if (!SameVolume(e.built, s))
+    {
+        // Same kind, other size (a scale tween, an animated swing): resized in place, so the object
+        // keeps its broadphase proxy and its pairs; the step below refreshes its box.
+        Resize(*e.shape, s);
+        e.built = s;
+        e.resized = true;
+        anyResized = true;
     }
     btTransform pose;
     pose.setOrigin(ToBullet(s.center));
@@ -206,6 +262,26 @@ void PhysicsWorld::Sync(int slot)
 
 void PhysicsWorld::FindOverlaps()
 {
+    if (anyResized)
+    {
+        // Contact points cached for a resized volume lie on its old surface: found again from scratch.
+        const int count = dispatcher->getNumManifolds();
+        for (int i = 0; i < count; ++i)
+        {
+            btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+            const int a = m->getBody0()->getUserIndex();
+            const int b = m->getBody1()->getUserIndex();
+            if ((a >= 0 && entries[a].resized) || (b >= 0 && entries[b].resized))
+            {
+                m->clearManifold();
+            }
+        }
+        for (Entry& e : entries)
+        {
+            e.resized = false;
+        }
+        anyResized = false;
+    }
     world->performDiscreteCollisionDetection();
     current.clear();
     const int manifolds = dispatcher->getNumManifolds();

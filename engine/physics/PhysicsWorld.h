@@ -17,7 +17,7 @@ class btCollisionShape;
 
 class PhysicsWorld
 {
-  public:
+public:
     static PhysicsWorld& Instance();
 
     // Colliders register for their whole life; the step decides who is in the world.
@@ -32,7 +32,7 @@ class PhysicsWorld
     int CollidersInWorld() const;
     int OverlapCount() const { return static_cast<int>(pairs.size()); }
 
-  private:
+private:
     class Filter;
     friend class Filter;
 
@@ -45,6 +45,7 @@ class PhysicsWorld
         bool inWorld = false;
         bool trigger = false;
         bool hasBody = false;
+        bool resized = false; // this step, in place: its cached contact points are stale
     };
     struct Pair
     {
@@ -86,6 +87,7 @@ class PhysicsWorld
     std::vector<int> freeSlots;
     std::vector<Pair> pairs;   // overlapping and reported, sorted
     std::vector<Pair> current; // this step's overlaps, being built
+    bool anyResized = false;
     std::vector<Event> enters;
     std::vector<Event> stays;
     std::vector<Event> exits;

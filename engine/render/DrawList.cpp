@@ -81,9 +81,9 @@ void DrawList::Build(bool geometry)
     Camera* main = Camera::main();
     if (!main)
     {
-        for (Camera* camera : Scene::Active().FindObjectsOfType<Camera>())
+        for (Camera* camera : Camera::Enabled())
         {
-            if (camera->enabled())
+            if (camera->enabled() && !camera->IsDestroying())
             {
                 main = camera;
                 break;
@@ -242,9 +242,9 @@ void DrawList::CollectMeshes(const Camera* main)
 
 void DrawList::CollectParticles(const Camera* main)
 {
-    for (ParticleSystem* system : Scene::Active().FindObjectsOfType<ParticleSystem>())
+    for (ParticleSystem* system : ParticleSystem::Enabled())
     {
-        if (!system->enabled() || system->particles().empty())
+        if (!system->enabled() || system->IsDestroying() || system->particles().empty())
         {
             continue;
         }
@@ -312,8 +312,15 @@ void DrawList::EmitShadows(const Camera* main)
 void DrawList::EmitTransparent()
 {
     // Everything see-through, the farthest first.
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+    // Equal depths keep the order they were collected in; sorting on the index too needs no buffer,
+    // where std::stable_sort would ask for one every frame.
+    for (size_t i = 0; i < transparent.size(); ++i)
+    {
+        transparent[i].order = static_cast<int>(i);
+    }
+    std::sort(transparent.begin(), transparent.end(),
+              [](const Transparent& a, const Transparent& b)
+              { return a.depth != b.depth ? a.depth > b.depth : a.order < b.order; });
     for (const Transparent& item : transparent)
     {
         if (item.renderer)

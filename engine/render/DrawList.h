@@ -96,6 +96,7 @@ private:
         MeshRenderer* renderer = nullptr;
         ParticleSystem* particles = nullptr;
         Canvas* canvas = nullptr;
+        int order = 0; // collection order, for equal depths
     };
     struct ScreenLayer
     {

@@ -134,12 +134,13 @@ const std::vector<Canvas*>& Canvas::ActiveCanvases()
             registry.roots.push_back(canvas);
         }
     }
-    std::stable_sort(registry.roots.begin(), registry.roots.end(),
-                     [](const Canvas* a, const Canvas* b)
-                     {
-                         return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
-                                                                   : a->enableSequence < b->enableSequence;
-                     });
+    // Enable sequences are unique, so a plain sort is stable enough and needs no buffer.
+    std::sort(registry.roots.begin(), registry.roots.end(),
+              [](const Canvas* a, const Canvas* b)
+              {
+                  return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                                            : a->enableSequence < b->enableSequence;
+              });
     return registry.roots;
 }
 
@@ -266,6 +267,24 @@ void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot)
     }
 }
 
+void Canvas::GroupsAbove(const GameObject* node, float& alpha, bool& blocked)
+{
+    if (!node)
+    {
+        return;
+    }
+    GroupsAbove(node->ParentObject(), alpha, blocked); // outermost first, without a list to build
+    for (const auto& component : node->Components())
+    {
+        if ((ComponentRole::Of(component.get()) & ComponentRole::CanvasGroup) && component->enabled())
+        {
+            const auto* group = static_cast<const CanvasGroup*>(component.get());
+            alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+            blocked = group->ignoreParentGroups ? !group->blocksRaycasts : blocked || !group->blocksRaycasts;
+        }
+    }
+}
+
 const std::vector<Canvas::Entry>& Canvas::Graphics()
 {
     entries.clear();
@@ -278,24 +297,7 @@ const std::vector<Canvas::Entry>& Canvas::Graphics()
     // A canvas drawn on its own inside another still takes the groups above it.
     float alpha = 1.0f;
     bool blocked = false;
-    std::vector<const GameObject*> above;
-    for (const GameObject* node = gameObject()->ParentObject(); node; node = node->ParentObject())
-    {
-        above.push_back(node);
-    }
-    for (auto it = above.rbegin(); it != above.rend(); ++it)
-    {
-        for (const auto& component : (*it)->Components())
-        {
-            if ((ComponentRole::Of(component.get()) & ComponentRole::CanvasGroup) && component->enabled())
-            {
-                const auto* group = static_cast<const CanvasGroup*>(component.get());
-                alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
-                blocked =
-                    group->ignoreParentGroups ? !group->blocksRaycasts : blocked || !group->blocksRaycasts;
-            }
-        }
-    }
+    GroupsAbove(gameObject()->ParentObject(), alpha, blocked);
     Walk(transform(), alpha, blocked, true);
     return entries;
 }

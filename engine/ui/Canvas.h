@@ -130,6 +130,8 @@ private:
     };
 
     void Walk(Transform* node, float alpha, bool blocked, bool isRoot);
+    // The alpha and raycast blocking the canvas groups from the root down to `node` give.
+    static void GroupsAbove(const GameObject* node, float& alpha, bool& blocked);
     void Rebuild();
     void BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,
                     float rootScale, const glm::mat4& toCanvas);

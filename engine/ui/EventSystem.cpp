@@ -135,7 +135,9 @@ glm::vec2 EventSystem::PointerPosition()
 void EventSystem::RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastResult>& results) const
 {
     results.clear();
-    const std::vector<GraphicRaycaster*> raycasters = GraphicRaycaster::All();
+    // A copy in a kept buffer: the list stays safe to walk whatever a raycast touches, without an
+    // allocation per frame.
+    raycasters = GraphicRaycaster::All();
     for (const GraphicRaycaster* raycaster : raycasters)
     {
         if (raycaster->isActiveAndEnabled())
@@ -143,12 +145,19 @@ void EventSystem::RaycastAll(const glm::vec2& screenPoint, std::vector<RaycastRe
             raycaster->Raycast(screenPoint, results);
         }
     }
-    std::stable_sort(results.begin(), results.end(), Before);
+    // Stable insertion sort: hits are few, and std::stable_sort would ask for a buffer every frame.
+    for (size_t i = 1; i < results.size(); ++i)
+    {
+        for (size_t j = i; j > 0 && Before(results[j], results[j - 1]); --j)
+        {
+            std::swap(results[j], results[j - 1]);
+        }
+    }
 }
 
 bool EventSystem::IsPointerOverGameObject(uint32_t layerMask) const
 {
-    std::vector<RaycastResult> found;
+    std::vector<RaycastResult>& found = overScratch;
     RaycastAll(PointerPosition(), found);
     return std::any_of(found.begin(), found.end(),
                        [&](const RaycastResult& r)

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+class GraphicRaycaster;
+
 class EventSystem : public Component
 {
 public:
@@ -60,4 +62,7 @@ private:
     bool pressing = false;
     bool wasTouch = false;
     std::vector<RaycastResult> hits;
+    // Kept buffers of the const queries, so that a steady frame allocates nothing.
+    mutable std::vector<GraphicRaycaster*> raycasters;
+    mutable std::vector<RaycastResult> overScratch;
 };

@@ -17,10 +17,30 @@ namespace
 {
 constexpr float Pi = std::numbers::pi_v<float>;
 
-// Counter-clockwise outline of a rectangle with round corners (radius 0: the four corners).
-std::vector<glm::vec2> RoundedOutline(const Rect& r, float radius, int segments)
+struct RimPoint
 {
-    std::vector<glm::vec2> points;
+    float along;
+    glm::vec2 p;
+};
+
+// Point lists the geometry is worked out in, kept between rebuilds: an image whose fill moves every
+// frame rebuilds without allocating. The interface is built on one thread.
+struct Scratch
+{
+    std::vector<glm::vec2> outline, part, unit, points, outer, core, grown;
+    std::vector<RimPoint> rim;
+};
+
+Scratch& Buffers()
+{
+    static auto* scratch = new Scratch();
+    return *scratch;
+}
+
+// Counter-clockwise outline of a rectangle with round corners (radius 0: the four corners), into `points`.
+void RoundedOutline(const Rect& r, float radius, int segments, std::vector<glm::vec2>& points)
+{
+    points.clear();
     radius = std::clamp(radius, 0.0f, std::min(r.width, r.height) * 0.5f);
     if (radius <= 0.0f)
     {
@@ -28,14 +48,15 @@ std::vector<glm::vec2> RoundedOutline(const Rect& r, float radius, int segments)
             {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}, {r.x, r.y}};
         if (segments <= 1)
         {
-            return {corners[3], corners[0], corners[1], corners[2]};
+            points.assign({corners[3], corners[0], corners[1], corners[2]});
+            return;
         }
         // As many points as a rounded outline, so that rings between the two line up.
         for (const glm::vec2& corner : corners)
         {
             points.insert(points.end(), static_cast<size_t>(segments) + 1, corner);
         }
-        return points;
+        return;
     }
     const glm::vec2 centres[4] = {{r.x + r.width - radius, r.y + radius},
                                   {r.x + r.width - radius, r.y + r.height - radius},
@@ -50,7 +71,6 @@ std::vector<glm::vec2> RoundedOutline(const Rect& r, float radius, int segments)
             points.push_back(centres[corner] + radius * glm::vec2(std::cos(a), std::sin(a)));
         }
     }
-    return points;
 }
 
 int SegmentsFor(float radius, float pixelScale)
@@ -58,10 +78,10 @@ int SegmentsFor(float radius, float pixelScale)
     return std::clamp(static_cast<int>(std::ceil(radius * std::max(pixelScale, 0.25f) / 3.0f)), 2, 16);
 }
 
-// Keeps the part of a convex polygon where (p[axis] - value) * side >= 0.
-std::vector<glm::vec2> Clip(const std::vector<glm::vec2>& poly, int axis, float value, float side)
+// Keeps the part of a convex polygon where (p[axis] - value) * side >= 0, into `out`.
+void Clip(const std::vector<glm::vec2>& poly, int axis, float value, float side, std::vector<glm::vec2>& out)
 {
-    std::vector<glm::vec2> out;
+    out.clear();
     const size_t n = poly.size();
     for (size_t i = 0; i < n; ++i)
     {
@@ -79,7 +99,6 @@ std::vector<glm::vec2> Clip(const std::vector<glm::vec2>& poly, int axis, float 
             out.push_back(a + (b - a) * t);
         }
     }
-    return out;
 }
 
 // Where a ray from inside a convex polygon leaves it.
@@ -307,8 +326,9 @@ void Image::OnPopulateMesh(UIMesh& mesh, const Rect& rect, float pixelScale)
     if (typeValue == Type::Filled)
     {
         const bool rounded = shapeValue == Shape::RoundedRect && !spriteValue;
-        Filled(mesh, rect,
-               RoundedOutline(rect, rounded ? radius : 0.0f, rounded ? SegmentsFor(radius, pixelScale) : 1));
+        std::vector<glm::vec2>& outline = Buffers().outline;
+        RoundedOutline(rect, rounded ? radius : 0.0f, rounded ? SegmentsFor(radius, pixelScale) : 1, outline);
+        Filled(mesh, rect, outline);
         return;
     }
     if (!spriteValue && shapeValue == Shape::RoundedRect)
@@ -436,11 +456,21 @@ void Image::Filled(UIMesh& mesh, const Rect& rect, const std::vector<glm::vec2>&
         const int axis = method == FillMethod::Horizontal ? 0 : 1;
         const float lo = axis == 0 ? rect.x : rect.y;
         const float size = axis == 0 ? rect.width : rect.height;
-        std::vector<glm::vec2> part = outline;
+        std::vector<glm::vec2>& part = Buffers().part;
         if (amount < 1.0f)
         {
-            part = origin == 1 ? Clip(outline, axis, lo + size * (1.0f - amount), 1.0f)
-                               : Clip(outline, axis, lo + size * amount, -1.0f);
+            if (origin == 1)
+            {
+                Clip(outline, axis, lo + size * (1.0f - amount), 1.0f, part);
+            }
+            else
+            {
+                Clip(outline, axis, lo + size * amount, -1.0f, part);
+            }
+        }
+        else
+        {
+            part.assign(outline.begin(), outline.end());
         }
         if (part.size() >= 3)
         {
@@ -458,8 +488,8 @@ void Image::Filled(UIMesh& mesh, const Rect& rect, const std::vector<glm::vec2>&
     // fill whatever the rect's shape.
     const glm::vec2 centre = rect.center();
     const glm::vec2 half = rect.size() * 0.5f;
-    std::vector<glm::vec2> unit;
-    unit.reserve(outline.size());
+    std::vector<glm::vec2>& unit = Buffers().unit;
+    unit.clear();
     for (const glm::vec2& p : outline)
     {
         unit.push_back((p - centre) / half);
@@ -468,12 +498,8 @@ void Image::Filled(UIMesh& mesh, const Rect& rect, const std::vector<glm::vec2>&
     const float start = starts[std::clamp(origin, 0, 3)];
     const float sweep = amount * 2.0f * Pi;
     const float sign = clockwise ? -1.0f : 1.0f;
-    struct Point
-    {
-        float along;
-        glm::vec2 p;
-    };
-    std::vector<Point> rim;
+    std::vector<RimPoint>& rim = Buffers().rim;
+    rim.clear();
     rim.push_back({0.0f, Exit(unit, {0.0f, 0.0f}, {std::cos(start), std::sin(start)})});
     for (const glm::vec2& p : unit)
     {
@@ -490,10 +516,10 @@ void Image::Filled(UIMesh& mesh, const Rect& rect, const std::vector<glm::vec2>&
         const float end = start + sign * sweep;
         rim.push_back({sweep, Exit(unit, {0.0f, 0.0f}, {std::cos(end), std::sin(end)})});
     }
-    std::sort(rim.begin(), rim.end(), [](const Point& a, const Point& b) { return a.along < b.along; });
-    std::vector<glm::vec2> points;
-    points.reserve(rim.size());
-    for (const Point& point : rim)
+    std::sort(rim.begin(), rim.end(), [](const RimPoint& a, const RimPoint& b) { return a.along < b.along; });
+    std::vector<glm::vec2>& points = Buffers().points;
+    points.clear();
+    for (const RimPoint& point : rim)
     {
         points.push_back(centre + point.p * half);
     }
@@ -512,8 +538,14 @@ void Image::Rounded(UIMesh& mesh, const Rect& rect, float pixelScale) const
     const float bw = std::clamp(border, 0.0f, std::min(rect.width, rect.height) * 0.5f);
     const Rect inner{rect.x + bw, rect.y + bw, rect.width - 2.0f * bw, rect.height - 2.0f * bw};
     const float innerRadius = std::max(0.0f, r - bw);
-    const std::vector<glm::vec2> outer = RoundedOutline(rect, r, segments);
-    const std::vector<glm::vec2> core = bw > 0.0f ? RoundedOutline(inner, innerRadius, segments) : outer;
+    std::vector<glm::vec2>& outer = Buffers().outer;
+    RoundedOutline(rect, r, segments, outer);
+    std::vector<glm::vec2>& innerOutline = Buffers().core;
+    if (bw > 0.0f)
+    {
+        RoundedOutline(inner, innerRadius, segments, innerOutline);
+    }
+    const std::vector<glm::vec2>& core = bw > 0.0f ? innerOutline : outer;
     // Every outline has the same point count when radius > 0; keep rings consistent when it is 0.
     const auto ring = [&](const std::vector<glm::vec2>& a, const Color& ca, const std::vector<glm::vec2>& b,
                           const Color& cb)
@@ -559,6 +591,8 @@ void Image::Rounded(UIMesh& mesh, const Rect& rect, float pixelScale) const
         const float f = 1.0f / pixelScale;
         const Rect grown{rect.x - f, rect.y - f, rect.width + 2.0f * f, rect.height + 2.0f * f};
         const Color edge = bw > 0.0f ? borderColour : colorValue;
-        ring(outer, edge, RoundedOutline(grown, r + f, segments), edge.WithAlpha(0.0f));
+        std::vector<glm::vec2>& fringe = Buffers().grown;
+        RoundedOutline(grown, r + f, segments, fringe);
+        ring(outer, edge, fringe, edge.WithAlpha(0.0f));
     }
 }

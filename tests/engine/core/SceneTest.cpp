@@ -1,16 +1,18 @@
+#include "engine/core/Scene.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/assets/Template.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -120,6 +122,47 @@ TEST_F(SceneTest, TransformWorldAndLocalAgree)
     EXPECT_NEAR(child->transform()->localScale().x, 2.0f, 1e-4f);
 }
 
+// Setting the value a transform already has leaves its version (and its children's) alone, so
+// canvases and caches that watch it do not rebuild; a real change still moves the whole subtree.
+TEST_F(SceneTest, UnchangedSetsKeepTheVersionRealChangesBumpIt)
+{
+    GameObject* parent = GameObject::Create("P");
+    parent->transform()->SetLocalPosition({1, 2, 3});
+    parent->transform()->SetLocalEulerAngles({0, 30, 0});
+    parent->transform()->SetLocalScale({2, 2, 2});
+    GameObject* child = GameObject::Create("C", parent->transform());
+    child->transform()->SetLocalPosition({0, 0, 1});
+    child->transform()->SetLocalEulerAngles({10, 0, 0});
+    Transform* p = parent->transform();
+    Transform* c = child->transform();
+    const std::vector<std::pair<const char*, std::function<void()>>> unchanged = {
+        {"local position", [&] { p->SetLocalPosition(p->localPosition()); }},
+        {"local rotation", [&] { p->SetLocalRotation(p->localRotation()); }},
+        {"local scale", [&] { p->SetLocalScale(p->localScale()); }},
+        {"world position", [&] { c->SetPosition(c->position()); }},
+        {"world rotation", [&] { c->SetRotation(c->rotation()); }},
+    };
+    for (const auto& [what, set] : unchanged)
+    {
+        const uint64_t parentVersion = p->Version();
+        const uint64_t childVersion = c->Version();
+        set();
+        EXPECT_EQ(p->Version(), parentVersion) << what;
+        EXPECT_EQ(c->Version(), childVersion) << what;
+    }
+    const uint64_t before = c->Version();
+    p->SetLocalPosition({1, 2, 4});
+    EXPECT_GT(c->Version(), before);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(
+        c->position(),
+        glm::vec3(1, 2, 4) +
+            glm::vec3(glm::sin(glm::radians(30.0f)), 0, glm::cos(glm::radians(30.0f))) * 2.0f,
+        1e-4f)));
+    const uint64_t turned = c->Version();
+    c->SetRotation(glm::angleAxis(glm::radians(5.0f), glm::vec3(0, 1, 0)));
+    EXPECT_GT(c->Version(), turned);
+}
+
 TEST_F(SceneTest, EulerAnglesRoundTrip)
 {
     const glm::vec3 cases[] = {{10, 20, 30}, {0, 270, 0}, {350, 45, 5}, {80, 10, 0}};
@@ -129,7 +172,8 @@ TEST_F(SceneTest, EulerAnglesRoundTrip)
         go->transform()->SetLocalEulerAngles(angles);
         const glm::vec3 back = go->transform()->localEulerAngles();
         EXPECT_TRUE(glm::all(glm::epsilonEqual(back, angles, 1e-2f)))
-            << angles.x << "," << angles.y << "," << angles.z << " -> " << back.x << "," << back.y << "," << back.z;
+            << angles.x << "," << angles.y << "," << angles.z << " -> " << back.x << "," << back.y << ","
+            << back.z;
     }
 }
 
@@ -148,8 +192,10 @@ TEST_F(SceneTest, TemplateCopyIsNamedCloneAndAwakesAfterTheTreeIsBuilt)
 TEST_F(SceneTest, UnknownComponentTypeIsLoggedWithFileAndJsonPath)
 {
     LogCapture log;
-    auto t = Template::FromText("Bad", R"({"name":"Bad","children":[{"name":"X","components":[{"type":"Nope"}]}]})");
+    auto t = Template::FromText("Bad",
+                                R"({"name":"Bad","children":[{"name":"X","components":[{"type":"Nope"}]}]})");
     Object::Instantiate(t.get());
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Bad.json: /children/0/components/0: unknown component type \"Nope\""))
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "Bad.json: /children/0/components/0: unknown component type \"Nope\""))
         << log.Dump();
 }

@@ -282,6 +282,75 @@ TEST_F(PhysicsTest, RotatedBoxOverlapsOnlyWhereItReaches)
     EXPECT_EQ(beside.log->seen, Seen{"Enter:Crate"});
 }
 
+// A volume that grows and shrinks in place (a scale tween, an animated swing) keeps its pairs right:
+// it enters a still probe when it reaches it, stays, and leaves when it shrinks away again.
+struct ResizeCase
+{
+    const char* name;
+    std::function<void(GameObject*)> addShape; // a trigger reaching 1 unit along +x at scale 1
+};
+
+class PhysicsResizeTest : public PhysicsTest, public ::testing::WithParamInterface<ResizeCase>
+{
+};
+
+TEST_P(PhysicsResizeTest, GrowingAndShrinkingVolumeEntersAndLeaves)
+{
+    GameObject* grower = GameObject::Create("Grower");
+    GetParam().addShape(grower);
+    grower->AddComponent<Rigidbody>();
+    auto* log = grower->AddComponent<ContactLog>();
+    Ball probe = MakeBall("Probe", {1.6f, 0.0f, 0.0f}, false, false, 0.2f); // reached beyond 1.4
+    const auto run = [&](float scale)
+    {
+        grower->transform()->SetLocalScale(glm::vec3(scale));
+        log->seen.clear();
+        probe.log->seen.clear();
+        Step();
+    };
+    run(1.0f);
+    EXPECT_TRUE(probe.log->seen.empty());
+    run(1.5f);
+    EXPECT_EQ(probe.log->seen, Seen{"Enter:Grower"});
+    EXPECT_EQ(log->seen, Seen{"Enter:Probe"});
+    run(1.6f);
+    EXPECT_EQ(probe.log->seen, Seen{"Stay:Grower"});
+    run(1.1f);
+    EXPECT_EQ(probe.log->seen, Seen{"Exit:Grower"});
+    run(1.1f);
+    EXPECT_TRUE(probe.log->seen.empty());
+    run(2.0f);
+    EXPECT_EQ(probe.log->seen, Seen{"Enter:Grower"});
+    EXPECT_EQ(PhysicsWorld::Instance().CollidersInWorld(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, PhysicsResizeTest,
+                         ::testing::Values(ResizeCase{"Sphere",
+                                                      [](GameObject* go)
+                                                      {
+                                                          auto* c = go->AddComponent<SphereCollider>();
+                                                          c->radius = 1.0f;
+                                                          c->isTrigger = true;
+                                                      }},
+                                           ResizeCase{"Box",
+                                                      [](GameObject* go)
+                                                      {
+                                                          auto* c = go->AddComponent<BoxCollider>();
+                                                          c->size = {2.0f, 2.0f, 2.0f};
+                                                          c->isTrigger = true;
+                                                      }},
+                                           ResizeCase{"Capsule",
+                                                      [](GameObject* go)
+                                                      {
+                                                          auto* c = go->AddComponent<CapsuleCollider>();
+                                                          c->radius = 0.25f;
+                                                          c->height = 2.0f;
+                                                          c->direction = 0;
+                                                          c->isTrigger = true;
+                                                      }}),
+                         [](const ::testing::TestParamInfo<ResizeCase>& info)
+                         { return std::string(info.param.name); });
+
 struct ClosestCase
 {
     const char* name;
