@@ -57,8 +57,14 @@ std::string FrameBench::Report() const
     const double total = std::accumulate(allocationsPerFrame.begin(), allocationsPerFrame.end(), 0.0);
     const double mean =
         allocationsPerFrame.empty() ? 0.0 : total / static_cast<double>(allocationsPerFrame.size());
+    const auto allocating = std::count_if(allocationsPerFrame.begin(), allocationsPerFrame.end(),
+                                          [](uint64_t n) { return n > 0; });
+    const uint64_t most = allocationsPerFrame.empty()
+                              ? 0
+                              : *std::max_element(allocationsPerFrame.begin(), allocationsPerFrame.end());
     return fmt::format(
-        "frames {}  cpu median {:.1f} us  p99 {:.1f} us  allocations per frame mean {:.1f} median {} p99 {}",
+        "frames {}  cpu median {:.1f} us  p99 {:.1f} us  allocations per frame mean {:.1f} median {} "
+        "p99 {} max {}  frames allocating {}",
         cpuMicros.size(), Percentile(cpuMicros, 0.5), Percentile(cpuMicros, 0.99), mean,
-        Percentile(allocationsPerFrame, 0.5), Percentile(allocationsPerFrame, 0.99));
+        Percentile(allocationsPerFrame, 0.5), Percentile(allocationsPerFrame, 0.99), most, allocating);
 }

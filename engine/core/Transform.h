@@ -19,7 +19,8 @@ public:
     bool WantsUpdate() const override { return false; }
     void Read(const FieldReader& in) override;
 
-    // Local space.
+    // Local space. Every setter (local and world) that is given the value the transform already has
+    // does nothing: no new Version(), so canvases and caches watching it do not rebuild.
     const glm::vec3& localPosition() const { return localPos; }
     virtual void SetLocalPosition(const glm::vec3& value);
     const glm::quat& localRotation() const { return localRot; }

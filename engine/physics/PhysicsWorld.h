@@ -27,6 +27,9 @@ public:
     void Leave(Collider* collider);
 
     // One physics step (the frame loop's Physics phase): sync transforms, find overlaps, call back.
+    // A collider keeps its broadphase proxy and its pairs while it stays on: moves and size changes
+    // only refresh its box (resized shapes in place); it leaves Bullet's world only when disabled,
+    // deactivated, destroyed, or when its kind of volume changes.
     void Step();
 
     int CollidersInWorld() const;

@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/InterfaceSpace.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
@@ -416,4 +417,49 @@ TEST_F(CanvasBatchTest, AnOverridingCanvasInsideAScaledOneKeepsItsScaleAndGroups
     EXPECT_NEAR(batches[0].vertices[0].position.z, 100.0f, 1e-4f);
     EXPECT_NEAR(batches[0].vertices[0].color.a, 0.5f, 1e-6f);
     EXPECT_NEAR(image->transform()->lossyScale().x, 0.01f, 1e-7f);
+}
+
+// A canvas that overrides sorting inside a scaled screen canvas keeps the outer placement: its
+// graphics land on the same pixels as when the outer canvas draws them, only later in the order.
+TEST_F(CanvasBatchTest, NestedOverrideSortingCanvasKeepsTheOuterPlacement)
+{
+    Screen::SetSize(900, 1600); // the outer canvas scales by the scaler's 750-unit reference
+    Canvas* middle = ScreenCanvas("Middle", 5);
+    ImageNode("MiddleImage", middle->transform());
+    GameObject* panel = Node("Panel", canvas->transform(), {120.0f, -40.0f}, {300.0f, 300.0f});
+    panel->transform()->SetLocalScale(glm::vec3(0.5f));
+    GameObject* nestedObject = Node("Nested", panel->transform(), {-30.0f, 60.0f}, {200.0f, 200.0f});
+    Canvas* nested = nestedObject->AddComponent<Canvas>();
+    nested->sortingOrder = 10;
+    Image* image = ImageNode("Image", nestedObject->transform(), {20.0f, 10.0f}, {80.0f, 40.0f});
+    image->SetSprite(&icon);
+
+    ASSERT_EQ(canvas->Batches().size(), 1u);
+    const std::vector<UIVertex> inside = canvas->Batches()[0].vertices;
+    ASSERT_EQ(inside.size(), 4u);
+
+    nested->overrideSorting = true;
+    EXPECT_TRUE(canvas->Batches().empty());
+    const std::vector<UIDrawBatch>& own = nested->Batches();
+    ASSERT_EQ(own.size(), 1u);
+    ASSERT_EQ(own[0].vertices.size(), inside.size());
+    for (size_t i = 0; i < inside.size(); ++i)
+    {
+        EXPECT_NEAR(own[0].vertices[i].position.x, inside[i].position.x, 1e-5f) << i;
+        EXPECT_NEAR(own[0].vertices[i].position.y, inside[i].position.y, 1e-5f) << i;
+        EXPECT_NEAR(own[0].vertices[i].position.z, inside[i].position.z, 1e-5f) << i;
+    }
+    // On screen: the panel's placement under the 750-unit scaling, centre at (120 - 30*0.5 + 20*0.5, ...).
+    const glm::vec2 centre = PixelOf({120.0f + 0.5f * (-30.0f + 20.0f), -40.0f + 0.5f * (60.0f + 10.0f)});
+    glm::vec3 corners[4];
+    image->rectTransform()->GetWorldCorners(corners);
+    const glm::vec3 mid = (corners[0] + corners[2]) * 0.5f;
+    EXPECT_NEAR(mid.x / InterfaceSpace::PlaneWidth * 900.0f + 450.0f, centre.x, 1e-2f);
+    EXPECT_NEAR(mid.y / InterfaceSpace::PlaneWidth * 900.0f + 800.0f, centre.y, 1e-2f);
+
+    const std::vector<Canvas*>& order = Canvas::ActiveCanvases();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], canvas);
+    EXPECT_EQ(order[1], middle);
+    EXPECT_EQ(order[2], nested);
 }
