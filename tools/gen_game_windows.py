@@ -330,14 +330,15 @@ def time_panel():
 
 
 def menu_buttons():
+    # Captions sit inside the frame, clear of its border; each button is a full touch target.
     def menu(name, window_class, caption, icon):
-        return node(name, at(0, 0, 96, 96), [panel(NAVY + "E6", 24, 4, GOLD), {"type": "Button"},
-                                             {"type": "OpenWindowButton", "window": window_class}],
-                    [node("Icon", at(0, 6, 64, 64), [sprite(icon)]),
+        return node(name, at(0, 0, 104, 116), [panel(NAVY + "E6", 24, 4, GOLD), {"type": "Button"},
+                                               {"type": "OpenWindowButton", "window": window_class}],
+                    [node("Icon", at(0, 12, 60, 60), [sprite(icon)]),
                      label("Text", caption, 20, at(0, -36, 96, 26))])
-    write("Prefab/MenuButtons", node("MenuButtons", at(0, 0, 96, 212), None, [
-        dict(menu("btnWorld", "WorldWindow", "Worlds", "world_1"), rect=at(0, 58, 96, 96)),
-        dict(menu("btnSetting", "SettingWindow", "Settings", "vibration_on"), rect=at(0, -58, 96, 96)),
+    write("Prefab/MenuButtons", node("MenuButtons", at(0, 0, 104, 244), None, [
+        dict(menu("btnWorld", "WorldWindow", "Worlds", "world_1"), rect=at(0, 64, 104, 116)),
+        dict(menu("btnSetting", "SettingWindow", "Settings", "vibration_on"), rect=at(0, -64, 104, 116)),
     ]))
 
 

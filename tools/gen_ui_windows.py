@@ -217,7 +217,7 @@ def main_window():
         dict(node("FlyReward", rect((0, 160), (140, 140), anchor=(0, 0.5), pivot=(0, 0.5)), active=False),
              template="ui/Prefab/FlyReward"),
         # The worlds and settings buttons (tools/gen_game_windows.py), at the top right under the top bar.
-        dict(node("MenuButtons", rect((-16, -236), (96, 212), anchor=(1, 1), pivot=(1, 1))),
+        dict(node("MenuButtons", rect((-16, -236), (104, 244), anchor=(1, 1), pivot=(1, 1))),
              template="ui/Prefab/MenuButtons"),
         panel_node,
         skill,
