@@ -6,9 +6,7 @@
 #include <glm/common.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace
 {
@@ -183,13 +181,9 @@ const AnimationClip* AnimationClip::Load(std::string_view path)
         return nullptr;
     }
     const std::string file = std::string(path) + ".json";
-    std::ifstream in(*found, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded())
+    nlohmann::json parsed;
+    if (!Resources::ReadJson(*found, file + ": ", parsed))
     {
-        Log::Error(file + ": malformed JSON");
         return nullptr;
     }
     std::unique_ptr<AnimationClip> clip = FromJson(parsed, found->stem().string(), file + ": ");

@@ -3,9 +3,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace
 {
@@ -42,13 +40,9 @@ const AnimatorController* AnimatorController::Load(std::string_view path)
     {
         return nullptr;
     }
-    std::ifstream in(*file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded())
+    nlohmann::json parsed;
+    if (!Resources::ReadJson(*file, std::string(path) + ".json: ", parsed))
     {
-        Log::Error(std::string(path) + ".json: malformed JSON");
         return nullptr;
     }
     std::unique_ptr<AnimatorController> controller = Parse(std::string(path) + ".json", parsed);

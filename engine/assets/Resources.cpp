@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -37,7 +39,10 @@ std::filesystem::path FindDefaultRoot()
 }
 } // namespace
 
-void Resources::SetRoot(const std::filesystem::path& dir) { RootStorage() = dir; }
+void Resources::SetRoot(const std::filesystem::path& dir)
+{
+    RootStorage() = dir;
+}
 
 const std::filesystem::path& Resources::Root()
 {
@@ -105,4 +110,18 @@ std::optional<TextAsset> Resources::LoadText(std::string_view path)
     std::ostringstream buffer;
     buffer << in.rdbuf();
     return TextAsset{file->stem().string(), buffer.str()};
+}
+
+bool Resources::ReadJson(const std::filesystem::path& file, const std::string& where, nlohmann::json& out)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    out = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!in || out.is_discarded())
+    {
+        Log::Error(where + "malformed JSON");
+        return false;
+    }
+    return true;
 }

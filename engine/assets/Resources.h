@@ -1,6 +1,8 @@
 // Resources: loads packaged assets by a relative path without extension, below the assets root.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -35,4 +37,8 @@ public:
     // Absolute paths, "..", and empty paths are refused with the logged error
     // "Resources: refused path <path>".
     static bool IsSafePath(std::string_view path);
+
+    // Reads and parses a JSON file into `out`. A file that cannot be read or parsed logs
+    // "<where>malformed JSON" and gives false; `where` names the asset, e.g. "Anim/Hero.json: ".
+    static bool ReadJson(const std::filesystem::path& file, const std::string& where, nlohmann::json& out);
 };

@@ -6,9 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
 
 namespace
@@ -150,9 +148,9 @@ void Template::ApplyPatch(nlohmann::json& node, const nlohmann::json& patch, con
             for (const nlohmann::json& component : value)
             {
                 const std::string type = component.value("type", std::string());
-                auto it = std::find_if(components.begin(), components.end(), [&](const nlohmann::json& c) {
-                    return c.value("type", std::string()) == type;
-                });
+                auto it = std::find_if(components.begin(), components.end(),
+                                       [&](const nlohmann::json& c)
+                                       { return c.value("type", std::string()) == type; });
                 if (it != components.end())
                 {
                     it->merge_patch(component);
@@ -204,13 +202,9 @@ const Template* Template::Load(std::string_view path)
         Log::Error(std::string(path) + ".json: the template contains itself");
         return nullptr;
     }
-    std::ifstream in(*file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded())
+    nlohmann::json parsed;
+    if (!Resources::ReadJson(*file, std::string(path) + ".json: ", parsed))
     {
-        Log::Error(std::string(path) + ".json: malformed JSON");
         return nullptr;
     }
     stack.emplace_back(path);
@@ -234,7 +228,10 @@ std::unique_ptr<Template> Template::FromText(std::string_view name, std::string_
                                       Expand(parsed, std::string(name) + ": "));
 }
 
-void Template::ClearCache() { Cache().clear(); }
+void Template::ClearCache()
+{
+    Cache().clear();
+}
 
 GameObject* TemplateBuilder::Build(const nlohmann::json& node, Transform* parent, const std::string& where,
                                    const std::string* rootName)
@@ -252,7 +249,8 @@ GameObject* TemplateBuilder::Build(const nlohmann::json& node, Transform* parent
     return root;
 }
 
-GameObject* TemplateBuilder::BuildNode(const nlohmann::json& node, Transform* parent, const std::string& where)
+GameObject* TemplateBuilder::BuildNode(const nlohmann::json& node, Transform* parent,
+                                       const std::string& where)
 {
     const nlohmann::json& fields = node.is_object() ? node : nlohmann::json::object();
     const bool rect = fields.contains("rect") ||

@@ -7,9 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace
 {
@@ -51,24 +49,21 @@ const Material* Material::Load(std::string_view path)
         return it->second;
     }
     const std::optional<std::filesystem::path> file = Resources::Resolve(path, {".json"});
-    std::ifstream in;
-    if (file)
-    {
-        in.open(*file, std::ios::binary);
-    }
-    if (!in.is_open())
+    if (!file)
     {
         Log::Error("Material not found: " + std::string(path));
         cache.missing.emplace(std::string(path), Default());
         return Default();
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     const std::string where = std::string(path) + ".json: ";
-    const nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object())
+    nlohmann::json json;
+    const bool read = Resources::ReadJson(*file, where, json);
+    if (!read || !json.is_object())
     {
-        Log::Error(where + "malformed JSON");
+        if (read)
+        {
+            Log::Error(where + "malformed JSON");
+        }
         cache.missing.emplace(std::string(path), Default());
         return Default();
     }

@@ -6,10 +6,8 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
 
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 namespace
 {
@@ -67,19 +65,11 @@ const Sprite* Sprite::Load(std::string_view path)
     sprite->name = file->stem().string();
     std::filesystem::path meta = *file;
     meta.replace_extension(".json");
-    if (std::ifstream in(meta); in)
+    std::error_code ec;
+    if (nlohmann::json json;
+        std::filesystem::is_regular_file(meta, ec) && Resources::ReadJson(meta, meta.string() + ": ", json))
     {
-        std::ostringstream text;
-        text << in.rdbuf();
-        const nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-        if (json.is_discarded())
-        {
-            Log::Error(meta.string() + ": malformed JSON");
-        }
-        else
-        {
-            FieldReader(json, meta.string() + ": ").Get("border", sprite->border);
-        }
+        FieldReader(json, meta.string() + ": ").Get("border", sprite->border);
     }
     // Sprites of one atlas share page textures; the image itself is not kept.
     const std::string_view atlas = AtlasOf(path);

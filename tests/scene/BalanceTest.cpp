@@ -117,10 +117,10 @@ INSTANTIATE_TEST_SUITE_P(Tables, BalanceHoldTest,
                                            HoldCase{2, 5, true}, HoldCase{3, 5, false}, HoldCase{3, 12, true},
                                            HoldCase{4, 5, false}, HoldCase{4, 20, true},
                                            HoldCase{9, 20, false}),
-                         [](const ::testing::TestParamInfo<HoldCase>& info)
+                         [](const ::testing::TestParamInfo<HoldCase>& testCase)
                          {
-                             return "Level" + std::to_string(info.param.portalLevel) + "Hero" +
-                                    std::to_string(info.param.heroLevels) +
-                                    (info.param.holds ? "Holds" : "Falls");
+                             return "Level" + std::to_string(testCase.param.portalLevel) + "Hero" +
+                                    std::to_string(testCase.param.heroLevels) +
+                                    (testCase.param.holds ? "Holds" : "Falls");
                          });
 } // namespace

@@ -111,7 +111,7 @@ TEST_P(FloorRiseTest, UnlockingTheFirstLandAndBuyingAFloorRaisesItOntoTheFreeTil
 
 INSTANTIATE_TEST_SUITE_P(Speeds, FloorRiseTest,
                          ::testing::Values(RiseCase{"Normal", false, 1.0f}, RiseCase{"Boost", true, 0.5f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(WorldViewTest, TheFirstDisplayOfAWorldRaisesNoDustAndPutsFloorsBackOnTheirSavedTiles)
 {
