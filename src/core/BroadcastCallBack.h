@@ -1,105 +1,17 @@
 // BroadcastCallBack: one listener of the message bus, identified by its receiver and its method.
 #pragma once
 
+#include "engine/core/BoundCallback.h"
+
 #include <any>
-#include <array>
-#include <cstring>
-#include <functional>
-#include <memory>
-#include <string>
-#include <type_traits>
-#include <typeinfo>
-#include <utility>
 #include <vector>
 
-class BroadcastCallBack
+class BroadcastCallBack : public BoundCallback<const std::vector<std::any>&>
 {
 public:
     using Args = std::vector<std::any>;
-    using Handler = std::function<void(const Args&)>;
 
     BroadcastCallBack() = default;
-
-    // A member function of a receiver. Two callbacks built from the same receiver and the same
-    // method are the same listener, so a freshly built one unregisters an earlier registration.
-    template <class R, class C> static BroadcastCallBack Of(R* receiver, void (C::*method)(const Args&))
-    {
-        static_assert(std::is_base_of_v<C, R>, "the method must belong to the receiver's class");
-        C* target = receiver;
-        BroadcastCallBack cb = Identified(target, method);
-        cb.handler =
-            std::make_shared<const Handler>([target, method](const Args& objs) { (target->*method)(objs); });
-        return cb;
-    }
-
-    template <class R, class C>
-    static BroadcastCallBack Of(const R* receiver, void (C::*method)(const Args&) const)
-    {
-        static_assert(std::is_base_of_v<C, R>, "the method must belong to the receiver's class");
-        const C* target = receiver;
-        BroadcastCallBack cb = Identified(target, method);
-        cb.handler =
-            std::make_shared<const Handler>([target, method](const Args& objs) { (target->*method)(objs); });
-        return cb;
-    }
-
-    // Any callable, named by an explicit receiver and key (a lambda has no identity of its own).
-    static BroadcastCallBack Of(const void* receiver, std::string key, Handler handler)
-    {
-        BroadcastCallBack cb;
-        cb.receiver = receiver;
-        cb.methodType = &typeid(void);
-        cb.key = std::move(key);
-        cb.handler = std::make_shared<const Handler>(std::move(handler));
-        return cb;
-    }
-
-    // Same receiver and same method (or key): the identity the bus keeps lists unique by.
-    bool operator==(const BroadcastCallBack& other) const
-    {
-        return receiver == other.receiver && SameType(other) && method == other.method && key == other.key;
-    }
-
-    // The handler is kept alive for the length of the call, so that a handler may unregister
-    // itself (destroying the list entry it was called through) while it runs.
-    void operator()(const Args& objs) const
-    {
-        std::shared_ptr<const Handler> keep = handler;
-        if (keep && *keep)
-        {
-            (*keep)(objs);
-        }
-    }
-
-    explicit operator bool() const { return handler && *handler; }
-    const void* Receiver() const { return receiver; }
-
-private:
-    // Large enough for a member-function pointer under every common ABI (two words on Itanium).
-    static constexpr std::size_t MethodBytes = 4 * sizeof(void*);
-
-    template <class C, class M> static BroadcastCallBack Identified(const C* target, M method)
-    {
-        static_assert(sizeof(M) <= MethodBytes, "member-function pointer larger than expected");
-        BroadcastCallBack cb;
-        cb.receiver = static_cast<const void*>(target);
-        cb.methodType = &typeid(M);
-        std::memcpy(cb.method.data(), &method, sizeof(M));
-        return cb;
-    }
-
-    bool SameType(const BroadcastCallBack& other) const
-    {
-        if (methodType == other.methodType)
-        {
-            return true;
-        }
-        return methodType && other.methodType && *methodType == *other.methodType;
-    }
-
-    const void* receiver = nullptr;
-    const std::type_info* methodType = nullptr;
-    std::array<unsigned char, MethodBytes> method{};
-    std::string key;
-    std::shared_ptr<const Handler> handler;
+    // What BoundCallback::Of builds, as a bus listener.
+    BroadcastCallBack(BoundCallback callback) : BoundCallback(std::move(callback)) {}
 };
