@@ -36,6 +36,8 @@ public:
     void SetDumpProvider(DumpProvider provider) { dump = std::move(provider); }
     void SetPointLocator(PointLocator locator) { locate = std::move(locator); }
     void SetScreenshotter(Screenshotter shooter) { screenshot = std::move(shooter); }
+    // Hears the file name of each "dump" as it runs (a recording marks the point).
+    void SetDumpObserver(std::function<void(const std::string&)> observer) { dumpObserver = std::move(observer); }
     void SetFixedStep(float seconds) { step = seconds; }
 
 private:
@@ -62,4 +64,5 @@ private:
     DumpProvider dump;
     PointLocator locate;
     Screenshotter screenshot;
+    std::function<void(const std::string&)> dumpObserver;
 };

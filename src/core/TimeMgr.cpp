@@ -1,10 +1,11 @@
 #include "core/TimeMgr.h"
 
+#include "engine/core/WallClock.h"
+
 int64_t TimeMgr::GetTimeStamp(bool bflag) const
 {
-    // The system clock counts from the Unix epoch in UTC.
-    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
+    // The wall clock counts from the Unix epoch in UTC (a replay answers with the recorded readings).
+    const std::chrono::nanoseconds sinceEpoch{WallClock::NowNanoseconds()};
     return RoundTimeStamp(sinceEpoch, bflag);
 }
 
