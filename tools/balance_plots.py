@@ -2,7 +2,8 @@
 """Summary table and plots of the economy simulator's CSV (riftguard_economy, scripts/balance).
 
 balance_plots.py CSV OUTDIR [--speed FILE] [--label TEXT] writes OUTDIR/summary.md and
-balances.png, levels.png, purchases.png, survival.png.
+balances.png, levels.png, purchases.png, survival.png. With --after CSV2 (the same policies on
+proposed tables) it also writes proposal.png and proposal-summary.md.
 """
 import argparse
 import collections
@@ -25,7 +26,7 @@ def read(path):
     runs = collections.defaultdict(list)
     with open(path, newline="") as f:
         for row in csv.DictReader(f):
-            for key in ("time", "cost", "gold", "gem", "income_gold", "income_gem", "earned_gold"):
+            for key in ("time", "cost", "gold", "gem", "income_gold", "income_gem", "earned_gold", "earned_gem"):
                 row[key] = float(row[key])
             for key in ("free", "world_level", "world", "floors", "top_portal", "hero_deaths", "power", "defence", "health"):
                 row[key] = int(row[key])
@@ -61,6 +62,24 @@ def longest_wait(rows):
     return best, start
 
 
+def longest_stall(rows):
+    """Longest run of samples in which no enemy died (no gems earned), and when it began."""
+    best, start, run_start = 0.0, 0.0, None
+    previous = 0.0
+    for r in rows:
+        if r["kind"] != "sample":
+            continue
+        if r["earned_gem"] == 0:
+            if run_start is None:
+                run_start = previous
+            if r["time"] - run_start > best:
+                best, start = r["time"] - run_start, run_start
+        else:
+            run_start = None
+        previous = r["time"]
+    return best, start
+
+
 def clock(seconds):
     if seconds is None:
         return "-"
@@ -81,9 +100,11 @@ def summary(runs, speed, label):
     lines = [f"# Economy summary{(' — ' + label) if label else ''}", ""]
     if speed:
         lines += ["Simulator speed, one process per policy: " + "; ".join(s.replace("speed: ", "") for s in speed), ""]
-    lines += ["Median over seeds (min–max when the seeds differ); `-`: not reached in the run.", ""]
-    lines.append("| policy | " + " | ".join(MILESTONES) + " | longest wait | ads | end |")
-    lines.append("|" + "---|" * (len(MILESTONES) + 4))
+    lines += ["Median over seeds (min–max when the seeds differ); `-`: not reached in the run. "
+              "Longest wait: the longest stretch without a purchase in any seed; longest stall: the longest "
+              "stretch in which no enemy died (no gems earned), in any seed.", ""]
+    lines.append("| policy | " + " | ".join(MILESTONES) + " | longest wait | longest stall | ads | end |")
+    lines.append("|" + "---|" * (len(MILESTONES) + 5))
     for policy in policies_in(runs):
         seeds = sorted(s for p, s in runs if p == policy)
         per = [milestones(runs[(policy, s)]) for s in seeds]
@@ -101,6 +122,8 @@ def summary(runs, speed, label):
         ads = statistics.median(sum(1 for r in runs[(policy, s)] if r["kind"] == "ad") for s in seeds)
         ends = {runs[(policy, s)][-1]["what"] for s in seeds}
         cells.append(f"{clock(wait[0])} at {clock(wait[1])}")
+        stall = max(longest_stall(runs[(policy, s)]) for s in seeds)
+        cells.append(f"{clock(stall[0])} at {clock(stall[1])}" if stall[0] > 0 else "-")
         cells.append(f"{ads:g}")
         cells.append(", ".join(sorted(ends)))
         lines.append(f"| {policy} | " + " | ".join(cells) + " |")
@@ -255,12 +278,60 @@ def plot_survival(runs, out):
     plt.close(fig)
 
 
+def level_spans(runs, policy):
+    """Median minutes spent at world levels 1..5 over the seeds of a policy."""
+    seeds = sorted(s for p, s in runs if p == policy)
+    spans = []
+    for n in range(1, 6):
+        values = []
+        for s in seeds:
+            at = milestones(runs[(policy, s)])
+            start = 0.0 if n == 1 else at.get(f"level {n}")
+            end = at.get(f"level {n + 1}")
+            if start is not None and end is not None:
+                values.append((end - start) / 60)
+        spans.append(statistics.median(values) if values else float("nan"))
+    return spans
+
+
+def plot_proposal(before, after, label, out):
+    """Time at each world level and time to reach it, shipped tables against a proposed variant."""
+    policies = [p for p in policies_in(after) if any(q == p for q, _ in before)]
+    fig, axes = plt.subplots(1, 2, figsize=(13, 5))
+    for policy in policies:
+        colour = COLOURS.get(policy)
+        for runs, style, name in ((before, "--", "shipped"), (after, "-", label)):
+            axes[0].plot(range(1, 6), level_spans(runs, policy), style, marker="o", color=colour,
+                         label=f"{policy}, {name}")
+            seeds = sorted(s for p, s in runs if p == policy)
+            reach = []
+            for n in range(2, 7):
+                values = [milestones(runs[(policy, s)]).get(f"level {n}") for s in seeds]
+                values = [v for v in values if v is not None]
+                reach.append(statistics.median(values) / 60 if values else float("nan"))
+            axes[1].plot(range(2, 7), reach, style, marker="o", color=colour, label=f"{policy}, {name}")
+    axes[0].set_title("Game minutes spent at each world level")
+    axes[0].set_xlabel("world level")
+    axes[1].set_title("Game minutes from a new game to each world level")
+    axes[1].set_xlabel("world level reached")
+    for ax in axes:
+        ax.set_yscale("log")
+        ax.grid(True, which="both", alpha=0.3)
+        ax.legend(fontsize=8)
+    fig.suptitle(f"World-level table: shipped (dashed) against {label} (solid), median of seeds")
+    fig.tight_layout()
+    fig.savefig(os.path.join(out, "proposal.png"), dpi=90)
+    plt.close(fig)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("csv")
     parser.add_argument("out")
     parser.add_argument("--speed", help="file with the simulator's speed lines")
     parser.add_argument("--label", default="", help="a title suffix (the table variant)")
+    parser.add_argument("--after", help="CSV of the same policies on proposed tables: draws proposal.png")
+    parser.add_argument("--after-label", default="proposal", help="name of the proposed tables")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     runs = read(args.csv)
@@ -276,6 +347,11 @@ def main():
     plot_levels(runs, args.out)
     plot_purchases(runs, args.out)
     plot_survival(runs, args.out)
+    if args.after:
+        after = read(args.after)
+        with open(os.path.join(args.out, "proposal-summary.md"), "w") as f:
+            f.write(summary(after, [], args.after_label))
+        plot_proposal(runs, after, args.after_label, args.out)
 
 
 if __name__ == "__main__":

@@ -134,6 +134,6 @@ INSTANTIATE_TEST_SUITE_P(Policies, EconomyRunTest,
                          ::testing::Values(PolicyCase{"greedy", true, false, 330.0f},
                                            PolicyCase{"noads", false, false, 700.0f},
                                            PolicyCase{"offers", true, true, 300.0f}),
-                         [](const ::testing::TestParamInfo<PolicyCase>& info)
-                         { return std::string(info.param.policy); });
+                         [](const ::testing::TestParamInfo<PolicyCase>& testCase)
+                         { return std::string(testCase.param.policy); });
 } // namespace

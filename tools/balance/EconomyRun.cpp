@@ -106,6 +106,7 @@ private:
     int deaths = 0;
     bool wasDead = false;
     double earnAtSample = 0.0;
+    double gemAtSample = 0.0;
     std::map<int, int> levelWhenLeft; // world ID -> the world level when the player left it
 };
 
@@ -484,9 +485,12 @@ void Player::Log(const std::string& kind, const std::string& what, double cost, 
     e.incomeGem = world.FactorysPerGem();
     const double earned = world.EarnCoin();
     e.earnedGold = earned >= earnAtSample ? earned - earnAtSample : earned;
+    const double earnedGem = world.EarnGem();
+    e.earnedGem = earnedGem >= gemAtSample ? earnedGem - gemAtSample : earnedGem;
     if (kind == "sample")
     {
         earnAtSample = earned;
+        gemAtSample = earnedGem;
     }
     e.worldLevel = upgrades.WorldLevel();
     e.world = world.currentWorldID();

@@ -38,7 +38,8 @@ public:
         double gem = 0.0;
         double incomeGold = 0.0; // nominal per second of the current board
         double incomeGem = 0.0;
-        double earnedGold = 0.0; // gold paid out by kills in the last sample period
+        double earnedGold = 0.0; // gold earned (kills, free cash) since the last sample
+        double earnedGem = 0.0;  // gems earned since the last sample: only kills pay gems
         int worldLevel = 1;
         int world = 1;
         int floors = 0;

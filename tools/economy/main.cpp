@@ -24,15 +24,15 @@ namespace
 {
 constexpr const char* csvHeader =
     "time,policy,seed,kind,what,cost,free,gold,gem,income_gold,income_gem,"
-    "earned_gold,world_level,world,floors,top_portal,hero_deaths,power,defence,health";
+    "earned_gold,earned_gem,world_level,world,floors,top_portal,hero_deaths,power,defence,health";
 
 std::string CsvRow(const std::string& policy, uint64_t seed, const EconomyRun::Event& e)
 {
     return fmt::format(
-        "{:.3f},{},{},{},{},{:.6g},{},{:.6g},{:.6g},{:.6g},{:.6g},{:.6g},{},{},{},{},{},{},{},{}", e.time,
-        policy, seed, e.kind, e.what, e.cost, e.free ? 1 : 0, e.gold, e.gem, e.incomeGold, e.incomeGem,
-        e.earnedGold, e.worldLevel, e.world, e.floors, e.topPortal, e.heroDeaths, e.power, e.defence,
-        e.health);
+        "{:.3f},{},{},{},{},{:.6g},{},{:.6g},{:.6g},{:.6g},{:.6g},{:.6g},{:.6g},{},{},{},{},{},{},{},{}",
+        e.time, policy, seed, e.kind, e.what, e.cost, e.free ? 1 : 0, e.gold, e.gem, e.incomeGold,
+        e.incomeGem, e.earnedGold, e.earnedGem, e.worldLevel, e.world, e.floors, e.topPortal, e.heroDeaths,
+        e.power, e.defence, e.health);
 }
 
 // "first portal 12 s, first merge 95 s, level 2 ..." of one run.
