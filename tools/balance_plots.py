@@ -207,6 +207,8 @@ def plot_levels(runs, out):
     ax2.set_xlabel("world level")
     ax2.set_ylabel("game minutes spent at the level (log)")
     ax2.set_title("Time spent at each world level")
+    ax1.set_xticks(range(2, 7))
+    ax2.set_xticks(range(1, 6))
     for ax in (ax1, ax2):
         ax.grid(True, which="both", alpha=0.3)
         ax.legend()
@@ -314,6 +316,8 @@ def plot_proposal(before, after, label, out):
     axes[0].set_xlabel("world level")
     axes[1].set_title("Game minutes from a new game to each world level")
     axes[1].set_xlabel("world level reached")
+    axes[0].set_xticks(range(1, 6))
+    axes[1].set_xticks(range(2, 7))
     for ax in axes:
         ax.set_yscale("log")
         ax.grid(True, which="both", alpha=0.3)
