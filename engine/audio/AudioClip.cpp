@@ -79,7 +79,8 @@ bool AudioClip::FromWav(const std::vector<uint8_t>& bytes, AudioClip& out)
 bool AudioClip::FromVorbis(std::vector<uint8_t> bytes, AudioClip& out)
 {
     int error = 0;
-    stb_vorbis* decoder = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
+    stb_vorbis* decoder =
+        stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &error, nullptr);
     if (!decoder)
     {
         return false;
@@ -109,8 +110,8 @@ const AudioClip* AudioClip::Load(std::string_view path)
     std::vector<uint8_t> bytes;
     auto clip = std::make_unique<AudioClip>();
     const bool vorbis = file->extension() == ".ogg";
-    const bool read = ReadBytes(*file, bytes) &&
-                      (vorbis ? AudioClip::FromVorbis(std::move(bytes), *clip) : AudioClip::FromWav(bytes, *clip));
+    const bool read = ReadBytes(*file, bytes) && (vorbis ? AudioClip::FromVorbis(std::move(bytes), *clip)
+                                                         : AudioClip::FromWav(bytes, *clip));
     if (!read)
     {
         Log::Error("AudioClip: " + file->string() + " is not a readable " + (vorbis ? "Ogg Vorbis" : "WAV") +

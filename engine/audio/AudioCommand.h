@@ -14,7 +14,7 @@ struct AudioCommand
         SetBusGain, // bus to volume
         PlayMusic,  // music (owned by the mixer from now on) at volume
         StopMusic,
-        StopAll,    // every voice on bus
+        StopAll, // every voice on bus
     };
 
     Kind kind = Kind::PlayVoice;

@@ -191,8 +191,15 @@ void AudioMixer::Apply(const AudioCommand& command)
         StartVoice(command);
         break;
     case AudioCommand::Kind::SetBusGain:
-        busTarget[static_cast<int>(command.bus)] = std::clamp(command.volume, 0.0f, 1.0f);
+    {
+        const int bus = static_cast<int>(command.bus);
+        busTarget[bus] = std::clamp(command.volume, 0.0f, 1.0f);
+        if (BusIsIdle(command.bus))
+        {
+            busGain[bus] = busTarget[bus]; // nothing to glide: the next sound starts at its level
+        }
         break;
+    }
     case AudioCommand::Kind::PlayMusic:
         Retire(music);
         music = command.music;
@@ -200,6 +207,7 @@ void AudioMixer::Apply(const AudioCommand& command)
         musicStep = music ? static_cast<double>(music->SampleRate()) / rate : 1.0;
         musicPhase = 0.0;
         musicPrev = musicCur = 0.0f;
+        busGain[static_cast<int>(AudioBus::Music)] = busTarget[static_cast<int>(AudioBus::Music)];
         musicPlaying.store(music != nullptr, std::memory_order_relaxed);
         break;
     case AudioCommand::Kind::StopMusic:
@@ -217,6 +225,16 @@ void AudioMixer::Apply(const AudioCommand& command)
         }
         break;
     }
+}
+
+bool AudioMixer::BusIsIdle(AudioBus bus) const
+{
+    if (bus == AudioBus::Music && music)
+    {
+        return false;
+    }
+    return std::none_of(voices.begin(), voices.end(),
+                        [bus](const Voice& voice) { return voice.clip && voice.bus == bus; });
 }
 
 AudioMixer::Voice* AudioMixer::PickVoice(const AudioCommand& command)

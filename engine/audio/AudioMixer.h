@@ -40,9 +40,9 @@ public:
     struct Stats
     {
         int activeVoices = 0;
-        int peakVoices = 0;                  // most effect voices sounding at once since ResetStats
-        int64_t voicesStarted = 0;           // effect voices started since ResetStats
-        int64_t voicesStolen = 0;            // started voices that cut an older one short
+        int peakVoices = 0;                         // most effect voices sounding at once since ResetStats
+        int64_t voicesStarted = 0;                  // effect voices started since ResetStats
+        int64_t voicesStolen = 0;                   // started voices that cut an older one short
         std::array<float, AudioBusCount> busPeak{}; // loudest sample of each bus since ResetStats
         bool musicPlaying = false;
     };
@@ -69,6 +69,7 @@ private:
     float MixMusic();
     void Retire(MusicStream* stream);
     float StepGain(int bus);
+    bool BusIsIdle(AudioBus bus) const;
 
     const int rate;
     AudioCommandQueue commands;

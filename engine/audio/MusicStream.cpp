@@ -11,7 +11,8 @@ MusicStream::MusicStream(const AudioClip& clip) : source(clip)
     if (clip.IsStreamed())
     {
         int error = 0;
-        decoder = stb_vorbis_open_memory(clip.encoded.data(), static_cast<int>(clip.encoded.size()), &error, nullptr);
+        decoder = stb_vorbis_open_memory(clip.encoded.data(), static_cast<int>(clip.encoded.size()), &error,
+                                         nullptr);
         valid = decoder != nullptr;
     }
     else

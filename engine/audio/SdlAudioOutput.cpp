@@ -11,7 +11,7 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open()
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
-        Log::Warning(std::string("Audio: no sound output (") + SDL_GetError() + ")");
+        Log::Info(std::string("Audio: no sound output (") + SDL_GetError() + "), playing silently");
         return nullptr;
     }
     std::unique_ptr<SdlAudioOutput> output(new SdlAudioOutput());
@@ -27,7 +27,7 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open()
         SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0)
     {
-        Log::Warning(std::string("Audio: no sound output (") + SDL_GetError() + ")");
+        Log::Info(std::string("Audio: no sound output (") + SDL_GetError() + "), playing silently");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
