@@ -23,6 +23,7 @@ struct AudioState
     const AudioClip* music = nullptr;
     float musicVolume = 1.0f;
     bool paused = false;
+    uint32_t run = 0; // counts starts: a clip's cool-down from an earlier run no longer holds
     uint32_t pitchSeed = 0x9E3779B9u; // its own generator: sounds never move the game's seeded one
 };
 
@@ -75,6 +76,7 @@ bool Audio::Start(AudioBackend backend)
         state.output = std::make_unique<NullAudioOutput>();
     }
     state.backend = backend;
+    ++state.run;
     state.mixer = std::make_unique<AudioMixer>(state.output->Rate());
     state.output->Begin(*state.mixer);
     for (int bus = 0; bus < AudioBusCount; ++bus)
@@ -109,6 +111,12 @@ bool Audio::Play(const AudioClip* clip, const SoundParams& params)
         return false;
     }
     const double now = Time::unscaledTime();
+    if (clip->coolDownRun != state.run)
+    {
+        clip->coolDownRun = state.run;
+        clip->lastStart = -1.0e9;
+        clip->mergedPlays = 0;
+    }
     // (A clock that went back, as after a restart of the game clock, starts the cool-down afresh.)
     if (now >= clip->lastStart && now - clip->lastStart < params.coolDown)
     {

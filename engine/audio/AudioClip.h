@@ -30,4 +30,5 @@ public:
     // Cool-down bookkeeping of the game thread (see Audio::Play).
     mutable double lastStart = -1.0e9;
     mutable int mergedPlays = 0;
+    mutable uint32_t coolDownRun = 0; // the Audio::Start the two above belong to
 };

@@ -124,6 +124,7 @@ void AudioMixer::Mix(float* out, int frames, int channels)
             mixed += level;
         }
         mixed = Limit(mixed);
+        RaisePeak(outputPeak, std::fabs(mixed));
         for (int c = 0; c < channels; ++c)
         {
             out[i * channels + c] = mixed;
@@ -313,6 +314,7 @@ AudioMixer::Stats AudioMixer::GetStats() const
     {
         stats.busPeak[bus] = busPeak[bus].load(std::memory_order_relaxed);
     }
+    stats.outputPeak = outputPeak.load(std::memory_order_relaxed);
     stats.musicPlaying = musicPlaying.load(std::memory_order_relaxed);
     return stats;
 }
@@ -326,6 +328,7 @@ void AudioMixer::ResetStats()
     {
         peak.store(0.0f, std::memory_order_relaxed);
     }
+    outputPeak.store(0.0f, std::memory_order_relaxed);
     startCount.store(0, std::memory_order_relaxed);
 }
 

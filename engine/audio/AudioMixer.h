@@ -44,6 +44,7 @@ public:
         int64_t voicesStarted = 0;                  // effect voices started since ResetStats
         int64_t voicesStolen = 0;                   // started voices that cut an older one short
         std::array<float, AudioBusCount> busPeak{}; // loudest sample of each bus since ResetStats
+        float outputPeak = 0.0f;                    // loudest sample of the mix as it goes out
         bool musicPlaying = false;
     };
     Stats GetStats() const;
@@ -93,6 +94,7 @@ private:
     std::atomic<int64_t> voicesStarted{0};
     std::atomic<int64_t> voicesStolen{0};
     std::array<std::atomic<float>, AudioBusCount> busPeak{};
+    std::atomic<float> outputPeak{0.0f};
     std::atomic<bool> musicPlaying{false};
     std::array<std::atomic<const AudioClip*>, StartLogSize> startLog{};
     std::atomic<int> startCount{0};

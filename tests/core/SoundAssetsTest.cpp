@@ -70,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Generated, SoundAssetsTest,
                                            SoundCase{"portal_rise", 0.7f}, SoundCase{"merge_whoosh", 0.5f},
                                            SoundCase{"merge_pop", 0.15f}, SoundCase{"purchase", 0.35f},
                                            SoundCase{"window_pop", 0.1f}, SoundCase{"fly_reward", 0.6f},
-                                           SoundCase{"level_up", 1.6f}, SoundCase{"music_calm", 12.0f}));
+                                           SoundCase{"level_up", 1.6f}, SoundCase{"music_calm", 12.0f}),
+                         [](const ::testing::TestParamInfo<SoundCase>& param)
+                         { return std::string(param.param.name); });
 
 TEST(SoundMgrTest, EverySoundTypeHasItsOwnFile)
 {

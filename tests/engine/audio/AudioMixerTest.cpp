@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,16 @@ protected:
     }
 };
 
+// "one a frame, cool-down" -> "one_a_frame_cool_down": a readable test name.
+std::string CaseName(std::string text)
+{
+    for (char& ch : text)
+    {
+        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    }
+    return text;
+}
+
 struct BurstCase
 {
     const char* what;
@@ -107,7 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Bursts, CoolDownTest,
                                            BurstCase{"one a frame, cool-down of five frames", 12,
                                                      1.0f / 60.0f, 5.0f / 60.0f - 1e-4f, 3},
                                            BurstCase{"spaced wider than the cool-down", 5, 0.1f, 0.05f, 5},
-                                           BurstCase{"no cool-down, one frame", 4, 0.0f, 0.0f, 4}));
+                                           BurstCase{"no cool-down, one frame", 4, 0.0f, 0.0f, 4}),
+                         [](const ::testing::TestParamInfo<BurstCase>& param)
+                         { return CaseName(param.param.what); });
 
 TEST_F(AudioMixerTest, AClockThatWentBackStartsTheCoolDownAfresh)
 {
