@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace
 {
@@ -103,33 +104,58 @@ void AudioMixer::Mix(float* out, int frames, int channels)
     {
         Apply(command);
     }
-    int sounding = 0;
-    for (int i = 0; i < frames; ++i)
+    std::array<float, AudioBusCount> peaks{};
+    float loudest = 0.0f;
+    // A chunk at a time: each voice adds its run of samples into its bus, then the buses are
+    // weighed, summed and limited sample by sample.
+    constexpr int Chunk = 256;
+    std::array<std::array<float, Chunk>, AudioBusCount> bus;
+    for (int done = 0; done < frames; done += Chunk)
     {
-        std::array<float, AudioBusCount> bus{};
-        bus[static_cast<int>(AudioBus::Music)] = MixMusic();
+        const int count = std::min(Chunk, frames - done);
+        for (auto& lane : bus)
+        {
+            std::fill_n(lane.begin(), count, 0.0f);
+        }
+        float* musicLane = bus[static_cast<int>(AudioBus::Music)].data();
+        if (music)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                musicLane[i] = MixMusic();
+            }
+        }
         for (Voice& voice : voices)
         {
             if (voice.clip)
             {
-                const int target = static_cast<int>(voice.bus);
-                bus[target] += MixVoice(voice);
+                MixVoice(voice, bus[static_cast<int>(voice.bus)].data(), count);
             }
         }
-        float mixed = 0.0f;
-        for (int b = 0; b < AudioBusCount; ++b)
+        for (int i = 0; i < count; ++i)
         {
-            const float level = bus[b] * StepGain(b);
-            RaisePeak(busPeak[b], std::fabs(level));
-            mixed += level;
-        }
-        mixed = Limit(mixed);
-        RaisePeak(outputPeak, std::fabs(mixed));
-        for (int c = 0; c < channels; ++c)
-        {
-            out[i * channels + c] = mixed;
+            float mixed = 0.0f;
+            for (int b = 0; b < AudioBusCount; ++b)
+            {
+                const float level = bus[b][i] * StepGain(b);
+                peaks[b] = std::max(peaks[b], std::fabs(level));
+                mixed += level;
+            }
+            mixed = Limit(mixed);
+            loudest = std::max(loudest, std::fabs(mixed));
+            float* frame = out + static_cast<ptrdiff_t>(done + i) * channels;
+            for (int c = 0; c < channels; ++c)
+            {
+                frame[c] = mixed;
+            }
         }
     }
+    for (int b = 0; b < AudioBusCount; ++b)
+    {
+        RaisePeak(busPeak[b], peaks[b]);
+    }
+    RaisePeak(outputPeak, loudest);
+    int sounding = 0;
     for (const Voice& voice : voices)
     {
         sounding += voice.clip ? 1 : 0;
@@ -152,20 +178,27 @@ float AudioMixer::StepGain(int bus)
     return gain;
 }
 
-float AudioMixer::MixVoice(Voice& voice)
+void AudioMixer::MixVoice(Voice& voice, float* lane, int count)
 {
-    const auto& samples = voice.clip->samples;
-    const auto index = static_cast<size_t>(voice.position);
-    if (index >= samples.size())
+    const float* samples = voice.clip->samples.data();
+    const auto length = static_cast<double>(voice.clip->samples.size());
+    const size_t last = voice.clip->samples.size() - 1;
+    double position = voice.position;
+    for (int i = 0; i < count; ++i)
     {
-        voice.clip = nullptr;
-        return 0.0f;
+        if (position >= length)
+        {
+            voice.clip = nullptr;
+            return;
+        }
+        const auto index = static_cast<size_t>(position);
+        const float a = samples[index];
+        const float b = index < last ? samples[index + 1] : 0.0f;
+        const auto fraction = static_cast<float>(position - static_cast<double>(index));
+        lane[i] += (a + (b - a) * fraction) * voice.volume;
+        position += voice.step;
     }
-    const float a = samples[index];
-    const float b = index + 1 < samples.size() ? samples[index + 1] : 0.0f;
-    const auto fraction = static_cast<float>(voice.position - static_cast<double>(index));
-    voice.position += voice.step;
-    return (a + (b - a) * fraction) * voice.volume;
+    voice.position = position;
 }
 
 float AudioMixer::MixMusic()

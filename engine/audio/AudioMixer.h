@@ -66,7 +66,8 @@ private:
     void Apply(const AudioCommand& command);
     void StartVoice(const AudioCommand& command);
     Voice* PickVoice(const AudioCommand& command);
-    float MixVoice(Voice& voice);
+    // Adds the voice's next `count` samples into `lane`; a voice that runs out ends.
+    void MixVoice(Voice& voice, float* lane, int count);
     float MixMusic();
     void Retire(MusicStream* stream);
     float StepGain(int bus);
