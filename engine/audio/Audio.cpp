@@ -23,7 +23,7 @@ struct AudioState
     const AudioClip* music = nullptr;
     float musicVolume = 1.0f;
     bool paused = false;
-    uint32_t run = 0; // counts starts: a clip's cool-down from an earlier run no longer holds
+    uint32_t run = 0;                 // counts starts: a clip's cool-down from an earlier run no longer holds
     uint32_t pitchSeed = 0x9E3779B9u; // its own generator: sounds never move the game's seeded one
 };
 
