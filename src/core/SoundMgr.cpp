@@ -36,7 +36,8 @@ void SoundMgr::LateUpdate()
 
 void SoundMgr::OnApplicationFocus(bool focus)
 {
-    Audio::SetPaused(!focus);
+    hasFocus = focus;
+    RefreshPause();
 }
 
 void SoundMgr::OnDestroy()
@@ -45,6 +46,21 @@ void SoundMgr::OnDestroy()
     {
         musicBg->Stop();
     }
+    Audio::SetPaused(false);
+}
+
+void SoundMgr::SetOnBreak(bool onBreak)
+{
+    if (SoundMgr* running = _Instance.Get(); running && !running->IsDestroying())
+    {
+        running->onBreak = onBreak;
+        running->RefreshPause();
+    }
+}
+
+void SoundMgr::RefreshPause()
+{
+    Audio::SetPaused(!hasFocus || onBreak);
 }
 
 void SoundMgr::PlaySound(SoundType type)

@@ -27,6 +27,9 @@ public:
     static void PlaySound(SoundType type);
     void Play(SoundType type);
 
+    // A sponsor break holds the game's sound (the break is the player's pause) until it ends.
+    static void SetOnBreak(bool onBreak);
+
     // The switches; they apply at once and need no SoundMgr to exist yet.
     static void SetMusicOn(bool on);
     static void SetSoundOn(bool on);
@@ -40,5 +43,10 @@ public:
     AudioSource* soundGo = nullptr;
 
 private:
+    // Silent while the window is away or a break runs.
+    void RefreshPause();
+
     std::array<const AudioClip*, SoundTypeCount> clips{};
+    bool hasFocus = true;
+    bool onBreak = false;
 };

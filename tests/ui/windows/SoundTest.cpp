@@ -296,4 +296,27 @@ TEST_F(SoundTest, AwayFromTheGameItIsSilentAndTheMusicComesBackOnReturn)
     EXPECT_GT(Peak(AudioBus::Music), 0.05f);
 }
 
+TEST_F(SoundTest, ASponsorBreakHoldsTheGamesSoundUntilItIsOver)
+{
+    AdSettings ads;
+    ads.provider = AdProviderKind::Break;
+    AdManager::Configure(ads);
+    int earned = 0;
+    AdManager::Instance()->ShowRewardAD(
+        "Boost", [&] { ++earned; }, [] {});
+    ASSERT_TRUE(IsOpen("SponsorBreakWindow"));
+    Listen();
+    Kill();
+    Frames(60);
+    EXPECT_TRUE(Audio::IsPaused());
+    EXPECT_EQ(Peak(AudioBus::Music), 0.0f);
+    EXPECT_EQ(Mixer().GetStats().voicesStarted, 0);
+    Seconds(2.5f); // the break's three seconds are over
+    ASSERT_FALSE(IsOpen("SponsorBreakWindow"));
+    EXPECT_FALSE(Audio::IsPaused());
+    Frames(30);
+    EXPECT_GT(Peak(AudioBus::Music), 0.05f);
+    EXPECT_EQ(earned, 1);
+}
+
 } // namespace
