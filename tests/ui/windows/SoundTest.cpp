@@ -319,4 +319,48 @@ TEST_F(SoundTest, ASponsorBreakHoldsTheGamesSoundUntilItIsOver)
     EXPECT_EQ(earned, 1);
 }
 
+TEST_F(SoundTest, AFightSoundsTheHerosSwingsAndTheBlowsThatLand)
+{
+    Send::SendMsg(SendType::CreateProduct, {1, EnemyType::Normal});
+    Listen();
+    Seconds(6.0f); // the enemy walks up; the hero swings at it without harming it
+    EXPECT_GE(Starts("swing"), 1) << StartedNames();
+    EXPECT_GE(Starts("hit"), 1) << StartedNames();
+    EXPECT_LE(Starts("swing"), static_cast<int>(6.0f / SoundMgr::ParamsOf(SoundType::Swing).coolDown));
+}
+
+TEST_F(SoundTest, AMergeWhooshesAsThePortalsFlyAndPopsAsTheyLand)
+{
+    CurrencyMgr::Instance().SetGem(1.0e6);
+    MainWindow& main = *MainWindow::Instance();
+    for (int i = 0; i < 2; ++i)
+    {
+        WorldViewMgr::Instance().ShowLandUI(nullptr);
+        for (const auto& land : View().Lands())
+        {
+            if (!land->IsUnlock() && land->unlock->gameObject()->activeSelf())
+            {
+                land->btnUnlock->Press();
+                break;
+            }
+        }
+        Frames(2);
+        main.upgradePanel->Item(UpgradeType::Machine)->btnUpgrade->Press();
+        Seconds(1.2f);
+    }
+    if (IsOpen("NewFoodWindow"))
+    {
+        WindowMgr::Instance().CloseWindow<NewFoodWindow>();
+    }
+    ASSERT_TRUE(WorldMgr::Instance().CanMerge());
+    Seconds(0.5f);
+    Listen();
+    main.upgradePanel->Item(UpgradeType::Merge)->btnUpgrade->Press();
+    Frames(1);
+    EXPECT_EQ(Starts("merge_whoosh"), 1) << StartedNames();
+    EXPECT_EQ(Starts("merge_pop"), 0) << "not before they land";
+    Seconds(1.0f);
+    EXPECT_EQ(Starts("merge_pop"), 1) << StartedNames();
+}
+
 } // namespace
