@@ -193,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "purchase"},
         MomentCase{"a window opening", [] { TapSettingsMenu(); }, "window_pop"},
         MomentCase{"a new portal", [] { Send::SendMsg(SendType::FloorUnlock); }, "portal_rise"},
-        MomentCase{"the flying reward", [] { Send::SendMsg(SendType::ShowFlyReward); }, "fly_reward"}),
+        MomentCase{"the flying reward", [] { Send::SendMsg(SendType::ShowFlyReward); }, "fly_reward"},
+        MomentCase{"the world levelling up", [] { UpgradeMgr::Instance().WorldUpgrade(); }, "level_up"}),
     [](const ::testing::TestParamInfo<MomentCase>& param)
     {
         std::string name = param.param.clip;
