@@ -7,6 +7,7 @@
 #include "core/GameDump.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Screen.h"
@@ -56,6 +57,7 @@ struct Options
     std::string window = "450x800";
     std::string ads = "break";
     std::string storeUrl;
+    std::string audio; // empty: the sound card in a window, the null mixer headless
     bool fullscreen = false;
     bool crashTest = false;
     int64_t bench = 0;
@@ -125,6 +127,8 @@ int main(int argc, char** argv)
                    "Folder where a replay writes the dumps of the recorded dump points");
     app.add_option("--dump-end", options.dumpEnd, "Write the dump of the game as the run ends");
     // Proves the crash hook end to end: dies of SIGSEGV after the run.
+    app.add_option("--audio", options.audio, "Sound: sdl (the sound card), null (mixed, not heard) or off")
+        ->check(CLI::IsMember({"sdl", "null", "off"}));
     app.add_flag("--crash-test", options.crashTest)->group("");
     CLI11_PARSE(app, argc, argv);
     options.seedGiven = seedOption->count() > 0;
@@ -253,6 +257,11 @@ int main(int argc, char** argv)
         platform = std::move(sdl);
     }
 
+    const std::string audio = options.audio.empty() ? (options.headless ? "null" : "sdl") : options.audio;
+    Audio::Start(audio == "sdl"    ? AudioBackend::Sdl
+                 : audio == "null" ? AudioBackend::Null
+                                   : AudioBackend::Off);
+
     // A windowed game always records since start, so F9 can hand over a bug report that replays.
     std::unique_ptr<RecordingPlatform> recorder;
     std::unique_ptr<ReplayPlatform> replayer;
@@ -321,6 +330,7 @@ int main(int argc, char** argv)
         replayer.reset();
         recorder.reset();
         keyWatch.reset();
+        Audio::Stop();
         Renderer::Install(nullptr);
         platform.reset();
         if (!replayTemp.empty())
