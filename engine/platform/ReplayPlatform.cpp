@@ -82,10 +82,8 @@ bool ReplayPlatform::Finished() const
 bool ReplayPlatform::PumpEvents()
 {
     const bool open = host.PumpEvents();
-    if (Finished())
-    {
-        return false;
-    }
+    // The last frame's events still go in (a focus change reaches the game before it quits, as it
+    // did in the session); the frame itself does not run.
     const int64_t frame = Time::frameCount();
     frameStep = recording.step;
     while (next < recording.entries.size() && recording.entries[next].frame <= frame)
@@ -115,7 +113,7 @@ bool ReplayPlatform::PumpEvents()
             break;
         }
     }
-    return open;
+    return open && !Finished();
 }
 
 float ReplayPlatform::FrameSeconds()
