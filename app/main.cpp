@@ -161,7 +161,8 @@ int main(int argc, char** argv)
         }
         if (options.data.empty())
         {
-            replayTemp = std::filesystem::temp_directory_path() / ("riftguard-replay-" + std::to_string(getpid()));
+            replayTemp =
+                std::filesystem::temp_directory_path() / ("riftguard-replay-" + std::to_string(getpid()));
             std::filesystem::remove_all(replayTemp);
             options.data = replayTemp.string();
         }
@@ -295,8 +296,8 @@ int main(int argc, char** argv)
         header.screenWidth = Screen::width();
         header.screenHeight = Screen::height();
         header.options["ads"] = options.ads;
-        const std::filesystem::path tape =
-            options.record.empty() ? DataPaths::DataDir() / "session.rec" : std::filesystem::path(options.record);
+        const std::filesystem::path tape = options.record.empty() ? DataPaths::DataDir() / "session.rec"
+                                                                  : std::filesystem::path(options.record);
         SessionTape::KeepStartSave(header, tape);
         if (!header.startSave.empty())
         {
@@ -306,7 +307,7 @@ int main(int argc, char** argv)
         recorder->SetKeyListener([&bugReportAsked](int key)
                                  { bugReportAsked = bugReportAsked || key == SdlKeyWatch::BugReportKey(); });
     }
-    Platform& loop = replayer ? static_cast<Platform&>(*replayer)
+    Platform& loop = replayer   ? static_cast<Platform&>(*replayer)
                      : recorder ? static_cast<Platform&>(*recorder)
                                 : *platform;
 

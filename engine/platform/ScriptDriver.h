@@ -37,7 +37,10 @@ public:
     void SetPointLocator(PointLocator locator) { locate = std::move(locator); }
     void SetScreenshotter(Screenshotter shooter) { screenshot = std::move(shooter); }
     // Hears the file name of each "dump" as it runs (a recording marks the point).
-    void SetDumpObserver(std::function<void(const std::string&)> observer) { dumpObserver = std::move(observer); }
+    void SetDumpObserver(std::function<void(const std::string&)> observer)
+    {
+        dumpObserver = std::move(observer);
+    }
     void SetFixedStep(float seconds) { step = seconds; }
 
 private:
