@@ -3,6 +3,8 @@
 #include "ModelBoot.h"
 
 #include "bridge/AdManager.h"
+#include "core/GameStateMgr.h"
+#include "core/LoadingWindow.h"
 #include "core/Send.h"
 #include "data/LocalSave.h"
 #include "data/RefWorld.h"
@@ -23,6 +25,7 @@
 #include "scene/LandView.h"
 #include "scene/WorldView.h"
 #include "scene/WorldViewMgr.h"
+#include "ui/framework/WindowMgr.h"
 
 #include <fmt/format.h>
 
@@ -226,6 +229,10 @@ void Player::ChangeWorld(int worldID)
     const int level = UpgradeMgr::Instance().WorldLevel();
     levelWhenLeft[WorldMgr::Instance().currentWorldID()] = level;
     WorldMgr::Instance().ChangeWorld(worldID);
+    // The change shows the loading curtain, which waits for a started game; the simulated player
+    // has no windows, so the curtain goes at once and the game is back in its main state.
+    WindowMgr::Instance().CloseWindow<LoadingWindow>();
+    GameStateMgr::Instance().curState = GameState::Main;
     clicked.clear();
     Log("switch", fmt::format("World_{}", worldID));
     // A world left before a level-up elsewhere comes back with the floors of the old level (they are
