@@ -110,6 +110,7 @@ def currency_pill(name, x, icon_name, icon_sprite, text_name="txtGold"):
 
 # ---- main window -------------------------------------------------------------------------------------
 COLUMN = 750  # the portrait design's width in interface units
+ROUND_Y = 296  # bottom of the skill and hero buttons
 ITEMS = [("Machine", "PORTAL", "icon_machine"), ("Land", "LAND", "icon_land"), ("Merge", "MERGE", "icon_merge"),
          ("Income", "INCOME", "icon_income")]
 
@@ -174,7 +175,8 @@ def main_window():
              ], active=False),
 
     ])
-    skill = node("SkillBG", rect((24 - COLUMN / 2, 272), (140, 140), anchor=(0.5, 0), pivot=(0, 0)), None, [
+    # The round buttons' captions hang below them: they clear the panel's top edge (14 + 240).
+    skill = node("SkillBG", rect((24 - COLUMN / 2, ROUND_Y), (140, 140), anchor=(0.5, 0), pivot=(0, 0)), None, [
         round_button("btnSkill", "#B5B5B5", NIGHT, "#969696", [
             node("imgBG", rect((0, 0), (104, 104)), [panel("#BFBFBF", 52, raycast=False), outline(WHITE, (4, -4))]),
             node("icon", rect((0, 0), (84, 84)), [sprite("icon_skill")]),
@@ -184,7 +186,7 @@ def main_window():
             node("txtSkill", rect((0, -20), (160, 36), anchor=(0.5, 0)), [text("SKILL", 26), outline(NIGHT, (3, -3))]),
         ]),
     ])
-    hero = node("UpgradeBG", rect((COLUMN / 2 - 24, 272), (140, 140), anchor=(0.5, 0), pivot=(1, 0)), None, [
+    hero = node("UpgradeBG", rect((COLUMN / 2 - 24, ROUND_Y), (140, 140), anchor=(0.5, 0), pivot=(1, 0)), None, [
         round_button("btnUpgrade", HERO_BLUE, NIGHT, HERO_BLUE_DARK, [
             node("icon", rect((0, 6), (92, 92)), [sprite("icon_hero")]),
             node("txtHero", rect((0, -20), (160, 36), anchor=(0.5, 0)), [text("HERO", 26), outline(NIGHT, (3, -3))]),
