@@ -134,6 +134,8 @@ bool CameraMgr::IsPointerOverObject() const
 
 void CameraMgr::Update()
 {
+    // A desktop window changes shape while playing: the ratio follows it (logged only at start).
+    radio = static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
     if (!curVCam.Get())
     {
         return;

@@ -100,6 +100,7 @@ public:
     float frameBandHigh = 0.80f;
     float frameBandWidth = 0.86f;
     float maxFrameFOV = 80.0f;
+    // Screen width / height: logged by Init, kept current by Update (the hero window reads it).
     float radio = 1.0f;
 
 private:
