@@ -269,10 +269,6 @@ int main(int argc, char** argv)
     std::unique_ptr<SdlKeyWatch> keyWatch;
     std::filesystem::path startSave;
     bool bugReportAsked = false;
-    if (!options.headless)
-    {
-        keyWatch = std::make_unique<SdlKeyWatch>();
-    }
     if (replay)
     {
         replayer = std::make_unique<ReplayPlatform>(*platform, *replay);
@@ -304,8 +300,12 @@ int main(int argc, char** argv)
             startSave = tape.parent_path() / header.startSave;
         }
         recorder = std::make_unique<RecordingPlatform>(*platform, std::move(header));
-        recorder->SetKeyListener([&bugReportAsked](int key)
-                                 { bugReportAsked = bugReportAsked || key == SdlKeyWatch::BugReportKey(); });
+        if (!options.headless)
+        {
+            keyWatch = std::make_unique<SdlKeyWatch>(
+                [&bugReportAsked](int key)
+                { bugReportAsked = bugReportAsked || key == SdlKeyWatch::BugReportKey(); });
+        }
     }
     Platform& loop = replayer   ? static_cast<Platform&>(*replayer)
                      : recorder ? static_cast<Platform&>(*recorder)

@@ -63,9 +63,5 @@ bool RecordingPlatform::OnEvent(const InputEvent& event)
     entry.frame = Time::frameCount();
     entry.event = event;
     recording.entries.push_back(entry);
-    if (event.kind == InputEventKind::Key && event.down && keyListener)
-    {
-        keyListener(event.index);
-    }
     return true;
 }

@@ -5,7 +5,6 @@
 #include "engine/platform/Platform.h"
 
 #include <filesystem>
-#include <functional>
 
 // From construction on, every event that passes InputTap and every reading of WallClock is kept with
 // the number of the frame it reaches; so is each frame's step when the host has no fixed one.
@@ -24,8 +23,6 @@ public:
 
     // A dump point of the frame about to run (the replay writes its own dump there).
     void MarkDump(const std::string& name);
-    // Key presses seen this session, for the host's own shortcuts (the bug report key).
-    void SetKeyListener(std::function<void(int key)> listener) { keyListener = std::move(listener); }
     // Writes what was recorded so far, ending at the frame about to run.
     bool Write(const std::filesystem::path& file) const;
     const InputRecording& Recording() const { return recording; }
@@ -35,5 +32,4 @@ private:
 
     Platform& host;
     InputRecording recording;
-    std::function<void(int)> keyListener;
 };

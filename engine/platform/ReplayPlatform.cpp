@@ -37,7 +37,10 @@ void Inject(const InputEvent& e)
         Application::NotifyFocus(e.down);
         break;
     case InputEventKind::Key:
-        // Keys are host shortcuts (fullscreen, the bug report); nothing in the engine reads them.
+        if (e.index >= 0 && e.index < static_cast<int>(KeyCode::Count))
+        {
+            Input::InjectKey(static_cast<KeyCode>(e.index), e.down);
+        }
         break;
     }
 }

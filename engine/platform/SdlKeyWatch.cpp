@@ -1,47 +1,27 @@
 #include "engine/platform/SdlKeyWatch.h"
 
-#include "engine/input/InputTap.h"
-
 #include <SDL.h>
 
-#include <set>
-
-namespace
+SdlKeyWatch::SdlKeyWatch(std::function<void(int key)> onPress) : press(std::move(onPress))
 {
-// Keys held now: a press or release reaches the tap once, however often the host reports it.
-std::set<int>& HeldKeys()
-{
-    static std::set<int> held;
-    return held;
-}
-
-int OnEvent(void* /*unused*/, SDL_Event* event)
-{
-    if ((event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) && event->key.repeat == 0)
-    {
-        const int key = static_cast<int>(event->key.keysym.sym);
-        const bool down = event->type == SDL_KEYDOWN;
-        if (down ? !HeldKeys().insert(key).second : HeldKeys().erase(key) == 0)
-        {
-            return 1;
-        }
-        InputTap::Pass({InputEventKind::Key, key, down, {}});
-    }
-    return 1;
-}
-} // namespace
-
-SdlKeyWatch::SdlKeyWatch()
-{
-    SDL_AddEventWatch(&OnEvent, nullptr);
+    SDL_AddEventWatch(&SdlKeyWatch::OnEvent, this);
 }
 
 SdlKeyWatch::~SdlKeyWatch()
 {
-    SDL_DelEventWatch(&OnEvent, nullptr);
+    SDL_DelEventWatch(&SdlKeyWatch::OnEvent, this);
 }
 
 int SdlKeyWatch::BugReportKey()
 {
     return SDLK_F9;
+}
+
+int SdlKeyWatch::OnEvent(void* watch, SDL_Event* event)
+{
+    if (event->type == SDL_KEYDOWN && event->key.repeat == 0)
+    {
+        static_cast<SdlKeyWatch*>(watch)->press(static_cast<int>(event->key.keysym.sym));
+    }
+    return 1;
 }

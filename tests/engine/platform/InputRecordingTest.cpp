@@ -201,7 +201,8 @@ TEST_F(InputRecordingTest, ReplayShutsOutLiveInputAndFeedsTheRecordingFrameByFra
     InputRecording rec;
     rec.step = 0.25f;
     rec.entries = {InputAt(2, {InputEventKind::MouseMove, 0, false, {100.0f, 200.0f}}),
-                   InputAt(2, {InputEventKind::MouseButton, 0, true, {}})};
+                   InputAt(2, {InputEventKind::MouseButton, 0, true, {}}),
+                   InputAt(2, {InputEventKind::Key, static_cast<int>(KeyCode::LeftArrow), true, {}})};
     Entry clock;
     clock.frame = 0;
     clock.type = Entry::Type::Clock;
@@ -224,6 +225,7 @@ TEST_F(InputRecordingTest, ReplayShutsOutLiveInputAndFeedsTheRecordingFrameByFra
         EXPECT_EQ(Input::GetMouseButton(0), frames >= 3) << frames;
         EXPECT_EQ(Input::mousePosition(), frames >= 3 ? glm::vec2(100.0f, 200.0f) : glm::vec2(0.0f))
             << frames;
+        EXPECT_EQ(Input::GetKey(KeyCode::LeftArrow), frames >= 3) << frames;
     }
     EXPECT_EQ(frames, 4);
     EXPECT_TRUE(replay.Finished());
