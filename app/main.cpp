@@ -13,6 +13,7 @@
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/ScriptDriver.h"
+#include "engine/platform/WindowSettings.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/NullRenderer.h"
@@ -98,8 +99,10 @@ int main(int argc, char** argv)
     app.add_option(
         "--screenshot", options.screenshot,
         "Write the last frame as PNG and stop (windowed; after --frames, else once the scene shows)");
-    app.add_option("--window", options.window, "Play in a window (the default), optionally of size WxH")
-        ->expected(0, 1);
+    auto* windowOption =
+        app.add_option("--window", options.window,
+                       "Play in a window (the default), optionally of size WxH (else the last run's window)")
+            ->expected(0, 1);
     app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (F11 toggles)");
     app.add_option("--bench", options.bench,
                    "Headless frame benchmark: measure N frames after a warm-up, print the figures")
@@ -116,6 +119,7 @@ int main(int argc, char** argv)
     {
         options.headless = true;
     }
+    const bool sizeAsked = windowOption->count() > 0 && !options.window.empty();
     if (options.window.empty())
     {
         options.window = "450x800";
@@ -176,6 +180,10 @@ int main(int argc, char** argv)
         windowed.window.fullscreen = options.fullscreen;
         // Scripts and an explicit --dt keep the fixed step, so a run plays the same in a window.
         windowed.fixedStep = (dtOption->count() > 0 || !options.script.empty()) ? options.dt : 0.0f;
+        // A size given on the command line is kept as asked; otherwise the last run's window comes
+        // back, or the default size fitted to the display.
+        windowed.placeFreely = !sizeAsked;
+        windowed.settingsFile = DataPaths::DataDir() / "window.json";
         std::unique_ptr<SdlPlatform> sdl = SdlPlatform::Open(windowed);
         if (!sdl)
         {
@@ -195,7 +203,26 @@ int main(int argc, char** argv)
 
     ScriptDriver driver;
     driver.SetFixedStep(options.dt);
-    driver.SetDumpProvider([] { return GameDump::Build(); });
+    SdlPlatform* windowHost = options.headless ? nullptr : static_cast<SdlPlatform*>(platform.get());
+    driver.SetDumpProvider(
+        [windowHost]
+        {
+            nlohmann::json dump = GameDump::Build();
+            if (windowHost)
+            {
+                const WindowSettings settings = windowHost->Settings();
+                const glm::ivec2 size = windowHost->window().WindowSize();
+                dump["window"] = {{"width", size.x},
+                                  {"height", size.y},
+                                  {"fullscreen", settings.fullscreen},
+                                  {"windowedWidth", settings.rect.width},
+                                  {"windowedHeight", settings.rect.height},
+                                  {"inputFocus", windowHost->HasInputFocus()},
+                                  {"suspended", windowHost->IsSuspended()}};
+            }
+            return dump;
+        });
+    driver.SetWindowControl([&platform](WindowRequest request) { return platform->Request(request); });
     driver.SetPointLocator([](GameObject* target) { return InterfaceSpace::ScreenPointOf(target); });
     driver.SetScreenshotter(
         [](const std::filesystem::path& file)
@@ -252,7 +279,17 @@ int main(int argc, char** argv)
                              return false;
                          }
                          return driver.BeforeFrame();
-                     });
+                     },
+                     scripted ? std::function<bool()>(
+                                    [&]
+                                    {
+                                        if (options.frames == 0 && driver.Finished())
+                                        {
+                                            return false;
+                                        }
+                                        return driver.WhileSuspended();
+                                    })
+                              : std::function<bool()>());
     bool shotFailed = false;
     if (!options.screenshot.empty())
     {

@@ -12,6 +12,7 @@ enum class EventKind
     MouseMove,
     MouseButton,
     Scroll,
+    Key,
     TouchDown,
     TouchMove,
     TouchUp,
@@ -32,6 +33,8 @@ struct InputState
     std::array<bool, 3> held{};
     std::array<bool, 3> pressed{};
     std::array<bool, 3> released{};
+    std::array<bool, static_cast<size_t>(KeyCode::Count)> keyHeld{};
+    std::array<bool, static_cast<size_t>(KeyCode::Count)> keyPressed{};
     glm::vec2 mouse{0.0f};
     float scroll = 0.0f;
     std::vector<Touch> touches;
@@ -50,6 +53,7 @@ InputState& State()
 }
 
 bool ValidButton(int button) { return button >= 0 && button < 3; }
+bool ValidKey(KeyCode key) { return static_cast<int>(key) >= 0 && key < KeyCode::Count; }
 
 Touch* FindTouch(std::vector<Touch>& touches, int fingerId)
 {
@@ -63,6 +67,8 @@ bool Input::GetMouseButton(int button) { return ValidButton(button) && State().h
 bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && State().released[button]; }
 glm::vec2 Input::mousePosition() { return State().mouse; }
 float Input::mouseScrollDelta() { return State().scroll; }
+bool Input::GetKeyDown(KeyCode key) { return ValidKey(key) && State().keyPressed[static_cast<size_t>(key)]; }
+bool Input::GetKey(KeyCode key) { return ValidKey(key) && State().keyHeld[static_cast<size_t>(key)]; }
 int Input::touchCount() { return static_cast<int>(State().touches.size()); }
 Touch Input::GetTouch(int index)
 {
@@ -77,6 +83,13 @@ void Input::InjectMouseButton(int button, bool down)
     State().queue.push_back({EventKind::MouseButton, button, down, {}});
 }
 void Input::InjectScroll(float steps) { State().queue.push_back({EventKind::Scroll, 0, false, {}, steps}); }
+void Input::InjectKey(KeyCode key, bool down)
+{
+    if (ValidKey(key))
+    {
+        State().queue.push_back({EventKind::Key, static_cast<int>(key), down, {}});
+    }
+}
 void Input::InjectTouchDown(int fingerId, const glm::vec2& pixels)
 {
     State().queue.push_back({EventKind::TouchDown, fingerId, true, pixels});
@@ -95,6 +108,7 @@ void Input::BeginFrame()
     InputState& s = State();
     s.pressed = {};
     s.released = {};
+    s.keyPressed = {};
     s.scroll = 0.0f;
     // Touches that ended last frame are gone; the rest are stationary unless they move below.
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -139,6 +153,22 @@ void Input::BeginFrame()
         case EventKind::Scroll:
             s.scroll += e.amount;
             break;
+        case EventKind::Key:
+        {
+            const size_t key = static_cast<size_t>(e.index);
+            // A tap shorter than a frame is still seen: the release waits a frame.
+            if (!e.down && s.keyPressed[key])
+            {
+                s.queue.insert(s.queue.end(), events.begin() + static_cast<long>(i), events.end());
+                return;
+            }
+            if (e.down && !s.keyHeld[key])
+            {
+                s.keyPressed[key] = true;
+            }
+            s.keyHeld[key] = e.down;
+            break;
+        }
         case EventKind::TouchDown:
             if (Touch* t = FindTouch(s.touches, e.index))
             {
@@ -187,6 +217,8 @@ void Input::Reset()
     s.held = {};
     s.pressed = {};
     s.released = {};
+    s.keyHeld = {};
+    s.keyPressed = {};
     s.scroll = 0.0f;
     s.touches.clear();
     s.mouse = glm::vec2(0.0f);

@@ -1,4 +1,4 @@
-// Input: this frame's mouse, touches and wheel, fed by the platform, the driver or tests.
+// Input: this frame's mouse, keys, touches and wheel, fed by the platform, the driver or tests.
 #pragma once
 
 #include <glm/vec2.hpp>
@@ -22,6 +22,23 @@ struct Touch
     TouchPhase phase = TouchPhase::Began;
 };
 
+// The keys the game listens to (a desktop keyboard); anything else is not reported.
+enum class KeyCode
+{
+    Escape,
+    Return,
+    Space,
+    F3,
+    F11,
+    Plus,
+    Minus,
+    Left,
+    Right,
+    Up,
+    Down,
+    Count,
+};
+
 class Input
 {
 public:
@@ -32,6 +49,9 @@ public:
     static glm::vec2 mousePosition();
     // Wheel steps this frame (positive away from the user).
     static float mouseScrollDelta();
+    // Keys: Down is true for the one frame the key went down, as for the mouse buttons.
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKey(KeyCode key);
     static int touchCount();
     static Touch GetTouch(int index);
     static const std::vector<Touch>& touches();
@@ -41,6 +61,7 @@ public:
     static void InjectMousePosition(const glm::vec2& pixels);
     static void InjectMouseButton(int button, bool down);
     static void InjectScroll(float steps);
+    static void InjectKey(KeyCode key, bool down);
     // A finger down, moving or up; a finger that stays down without moving is Stationary next frame.
     static void InjectTouchDown(int fingerId, const glm::vec2& pixels);
     static void InjectTouchMove(int fingerId, const glm::vec2& pixels);

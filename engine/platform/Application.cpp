@@ -4,13 +4,33 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 
-int Application::Run(Platform& platform, int64_t maxFrames, const std::function<bool()>& beforeFrame)
+int Application::Run(Platform& platform, int64_t maxFrames, const std::function<bool()>& beforeFrame,
+                     const std::function<bool()>& whileSuspended)
 {
     for (int64_t frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame)
     {
         if (!platform.PumpEvents())
         {
             quitting = true;
+        }
+        while (!quitting && platform.IsSuspended())
+        {
+            if (whileSuspended)
+            {
+                if (!whileSuspended())
+                {
+                    quitting = true;
+                }
+                platform.WaitForEvents(0.0);
+            }
+            else
+            {
+                platform.WaitForEvents(suspendedWaitSeconds);
+            }
+            if (!platform.PumpEvents())
+            {
+                quitting = true;
+            }
         }
         if (!quitting && beforeFrame && !beforeFrame())
         {
