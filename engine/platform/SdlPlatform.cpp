@@ -90,7 +90,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const Options& options)
     {
         return nullptr;
     }
-    return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(window), options));
+    Options placed = options;
+    placed.window = windowOptions;
+    return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(window), placed));
 }
 
 SdlPlatform::SdlPlatform(std::unique_ptr<GlWindow> window, const Options& options)
@@ -214,9 +216,18 @@ bool SdlPlatform::Request(WindowRequest request)
         PostWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
         break;
     case WindowRequest::Fullscreen:
-    case WindowRequest::Windowed:
         RememberPlace();
-        surface->SetFullscreen(request == WindowRequest::Fullscreen);
+        surface->SetFullscreen(true);
+        SaveSettings();
+        break;
+    case WindowRequest::Windowed:
+        if (surface->IsFullscreen())
+        {
+            surface->SetFullscreen(false);
+            // A window that started fullscreen has no windowed size of its own to go back to.
+            SDL_SetWindowSize(handle, windowedRect.width, windowedRect.height);
+            SDL_SetWindowPosition(handle, windowedRect.x, windowedRect.y);
+        }
         SaveSettings();
         break;
     }

@@ -86,7 +86,7 @@ key escape
 wait 1
 dump @/collected.json
 )");
-    ASSERT_EQ(Play(script), 0) << Output();
+    ASSERT_EQ(Play(script, "--window 225x400 --dt 0.1"), 0) << Output();
     const nlohmann::json before = Dump("before.json");
     ASSERT_FALSE(before.is_discarded()) << Output();
     const nlohmann::json away = Dump("away.json");
@@ -123,7 +123,7 @@ window focus
 wait 1
 dump @/back.json
 )");
-    ASSERT_EQ(Play(script, "--window 225x400 --dt 0.3"), 0) << Output();
+    ASSERT_EQ(Play(script, "--window 225x400 --dt 0.3333"), 0) << Output();
     const nlohmann::json before = Dump("before.json");
     ASSERT_FALSE(before.is_discarded()) << Output();
     const nlohmann::json unfocused = Dump("unfocused.json");
@@ -153,7 +153,7 @@ wait 3600
         text.append(std::istreambuf_iterator<char>(in), {});
         std::ofstream(first) << text;
     }
-    const std::string start = std::string(RIFTGUARD_EXE) + " --window 225x400 --data " + (dir / "data").string() +
+    const std::string start = std::string(RIFTGUARD_EXE) + " --window 225x400 --dt 0.25 --data " + (dir / "data").string() +
                               " --script " + first.string() + " > " + (dir / "first.txt").string() +
                               " 2>&1 & echo $!";
     FILE* pipe = popen(start.c_str(), "r");
@@ -202,14 +202,14 @@ dump @/setting.json
 key escape
 wait 1
 dump @/settingClosed.json
-tap UIRoot/NormalPanel/Win_MainWindow/btnHero
+tap UIRoot/NormalPanel/Win_MainWindow/UpgradeBG/btnUpgrade
 wait 1
 dump @/hero.json
 key escape
 wait 1
 dump @/heroClosed.json
 )");
-    ASSERT_EQ(Play(script, "--window 225x400"), 0) << Output();
+    ASSERT_EQ(Play(script, "--window 225x400 --dt 0.1"), 0) << Output();
     const nlohmann::json mainOnly = nlohmann::json::array({"MainWindow"});
     ASSERT_FALSE(Dump("main.json").is_discarded()) << Output();
     EXPECT_EQ(Dump("main.json")["openWindows"], mainOnly);
