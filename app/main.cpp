@@ -13,8 +13,8 @@
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/ScriptDriver.h"
-#include "engine/platform/WindowSettings.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/platform/WindowSettings.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
@@ -252,44 +252,47 @@ int main(int argc, char** argv)
     int64_t framesRun = 0;
     // A minute of play at the fixed step lets the board fill up before measuring.
     FrameBench bench(static_cast<int64_t>(60.0f / options.dt), options.bench);
-    Application::Run(*platform, options.frames,
-                     [&]
-                     {
-                         if (options.bench > 0 && !bench.BeforeFrame())
-                         {
-                             return false;
-                         }
-                         if (shootWhenShown)
-                         {
-                             const Renderer* renderer = Renderer::Current();
-                             shownFrames =
-                                 renderer && renderer->LastFrameStats().drawCalls > 0 ? shownFrames + 1 : 0;
-                             if (shownFrames >= shownFramesForScreenshot || ++framesRun > screenshotFrameCap)
-                             {
-                                 return false;
-                             }
-                         }
-                         if (!scripted)
-                         {
-                             return true;
-                         }
-                         // Without a frame limit, the run ends with the script.
-                         if (options.frames == 0 && driver.Finished())
-                         {
-                             return false;
-                         }
-                         return driver.BeforeFrame();
-                     },
-                     scripted ? std::function<bool()>(
-                                    [&]
-                                    {
-                                        if (options.frames == 0 && driver.Finished())
-                                        {
-                                            return false;
-                                        }
-                                        return driver.WhileSuspended();
-                                    })
-                              : std::function<bool()>());
+    Application::Run(
+        *platform, options.frames,
+        [&]
+        {
+            if (options.bench > 0 && !bench.BeforeFrame())
+            {
+                return false;
+            }
+            if (shootWhenShown)
+            {
+                const Renderer* renderer = Renderer::Current();
+                shownFrames = renderer && renderer->LastFrameStats().drawCalls > 0 ? shownFrames + 1 : 0;
+                if (shownFrames >= shownFramesForScreenshot || ++framesRun > screenshotFrameCap)
+                {
+                    return false;
+                }
+            }
+            if (!scripted)
+            {
+                return true;
+            }
+            // Without a frame limit, the run ends with the script.
+            if (options.frames == 0 && driver.Finished())
+            {
+                return false;
+            }
+            return driver.BeforeFrame();
+        },
+        [&]
+        {
+            using Step = Application::SuspendedStep;
+            if (!scripted || (options.frames > 0 && driver.Finished()))
+            {
+                return Step::Idle;
+            }
+            if (driver.Finished())
+            {
+                return Step::Quit;
+            }
+            return driver.WhileSuspended() ? Step::Busy : Step::Quit;
+        });
     bool shotFailed = false;
     if (!options.screenshot.empty())
     {

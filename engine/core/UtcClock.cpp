@@ -2,7 +2,8 @@
 
 std::chrono::nanoseconds UtcClock::SinceEpoch()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch()) +
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch()) +
            offset;
 }
 

@@ -53,7 +53,10 @@ InputState& State()
 }
 
 bool ValidButton(int button) { return button >= 0 && button < 3; }
-bool ValidKey(KeyCode key) { return static_cast<int>(key) >= 0 && key < KeyCode::Count; }
+bool ValidKey(KeyCode key)
+{
+    return static_cast<int>(key) >= 0 && key < KeyCode::Count;
+}
 
 Touch* FindTouch(std::vector<Touch>& touches, int fingerId)
 {
@@ -67,8 +70,14 @@ bool Input::GetMouseButton(int button) { return ValidButton(button) && State().h
 bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && State().released[button]; }
 glm::vec2 Input::mousePosition() { return State().mouse; }
 float Input::mouseScrollDelta() { return State().scroll; }
-bool Input::GetKeyDown(KeyCode key) { return ValidKey(key) && State().keyPressed[static_cast<size_t>(key)]; }
-bool Input::GetKey(KeyCode key) { return ValidKey(key) && State().keyHeld[static_cast<size_t>(key)]; }
+bool Input::GetKeyDown(KeyCode key)
+{
+    return ValidKey(key) && State().keyPressed[static_cast<size_t>(key)];
+}
+bool Input::GetKey(KeyCode key)
+{
+    return ValidKey(key) && State().keyHeld[static_cast<size_t>(key)];
+}
 int Input::touchCount() { return static_cast<int>(State().touches.size()); }
 Touch Input::GetTouch(int index)
 {

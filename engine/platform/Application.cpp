@@ -5,7 +5,7 @@
 #include "engine/platform/Platform.h"
 
 int Application::Run(Platform& platform, int64_t maxFrames, const std::function<bool()>& beforeFrame,
-                     const std::function<bool()>& whileSuspended)
+                     const std::function<SuspendedStep()>& whileSuspended)
 {
     for (int64_t frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame)
     {
@@ -15,18 +15,13 @@ int Application::Run(Platform& platform, int64_t maxFrames, const std::function<
         }
         while (!quitting && platform.IsSuspended())
         {
-            if (whileSuspended)
+            const SuspendedStep step = whileSuspended ? whileSuspended() : SuspendedStep::Idle;
+            if (step == SuspendedStep::Quit)
             {
-                if (!whileSuspended())
-                {
-                    quitting = true;
-                }
-                platform.WaitForEvents(0.0);
+                quitting = true;
+                break;
             }
-            else
-            {
-                platform.WaitForEvents(suspendedWaitSeconds);
-            }
+            platform.WaitForEvents(step == SuspendedStep::Busy ? 0.0 : suspendedWaitSeconds);
             if (!platform.PumpEvents())
             {
                 quitting = true;

@@ -38,8 +38,8 @@ struct Arity
     size_t args;
 };
 
-constexpr Arity kVerbs[] = {{"wait", 1},    {"frames", 1}, {"tap", 1},  {"press", 2},  {"move", 2},
-                            {"release", 2}, {"focus", 1},  {"quit", 0}, {"dump", 1},   {"screenshot", 1},
+constexpr Arity kVerbs[] = {{"wait", 1},    {"frames", 1}, {"tap", 1},  {"press", 2}, {"move", 2},
+                            {"release", 2}, {"focus", 1},  {"quit", 0}, {"dump", 1},  {"screenshot", 1},
                             {"key", 1},     {"window", 1}, {"clock", 1}};
 
 struct KeyName
@@ -48,10 +48,11 @@ struct KeyName
     KeyCode key;
 };
 
-constexpr KeyName kKeys[] = {{"escape", KeyCode::Escape}, {"return", KeyCode::Return}, {"space", KeyCode::Space},
-                             {"f3", KeyCode::F3},         {"f11", KeyCode::F11},       {"plus", KeyCode::Plus},
-                             {"minus", KeyCode::Minus},   {"left", KeyCode::Left},     {"right", KeyCode::Right},
-                             {"up", KeyCode::Up},         {"down", KeyCode::Down}};
+constexpr KeyName kKeys[] = {
+    {"escape", KeyCode::Escape}, {"return", KeyCode::Return}, {"space", KeyCode::Space},
+    {"f3", KeyCode::F3},         {"f11", KeyCode::F11},       {"plus", KeyCode::Plus},
+    {"minus", KeyCode::Minus},   {"left", KeyCode::Left},     {"right", KeyCode::Right},
+    {"up", KeyCode::Up},         {"down", KeyCode::Down}};
 
 struct WindowName
 {
@@ -59,11 +60,14 @@ struct WindowName
     WindowRequest request;
 };
 
-constexpr WindowName kWindowRequests[] = {
-    {"minimise", WindowRequest::Minimise},     {"restore", WindowRequest::Restore},
-    {"hide", WindowRequest::Hide},             {"show", WindowRequest::Show},
-    {"unfocus", WindowRequest::FocusLost},     {"focus", WindowRequest::FocusGained},
-    {"fullscreen", WindowRequest::Fullscreen}, {"windowed", WindowRequest::Windowed}};
+constexpr WindowName kWindowRequests[] = {{"minimise", WindowRequest::Minimise},
+                                          {"restore", WindowRequest::Restore},
+                                          {"hide", WindowRequest::Hide},
+                                          {"show", WindowRequest::Show},
+                                          {"unfocus", WindowRequest::FocusLost},
+                                          {"focus", WindowRequest::FocusGained},
+                                          {"fullscreen", WindowRequest::Fullscreen},
+                                          {"windowed", WindowRequest::Windowed}};
 
 const KeyName* FindKey(const std::string& name)
 {
@@ -186,12 +190,14 @@ bool ScriptDriver::Parse(const std::string& text)
         }
         if (command.verb == "key" && !FindKey(command.args[0]))
         {
-            return Fail(command, "no key \"" + command.args[0] +
-                                     "\" (escape, return, space, f3, f11, plus, minus, left, right, up, down)");
+            return Fail(command,
+                        "no key \"" + command.args[0] +
+                            "\" (escape, return, space, f3, f11, plus, minus, left, right, up, down)");
         }
         if (command.verb == "window" && !FindWindowRequest(command.args[0]))
         {
-            return Fail(command, "window takes minimise, restore, hide, show, unfocus, focus, fullscreen or windowed");
+            return Fail(command,
+                        "window takes minimise, restore, hide, show, unfocus, focus, fullscreen or windowed");
         }
         if (command.verb == "clock" && (!ParseFloat(command.args[0], number1) || !std::isfinite(number1)))
         {

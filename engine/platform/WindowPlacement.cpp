@@ -21,7 +21,8 @@ WindowRect WindowPlacement::Fit(int width, int height, const WindowRect& usable)
 {
     const int roomW = std::max(1, usable.width - frameWidth);
     const int roomH = std::max(1, usable.height - frameHeight);
-    const double scale = std::min({1.0, static_cast<double>(roomW) / width, static_cast<double>(roomH) / height});
+    const double scale =
+        std::min({1.0, static_cast<double>(roomW) / width, static_cast<double>(roomH) / height});
     WindowRect rect;
     rect.width = std::max(1, static_cast<int>(std::floor(width * scale)));
     rect.height = std::max(1, static_cast<int>(std::floor(height * scale)));
@@ -32,7 +33,8 @@ WindowRect WindowPlacement::Fit(int width, int height, const WindowRect& usable)
     return rect;
 }
 
-std::optional<WindowRect> WindowPlacement::Clamp(const WindowRect& saved, const std::vector<WindowRect>& usable)
+std::optional<WindowRect> WindowPlacement::Clamp(const WindowRect& saved,
+                                                 const std::vector<WindowRect>& usable)
 {
     if (usable.empty())
     {
@@ -40,7 +42,8 @@ std::optional<WindowRect> WindowPlacement::Clamp(const WindowRect& saved, const 
     }
     const int cx = saved.x + saved.width / 2;
     const int cy = saved.y + saved.height / 2;
-    const auto home = std::find_if(usable.begin(), usable.end(), [&](const WindowRect& d) { return Holds(d, cx, cy); });
+    const auto home =
+        std::find_if(usable.begin(), usable.end(), [&](const WindowRect& d) { return Holds(d, cx, cy); });
     const WindowRect& display = home == usable.end() ? usable.front() : *home;
     if (home == usable.end())
     {

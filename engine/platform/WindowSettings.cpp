@@ -15,7 +15,8 @@ std::optional<WindowSettings> WindowSettings::Load(const std::filesystem::path& 
         return std::nullopt;
     }
     const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    const auto whole = [&json](const char* key) { return json.is_object() && json.contains(key) && json[key].is_number_integer(); };
+    const auto whole = [&json](const char* key)
+    { return json.is_object() && json.contains(key) && json[key].is_number_integer(); };
     if (!whole("x") || !whole("y") || !whole("width") || !whole("height") || !json.contains("fullscreen") ||
         !json["fullscreen"].is_boolean())
     {
@@ -23,7 +24,8 @@ std::optional<WindowSettings> WindowSettings::Load(const std::filesystem::path& 
         return std::nullopt;
     }
     WindowSettings settings;
-    settings.rect = {json["x"].get<int>(), json["y"].get<int>(), json["width"].get<int>(), json["height"].get<int>()};
+    settings.rect = {json["x"].get<int>(), json["y"].get<int>(), json["width"].get<int>(),
+                     json["height"].get<int>()};
     settings.fullscreen = json["fullscreen"].get<bool>();
     if (settings.rect.width < 64 || settings.rect.height < 64 || settings.rect.width > 16384 ||
         settings.rect.height > 16384)
@@ -36,7 +38,10 @@ std::optional<WindowSettings> WindowSettings::Load(const std::filesystem::path& 
 
 bool WindowSettings::Save(const std::filesystem::path& file) const
 {
-    const nlohmann::json json = {{"x", rect.x},         {"y", rect.y}, {"width", rect.width}, {"height", rect.height},
+    const nlohmann::json json = {{"x", rect.x},
+                                 {"y", rect.y},
+                                 {"width", rect.width},
+                                 {"height", rect.height},
                                  {"fullscreen", fullscreen}};
     // Written aside and renamed, so a kill mid-write never leaves half a file.
     const std::filesystem::path temp = file.string() + ".new";

@@ -25,7 +25,8 @@ protected:
         {
             GTEST_SKIP() << "no display (scripts/test runs this under xvfb-run)";
         }
-        dir = FreshTempDir(std::string("desktop-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = FreshTempDir(std::string("desktop-") +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override
     {
@@ -37,7 +38,8 @@ protected:
 
     // Writes a script into the test's folder: the first portal (tests/app/scripts/FirstPortal.txt),
     // then `rest`, where "@" stands for the folder.
-    std::filesystem::path Script(const std::string& name, const std::string& rest, bool firstPortal = true) const
+    std::filesystem::path Script(const std::string& name, const std::string& rest,
+                                 bool firstPortal = true) const
     {
         std::string text;
         if (firstPortal)
@@ -131,7 +133,8 @@ dump @/back.json
     EXPECT_EQ(unfocused["window"]["suspended"], false);
     const nlohmann::json back = Dump("back.json");
     const double income = before["income"]["gold"].get<double>();
-    EXPECT_GT(back["gold"].get<double>() - before["gold"].get<double>(), income * 100.0) << "the board earned";
+    EXPECT_GT(back["gold"].get<double>() - before["gold"].get<double>(), income * 100.0)
+        << "the board earned";
     EXPECT_EQ(back["openWindows"], nlohmann::json::array({"MainWindow"}));
     EXPECT_EQ(back["offline"]["offeredReward"], 0.0);
     EXPECT_EQ(Output().find("OffTime :3"), std::string::npos) << Output();
@@ -153,9 +156,9 @@ wait 3600
         text.append(std::istreambuf_iterator<char>(in), {});
         std::ofstream(first) << text;
     }
-    const std::string start = std::string(RIFTGUARD_EXE) + " --window 225x400 --dt 0.25 --data " + (dir / "data").string() +
-                              " --script " + first.string() + " > " + (dir / "first.txt").string() +
-                              " 2>&1 & echo $!";
+    const std::string start = std::string(RIFTGUARD_EXE) + " --window 225x400 --dt 0.25 --data " +
+                              (dir / "data").string() + " --script " + first.string() + " > " +
+                              (dir / "first.txt").string() + " 2>&1 & echo $!";
     FILE* pipe = popen(start.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     int pid = 0;
@@ -173,7 +176,8 @@ wait 3600
     }
     ASSERT_TRUE(std::filesystem::exists(dir / "played.json")) << "the first run never got to play";
 
-    ASSERT_EQ(Play(Script("again.txt", "wait 2\ndump @/again.json\n", false), "--window 225x400"), 0) << Output();
+    ASSERT_EQ(Play(Script("again.txt", "wait 2\ndump @/again.json\n", false), "--window 225x400"), 0)
+        << Output();
     const nlohmann::json again = Dump("again.json");
     ASSERT_FALSE(again.is_discarded()) << Output();
     EXPECT_EQ(again["openWindows"], nlohmann::json::array({"MainWindow"}));
@@ -233,10 +237,12 @@ dump @/heroClosed.json
 TEST_F(DesktopSession, SizeAndFullscreenSurviveARestart)
 {
     ASSERT_EQ(Play(Script("first.txt", "frames 3\nquit\n", false), "--window 500x600"), 0) << Output();
-    ASSERT_EQ(Play(Script("second.txt", "frames 3\ndump @/sized.json\nwindow fullscreen\nframes 3\nquit\n", false)),
-              0)
+    ASSERT_EQ(
+        Play(Script("second.txt", "frames 3\ndump @/sized.json\nwindow fullscreen\nframes 3\nquit\n", false)),
+        0)
         << Output();
-    ASSERT_EQ(Play(Script("third.txt", "frames 3\ndump @/full.json\nwindow windowed\nframes 3\nquit\n", false)), 0)
+    ASSERT_EQ(
+        Play(Script("third.txt", "frames 3\ndump @/full.json\nwindow windowed\nframes 3\nquit\n", false)), 0)
         << Output();
     ASSERT_EQ(Play(Script("fourth.txt", "frames 3\ndump @/back.json\nquit\n", false)), 0) << Output();
     const nlohmann::json sized = Dump("sized.json");

@@ -86,7 +86,8 @@ void FrameStatsOverlay::Refresh()
     const float cpuMs = static_cast<float>(cpuNow - cpuStart) / 1e6f / static_cast<float>(frames);
     const Renderer* renderer = Renderer::Current();
     const WorldView* view = WorldViewMgr::Instance().CurrentView();
-    figures = Format(static_cast<float>(frames) / elapsed, cpuMs, renderer ? renderer->LastFrameStats().drawCalls : 0,
+    figures = Format(static_cast<float>(frames) / elapsed, cpuMs,
+                     renderer ? renderer->LastFrameStats().drawCalls : 0,
                      view ? static_cast<int>(view->enemyList.size()) : 0);
     if (label)
     {

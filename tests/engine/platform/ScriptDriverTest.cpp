@@ -1,8 +1,8 @@
+#include "engine/platform/ScriptDriver.h"
 #include "engine/core/Log.h"
 #include "engine/core/UtcClock.h"
 #include "engine/input/Input.h"
 #include "engine/platform/HeadlessPlatform.h"
-#include "engine/platform/ScriptDriver.h"
 
 #include <chrono>
 #include <vector>
@@ -22,7 +22,8 @@ TEST(ScriptDriver, BadLinesAreErrorsWithTheirLineNumber)
         {"wait -2\n", "t.txt:1: \"-2\" is not a non-negative number"},
         {"press 1 x\n", "t.txt:1: \"x\" is not a non-negative number"},
         {"focus maybe\n", "t.txt:1: focus takes \"lost\" or \"gained\""},
-        {"key enter\n", "t.txt:1: no key \"enter\" (escape, return, space, f3, f11, plus, minus, left, right, up, down)"},
+        {"key enter\n",
+         "t.txt:1: no key \"enter\" (escape, return, space, f3, f11, plus, minus, left, right, up, down)"},
         {"window maximise\n",
          "t.txt:1: window takes minimise, restore, hide, show, unfocus, focus, fullscreen or windowed"},
         {"clock soon\n", "t.txt:1: \"soon\" is not a number of seconds"},

@@ -28,7 +28,8 @@ TEST(WindowPlacement, TheFirstWindowKeepsItsShapeAndFitsTheUsableAreaWithItsFram
         SCOPED_TRACE(c.screen);
         const WindowRect r = WindowPlacement::Fit(c.width, c.height, c.usable);
         EXPECT_LE(r.width, c.width) << "never grown";
-        EXPECT_LE(r.height + WindowPlacement::frameHeight, c.usable.height) << "title bar and bottom row on screen";
+        EXPECT_LE(r.height + WindowPlacement::frameHeight, c.usable.height)
+            << "title bar and bottom row on screen";
         EXPECT_LE(r.width + WindowPlacement::frameWidth, c.usable.width);
         EXPECT_NEAR(static_cast<double>(r.width) / r.height, static_cast<double>(c.width) / c.height, 0.01);
         EXPECT_GE(r.x, c.usable.x);

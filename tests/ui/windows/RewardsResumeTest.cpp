@@ -51,9 +51,9 @@ TEST_F(RewardsResumeTest, ARestartResumesTheRewardLessTheTimeAway)
     struct Case
     {
         const char* how;
-        bool quit;       // a quit writes the seconds left; a kill keeps the last heartbeat's
-        int64_t away;    // seconds between the end of the run and the restart
-        int minLeft;     // whole seconds left after the restart's curtain (about a second of play)
+        bool quit;    // a quit writes the seconds left; a kill keeps the last heartbeat's
+        int64_t away; // seconds between the end of the run and the restart
+        int minLeft;  // whole seconds left after the restart's curtain (about a second of play)
         int maxLeft;
     };
     const Case cases[] = {
@@ -128,8 +128,11 @@ TEST_F(RewardsResumeTest, AnUnreadableSavedRewardDoesNotResumeAndSaysSo)
         const char* left;
         const char* date; // nullptr: missing
     };
-    const Case cases[] = {{"abc", "1800000000"}, {"-20", "1800000000"}, {"nan", "1800000000"},
-                          {"200", nullptr},      {"200", "yesterday"}};
+    const Case cases[] = {{"abc", "1800000000"},
+                          {"-20", "1800000000"},
+                          {"nan", "1800000000"},
+                          {"200", nullptr},
+                          {"200", "yesterday"}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(c.left) + " / " + (c.date ? c.date : "missing"));
@@ -143,8 +146,9 @@ TEST_F(RewardsResumeTest, AnUnreadableSavedRewardDoesNotResumeAndSaysSo)
         Restart();
         EXPECT_FALSE(Running(ADType::Boost));
         EXPECT_FALSE(PanelShows(rewards[0]));
-        EXPECT_TRUE(log.Contains(LogLevel::Error,
-                                 "ADTimeMgr: the saved reward \"BoostTimeLeft\" cannot be read; it does not resume"))
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Error,
+                         "ADTimeMgr: the saved reward \"BoostTimeLeft\" cannot be read; it does not resume"))
             << log.Dump();
     }
 }

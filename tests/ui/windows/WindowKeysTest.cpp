@@ -80,7 +80,8 @@ TEST_F(WindowKeysTest, OnlyTheTopWindowHearsTheKeysAndTheMainWindowNone)
     Seconds(0.6f);
     Press(KeyCode::Escape);
     Seconds(1.0f); // the tip's closing trigger and fade
-    EXPECT_EQ(OpenList(), (std::vector<std::string>{"MainWindow", "SettingWindow"})) << "the tip above went first";
+    EXPECT_EQ(OpenList(), (std::vector<std::string>{"MainWindow", "SettingWindow"}))
+        << "the tip above went first";
 }
 
 TEST_F(WindowKeysTest, EnterAndSpacePressTheMainButton)
@@ -100,12 +101,14 @@ TEST_F(WindowKeysTest, EnterAndSpacePressTheMainButton)
         Press(c.key);
         Seconds(0.6f);
         EXPECT_EQ(OpenList(), std::vector<std::string>{"MainWindow"});
-        EXPECT_NEAR(CurrencyMgr::Instance().Gold() - gold, 10.0 * 600.0 * c.factor, 50.0) << "the double button";
+        EXPECT_NEAR(CurrencyMgr::Instance().Gold() - gold, 10.0 * 600.0 * c.factor, 50.0)
+            << "the double button";
     }
     WindowMgr::Instance().OpenWindow<SettingWindow>();
     Seconds(0.6f);
     Press(KeyCode::Return);
-    EXPECT_EQ(OpenList(), (std::vector<std::string>{"MainWindow", "SettingWindow"})) << "no main button: nothing";
+    EXPECT_EQ(OpenList(), (std::vector<std::string>{"MainWindow", "SettingWindow"}))
+        << "no main button: nothing";
 }
 
 TEST_F(WindowKeysTest, F3ShowsTheFrameFiguresAndHidesThemAgain)
@@ -113,7 +116,8 @@ TEST_F(WindowKeysTest, F3ShowsTheFrameFiguresAndHidesThemAgain)
     Boot();
     GameObject* panel = Scene::Active().FindPath("UIRoot/StatsPanel/FrameStats");
     ASSERT_NE(panel, nullptr);
-    FrameStatsOverlay* overlay = panel->transform()->parent()->gameObject()->GetComponent<FrameStatsOverlay>();
+    FrameStatsOverlay* overlay =
+        panel->transform()->parent()->gameObject()->GetComponent<FrameStatsOverlay>();
     ASSERT_NE(overlay, nullptr);
     EXPECT_FALSE(overlay->IsShown()) << "off by default";
     Press(KeyCode::F3);
@@ -127,5 +131,6 @@ TEST_F(WindowKeysTest, F3ShowsTheFrameFiguresAndHidesThemAgain)
     EXPECT_NE(figures.find("\n" + std::to_string(enemies) + " enemies"), std::string::npos) << figures;
     Press(KeyCode::F3);
     EXPECT_FALSE(panel->activeInHierarchy());
-    EXPECT_EQ(FrameStatsOverlay::Format(59.6f, 2.44f, 41, 7), "60 fps\n2.4 ms CPU a frame\n41 draw calls\n7 enemies");
+    EXPECT_EQ(FrameStatsOverlay::Format(59.6f, 2.44f, 41, 7),
+              "60 fps\n2.4 ms CPU a frame\n41 draw calls\n7 enemies");
 }
