@@ -142,7 +142,8 @@ TEST_F(OfflineWindowTest, TheStampFollowsPlayEveryFewSecondsAndStandsWhileAway)
         now += 1;
         EXPECT_GE(offline.OfflineDate(), now - static_cast<int64_t>(OfflineMgr::HEARTBEAT_TIME) - 1) << s;
     }
-    EXPECT_EQ(LocalSave::GetString("OfflineDate", ""), std::to_string(offline.OfflineDate())) << "saved at once";
+    EXPECT_EQ(LocalSave::GetString("OfflineDate", ""), std::to_string(offline.OfflineDate()))
+        << "saved at once";
     Application::NotifyFocus(false);
     const int64_t left = offline.OfflineDate();
     for (int s = 0; s < 400; ++s)
