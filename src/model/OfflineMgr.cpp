@@ -83,6 +83,7 @@ void OfflineMgr::WriteDump(nlohmann::json& dump) const
 {
     dump["offline"] = {
         {"hasInit", hasInit},
+        {"away", away},
         {"offlineDate", m_offlineDate},
         {"offeredReward", OfflineWindow::reward()},
     };

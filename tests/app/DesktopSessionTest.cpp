@@ -96,6 +96,7 @@ dump @/collected.json
     const double income = before["income"]["gold"].get<double>();
     ASSERT_GT(income, 0.0);
     EXPECT_EQ(away["window"]["suspended"], true);
+    EXPECT_EQ(away["offline"]["away"], true);
     EXPECT_EQ(back["window"]["suspended"], false);
     EXPECT_LE(back["frame"].get<int64_t>() - before["frame"].get<int64_t>(), 3) << "no frame ran while away";
     // At most one kill in the frames around the minimise; five minutes of play would pay far more.
@@ -129,8 +130,8 @@ dump @/back.json
     const nlohmann::json before = Dump("before.json");
     ASSERT_FALSE(before.is_discarded()) << Output();
     const nlohmann::json unfocused = Dump("unfocused.json");
-    EXPECT_EQ(unfocused["window"]["inputFocus"], false);
     EXPECT_EQ(unfocused["window"]["suspended"], false);
+    EXPECT_EQ(unfocused["offline"]["away"], false) << "no absence begins";
     const nlohmann::json back = Dump("back.json");
     const double income = before["income"]["gold"].get<double>();
     EXPECT_GT(back["gold"].get<double>() - before["gold"].get<double>(), income * 100.0)
