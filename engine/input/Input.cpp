@@ -27,16 +27,24 @@ struct Event
     float amount = 0.0f;
 };
 
+constexpr size_t KeyCodes = static_cast<size_t>(KeyCode::Count);
+
+bool ValidKey(int key)
+{
+    return key >= 0 && key < static_cast<int>(KeyCodes);
+}
+
 struct InputState
 {
     std::vector<Event> queue;
     std::array<bool, 3> held{};
     std::array<bool, 3> pressed{};
     std::array<bool, 3> released{};
-    std::array<bool, static_cast<size_t>(KeyCode::Count)> keyHeld{};
-    std::array<bool, static_cast<size_t>(KeyCode::Count)> keyPressed{};
     glm::vec2 mouse{0.0f};
     float scroll = 0.0f;
+    std::array<bool, KeyCodes> keyHeld{};
+    std::array<bool, KeyCodes> keyPressed{};
+    std::array<bool, KeyCodes> keyReleased{};
     std::vector<Touch> touches;
     bool hooked = false;
 };
@@ -52,10 +60,9 @@ InputState& State()
     return state;
 }
 
-bool ValidButton(int button) { return button >= 0 && button < 3; }
-bool ValidKey(KeyCode key)
+bool ValidButton(int button)
 {
-    return static_cast<int>(key) >= 0 && key < KeyCode::Count;
+    return button >= 0 && button < 3;
 }
 
 Touch* FindTouch(std::vector<Touch>& touches, int fingerId)
@@ -70,13 +77,17 @@ bool Input::GetMouseButton(int button) { return ValidButton(button) && State().h
 bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && State().released[button]; }
 glm::vec2 Input::mousePosition() { return State().mouse; }
 float Input::mouseScrollDelta() { return State().scroll; }
-bool Input::GetKeyDown(KeyCode key)
-{
-    return ValidKey(key) && State().keyPressed[static_cast<size_t>(key)];
-}
 bool Input::GetKey(KeyCode key)
 {
-    return ValidKey(key) && State().keyHeld[static_cast<size_t>(key)];
+    return ValidKey(static_cast<int>(key)) && State().keyHeld[static_cast<size_t>(key)];
+}
+bool Input::GetKeyDown(KeyCode key)
+{
+    return ValidKey(static_cast<int>(key)) && State().keyPressed[static_cast<size_t>(key)];
+}
+bool Input::GetKeyUp(KeyCode key)
+{
+    return ValidKey(static_cast<int>(key)) && State().keyReleased[static_cast<size_t>(key)];
 }
 int Input::touchCount() { return static_cast<int>(State().touches.size()); }
 Touch Input::GetTouch(int index)
@@ -94,10 +105,7 @@ void Input::InjectMouseButton(int button, bool down)
 void Input::InjectScroll(float steps) { State().queue.push_back({EventKind::Scroll, 0, false, {}, steps}); }
 void Input::InjectKey(KeyCode key, bool down)
 {
-    if (ValidKey(key))
-    {
-        State().queue.push_back({EventKind::Key, static_cast<int>(key), down, {}});
-    }
+    State().queue.push_back({EventKind::Key, static_cast<int>(key), down});
 }
 void Input::InjectTouchDown(int fingerId, const glm::vec2& pixels)
 {
@@ -117,8 +125,9 @@ void Input::BeginFrame()
     InputState& s = State();
     s.pressed = {};
     s.released = {};
-    s.keyPressed = {};
     s.scroll = 0.0f;
+    s.keyPressed = {};
+    s.keyReleased = {};
     // Touches that ended last frame are gone; the rest are stationary unless they move below.
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : s.touches)
@@ -164,18 +173,20 @@ void Input::BeginFrame()
             break;
         case EventKind::Key:
         {
-            const size_t key = static_cast<size_t>(e.index);
-            // A tap shorter than a frame is still seen: the release waits a frame.
-            if (!e.down && s.keyPressed[key])
+            if (!ValidKey(e.index))
+            {
+                break;
+            }
+            const auto k = static_cast<size_t>(e.index);
+            // As with buttons, a press and a release in one frame: the release waits a frame.
+            if (!e.down && s.keyPressed[k])
             {
                 s.queue.insert(s.queue.end(), events.begin() + static_cast<long>(i), events.end());
                 return;
             }
-            if (e.down && !s.keyHeld[key])
-            {
-                s.keyPressed[key] = true;
-            }
-            s.keyHeld[key] = e.down;
+            s.keyPressed[k] = s.keyPressed[k] || (e.down && !s.keyHeld[k]);
+            s.keyReleased[k] = s.keyReleased[k] || (!e.down && s.keyHeld[k]);
+            s.keyHeld[k] = e.down;
             break;
         }
         case EventKind::TouchDown:
@@ -226,9 +237,10 @@ void Input::Reset()
     s.held = {};
     s.pressed = {};
     s.released = {};
+    s.scroll = 0.0f;
     s.keyHeld = {};
     s.keyPressed = {};
-    s.scroll = 0.0f;
+    s.keyReleased = {};
     s.touches.clear();
     s.mouse = glm::vec2(0.0f);
 }

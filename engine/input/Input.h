@@ -1,5 +1,7 @@
-// Input: this frame's mouse, keys, touches and wheel, fed by the platform, the driver or tests.
+// Input: this frame's mouse, touches and wheel, fed by the platform, the driver or tests.
 #pragma once
+
+#include "engine/input/KeyCode.h"
 
 #include <glm/vec2.hpp>
 
@@ -22,23 +24,6 @@ struct Touch
     TouchPhase phase = TouchPhase::Began;
 };
 
-// The keys the game listens to (a desktop keyboard); anything else is not reported.
-enum class KeyCode
-{
-    Escape,
-    Return,
-    Space,
-    F3,
-    F11,
-    Plus,
-    Minus,
-    Left,
-    Right,
-    Up,
-    Down,
-    Count,
-};
-
 class Input
 {
 public:
@@ -49,9 +34,10 @@ public:
     static glm::vec2 mousePosition();
     // Wheel steps this frame (positive away from the user).
     static float mouseScrollDelta();
-    // Keys: Down is true for the one frame the key went down, as for the mouse buttons.
-    static bool GetKeyDown(KeyCode key);
+    // Keys: held, and pressed or released this frame (key repeats are not presses).
     static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
     static int touchCount();
     static Touch GetTouch(int index);
     static const std::vector<Touch>& touches();

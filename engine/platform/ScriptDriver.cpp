@@ -49,10 +49,10 @@ struct KeyName
 };
 
 constexpr KeyName kKeys[] = {
-    {"escape", KeyCode::Escape}, {"return", KeyCode::Return}, {"space", KeyCode::Space},
-    {"f3", KeyCode::F3},         {"f11", KeyCode::F11},       {"plus", KeyCode::Plus},
-    {"minus", KeyCode::Minus},   {"left", KeyCode::Left},     {"right", KeyCode::Right},
-    {"up", KeyCode::Up},         {"down", KeyCode::Down}};
+    {"escape", KeyCode::Escape}, {"return", KeyCode::Return},  {"space", KeyCode::Space},
+    {"f3", KeyCode::F3},         {"f11", KeyCode::F11},        {"plus", KeyCode::Plus},
+    {"minus", KeyCode::Minus},   {"left", KeyCode::LeftArrow}, {"right", KeyCode::RightArrow},
+    {"up", KeyCode::UpArrow},    {"down", KeyCode::DownArrow}};
 
 struct WindowName
 {

@@ -37,13 +37,13 @@ std::optional<KeyCode> KeyOf(SDL_Keycode sym)
     case SDLK_KP_MINUS:
         return KeyCode::Minus;
     case SDLK_LEFT:
-        return KeyCode::Left;
+        return KeyCode::LeftArrow;
     case SDLK_RIGHT:
-        return KeyCode::Right;
+        return KeyCode::RightArrow;
     case SDLK_UP:
-        return KeyCode::Up;
+        return KeyCode::UpArrow;
     case SDLK_DOWN:
-        return KeyCode::Down;
+        return KeyCode::DownArrow;
     default:
         return std::nullopt;
     }
@@ -283,6 +283,11 @@ bool SdlPlatform::HandleEvent(const SDL_Event& event)
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             hasInputFocus = false;
+            // The key-up of a key held while the focus leaves goes elsewhere: let every key go.
+            for (int key = 0; key < static_cast<int>(KeyCode::Count); ++key)
+            {
+                Input::InjectKey(static_cast<KeyCode>(key), false);
+            }
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
             SetAway(true, isHidden);

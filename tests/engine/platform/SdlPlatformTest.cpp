@@ -223,7 +223,7 @@ TEST_F(SdlPlatformTest, KeysReachInputOncePerPress)
     } cases[] = {{SDLK_ESCAPE, KeyCode::Escape},   {SDLK_RETURN, KeyCode::Return},
                  {SDLK_KP_ENTER, KeyCode::Return}, {SDLK_SPACE, KeyCode::Space},
                  {SDLK_F3, KeyCode::F3},           {SDLK_EQUALS, KeyCode::Plus},
-                 {SDLK_KP_MINUS, KeyCode::Minus},  {SDLK_UP, KeyCode::Up}};
+                 {SDLK_KP_MINUS, KeyCode::Minus},  {SDLK_UP, KeyCode::UpArrow}};
     for (const auto& c : cases)
     {
         key(c.sym, true);
