@@ -3,7 +3,6 @@
 #include "core/GameDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/WallClock.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/RecordingPlatform.h"
 #include "engine/prefs/PrefStore.h"
@@ -11,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <ctime>
 #include <fstream>
 
@@ -98,7 +98,7 @@ bool WriteDump(const fs::path& file)
 std::optional<fs::path> WriteBugReport(const RecordingPlatform& recorder, const fs::path& startSave)
 {
     // The folder's name is the real time of the report, so reports sort; it is no part of the state.
-    const std::time_t now = static_cast<std::time_t>(WallClock::SystemNanoseconds() / 1000000000);
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm utc{};
     gmtime_r(&now, &utc);
     char stamp[32];

@@ -1,7 +1,7 @@
 #include "engine/platform/RecordingPlatform.h"
 
 #include "engine/core/Time.h"
-#include "engine/core/WallClock.h"
+#include "engine/core/UtcClock.h"
 #include "engine/input/InputTap.h"
 
 RecordingPlatform::RecordingPlatform(Platform& hostPlatform, InputRecording header)
@@ -9,22 +9,21 @@ RecordingPlatform::RecordingPlatform(Platform& hostPlatform, InputRecording head
 {
     recording.entries.clear();
     InputTap::SetObserver([this](const InputEvent& event) { return OnEvent(event); });
-    WallClock::SetSource(
-        [this]
+    UtcClock::SetObserver(
+        [this](std::chrono::nanoseconds now)
         {
             InputRecording::Entry entry;
             entry.frame = Time::frameCount();
             entry.type = InputRecording::Entry::Type::Clock;
-            entry.clock = WallClock::SystemNanoseconds();
+            entry.clock = now.count();
             recording.entries.push_back(entry);
-            return entry.clock;
         });
 }
 
 RecordingPlatform::~RecordingPlatform()
 {
     InputTap::ClearObserver();
-    WallClock::ClearSource();
+    UtcClock::ClearHooks();
 }
 
 float RecordingPlatform::FrameSeconds()

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-// From construction on, every event that passes InputTap and every reading of WallClock is kept with
+// From construction on, every event that passes InputTap and every reading of UtcClock is kept with
 // the number of the frame it reaches; so is each frame's step when the host has no fixed one.
 class RecordingPlatform : public Platform
 {
@@ -20,6 +20,9 @@ public:
     float FrameSeconds() override;
     void Present() override { host.Present(); }
     bool IsHeadless() const override { return host.IsHeadless(); }
+    bool IsSuspended() const override { return host.IsSuspended(); }
+    void WaitForEvents(double maxSeconds) override { host.WaitForEvents(maxSeconds); }
+    bool Request(WindowRequest request) override { return host.Request(request); }
 
     // A dump point of the frame about to run (the replay writes its own dump there).
     void MarkDump(const std::string& name);

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/core/WallClock.h"
+#include "engine/core/UtcClock.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputTap.h"
 #include "engine/platform/Application.h"
@@ -50,7 +50,7 @@ ReplayPlatform::ReplayPlatform(Platform& hostPlatform, InputRecording rec)
     : host(hostPlatform), recording(std::move(rec))
 {
     InputTap::SetObserver([this](const InputEvent&) { return injecting; });
-    WallClock::SetSource(
+    UtcClock::SetSource(
         [this]
         {
             while (nextClock < recording.entries.size() &&
@@ -61,20 +61,19 @@ ReplayPlatform::ReplayPlatform(Platform& hostPlatform, InputRecording rec)
             if (nextClock < recording.entries.size())
             {
                 lastClock = recording.entries[nextClock++].clock;
-                return lastClock;
             }
-            if (missingClock++ == 0)
+            else if (missingClock++ == 0)
             {
                 Log::Warning("Replay: the game read the clock more often than in the recording");
             }
-            return lastClock;
+            return std::chrono::nanoseconds{lastClock};
         });
 }
 
 ReplayPlatform::~ReplayPlatform()
 {
     InputTap::ClearObserver();
-    WallClock::ClearSource();
+    UtcClock::ClearHooks();
 }
 
 bool ReplayPlatform::Finished() const

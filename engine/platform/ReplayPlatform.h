@@ -22,6 +22,10 @@ public:
     float FrameSeconds() override;
     void Present() override { host.Present(); }
     bool IsHeadless() const override { return host.IsHeadless(); }
+    // A replay window put away waits, as the game would; the recorded absences need no waiting.
+    bool IsSuspended() const override { return host.IsSuspended(); }
+    void WaitForEvents(double maxSeconds) override { host.WaitForEvents(maxSeconds); }
+    bool Request(WindowRequest request) override { return host.Request(request); }
 
     // Called at each recorded dump point with its name, after that frame's events went in.
     void SetDumpHandler(std::function<void(const std::string&)> handler) { dumpHandler = std::move(handler); }

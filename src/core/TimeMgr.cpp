@@ -1,12 +1,10 @@
 #include "core/TimeMgr.h"
 
-#include "engine/core/WallClock.h"
+#include "engine/core/UtcClock.h"
 
 int64_t TimeMgr::GetTimeStamp(bool bflag) const
 {
-    // The wall clock counts from the Unix epoch in UTC (a replay answers with the recorded readings).
-    const std::chrono::nanoseconds sinceEpoch{WallClock::NowNanoseconds()};
-    return RoundTimeStamp(sinceEpoch, bflag);
+    return RoundTimeStamp(UtcClock::SinceEpoch(), bflag);
 }
 
 int64_t TimeMgr::RoundTimeStamp(std::chrono::nanoseconds sinceEpoch, bool bflag)

@@ -22,7 +22,8 @@ std::string ReadAll(const fs::path& file)
     return text.str();
 }
 
-// The first land, the first portal and a kill, with random presses, drags and focus changes between.
+// The first land, the first portal and a kill, with random presses, drags, focus changes and a spell
+// minimised between.
 std::string RandomSession(unsigned seed)
 {
     std::mt19937 random(seed);
@@ -45,6 +46,11 @@ std::string RandomSession(unsigned seed)
         if (i == 10)
         {
             script << "focus lost\nwait 2\nfocus gained\n";
+        }
+        if (i == 20)
+        {
+            // Time away: no frames run while minimised, and the clock moves on.
+            script << "window minimise\nwait 90\nwindow restore\nclock 45\n";
         }
         if (i % 10 == 9)
         {

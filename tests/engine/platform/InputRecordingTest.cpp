@@ -3,7 +3,7 @@
 #include "engine/platform/InputRecording.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Time.h"
-#include "engine/core/WallClock.h"
+#include "engine/core/UtcClock.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/RecordingPlatform.h"
@@ -45,6 +45,7 @@ public:
     }
     float FrameSeconds() override { return 0.5f; }
     bool IsHeadless() const override { return true; }
+    bool Request(WindowRequest /*request*/) override { return false; }
 };
 
 class InputRecordingTest : public ::testing::Test
@@ -175,7 +176,7 @@ TEST_F(InputRecordingTest, RecordingTagsEventsAndClockReadingsWithTheirFrame)
             ASSERT_TRUE(recorder.PumpEvents());
             if (frame == 1)
             {
-                EXPECT_GT(WallClock::NowNanoseconds(), 0);
+                EXPECT_GT(UtcClock::SinceEpoch().count(), 0);
                 Application::NotifyFocus(false);
             }
             FrameLoop::RunFrame(recorder.FrameSeconds());
@@ -212,8 +213,8 @@ TEST_F(InputRecordingTest, ReplayShutsOutLiveInputAndFeedsTheRecordingFrameByFra
     rec.entries.insert(rec.entries.begin(), {clock, clock2});
     rec.endFrame = 4;
     ReplayPlatform replay(host, rec);
-    EXPECT_EQ(WallClock::NowNanoseconds(), 1000);
-    EXPECT_EQ(WallClock::NowNanoseconds(), 2000);
+    EXPECT_EQ(UtcClock::SinceEpoch().count(), 1000);
+    EXPECT_EQ(UtcClock::SinceEpoch().count(), 2000);
     EXPECT_EQ(replay.MissingClockReadings(), 0);
     int frames = 0;
     while (replay.PumpEvents())
@@ -230,7 +231,7 @@ TEST_F(InputRecordingTest, ReplayShutsOutLiveInputAndFeedsTheRecordingFrameByFra
     EXPECT_EQ(frames, 4);
     EXPECT_TRUE(replay.Finished());
     // Past the recorded readings the clock stands at the last one, and the replay says so.
-    EXPECT_EQ(WallClock::NowNanoseconds(), 2000);
+    EXPECT_EQ(UtcClock::SinceEpoch().count(), 2000);
     EXPECT_EQ(replay.MissingClockReadings(), 1);
 }
 } // namespace
