@@ -1,6 +1,7 @@
 // riftguard: the game's command line; picks the back end, loads the start scene and runs it.
 #include "FrameBench.h"
 #include "GameVersion.h"
+#include "SessionTape.h"
 #include "bridge/AdManager.h"
 #include "bridge/DesktopNatives.h"
 #include "core/GameDump.h"
@@ -13,7 +14,10 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/RecordingPlatform.h"
+#include "engine/platform/ReplayPlatform.h"
 #include "engine/platform/ScriptDriver.h"
+#include "engine/platform/SdlKeyWatch.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/platform/WindowSettings.h"
 #include "engine/prefs/PrefStore.h"
@@ -34,6 +38,8 @@
 #include <memory>
 #include <optional>
 #include <random>
+
+#include <unistd.h>
 
 namespace
 {
@@ -56,6 +62,10 @@ struct Options
     bool fullscreen = false;
     bool crashTest = false;
     int64_t bench = 0;
+    std::string record;
+    std::string replay;
+    std::string replayDumps;
+    std::string dumpEnd;
 };
 
 // "450x800" -> {450, 800}; nothing for anything else or sizes outside 64..16384.
@@ -113,12 +123,53 @@ int main(int argc, char** argv)
         ->check(CLI::IsMember({"instant", "off", "break"}));
     app.add_option("--store-url", options.storeUrl,
                    "Store page the rating prompt opens (http or https; default: none, the prompt only logs)");
+    app.add_option("--record", options.record, "Record the seed, the step and every input event into FILE");
+    app.add_option("--replay", options.replay, "Play a recording back instead of live input")
+        ->check(CLI::ExistingFile);
+    app.add_option("--replay-dumps", options.replayDumps,
+                   "Folder where a replay writes the dumps of the recorded dump points");
+    app.add_option("--dump-end", options.dumpEnd, "Write the dump of the game as the run ends");
     // Proves the crash hook end to end: dies of SIGSEGV after the run.
     app.add_option("--audio", options.audio, "Sound: sdl (the sound card), null (mixed, not heard) or off")
         ->check(CLI::IsMember({"sdl", "null", "off"}));
     app.add_flag("--crash-test", options.crashTest)->group("");
     CLI11_PARSE(app, argc, argv);
     options.seedGiven = seedOption->count() > 0;
+    // A replay takes the seed, step, screen and host settings of its recording, and a save of its own.
+    std::optional<InputRecording> replay;
+    std::filesystem::path replayTemp;
+    if (!options.replay.empty())
+    {
+        if (!options.script.empty() || !options.record.empty())
+        {
+            std::cerr << "--replay plays a recording alone; leave out --script and --record\n";
+            return 2;
+        }
+        std::string error;
+        replay = SessionTape::LoadForReplay(
+            options.replay, options.seedGiven ? std::optional<uint64_t>(options.seed) : std::nullopt,
+            dtOption->count() > 0 ? std::optional<float>(options.dt) : std::nullopt, error);
+        if (!replay)
+        {
+            std::cerr << "--replay: " << error << "\n";
+            return 2;
+        }
+        options.seed = replay->seed;
+        options.seedGiven = true;
+        options.dt = replay->step;
+        options.window = std::to_string(replay->screenWidth) + "x" + std::to_string(replay->screenHeight);
+        if (auto ads = replay->options.find("ads"); ads != replay->options.end())
+        {
+            options.ads = ads->second;
+        }
+        if (options.data.empty())
+        {
+            replayTemp =
+                std::filesystem::temp_directory_path() / ("riftguard-replay-" + std::to_string(getpid()));
+            std::filesystem::remove_all(replayTemp);
+            options.data = replayTemp.string();
+        }
+    }
     if (options.bench > 0)
     {
         options.headless = true;
@@ -155,7 +206,17 @@ int main(int argc, char** argv)
     {
         Resources::SetRoot(options.assets);
     }
-    Random::InitState(options.seedGiven ? options.seed : static_cast<uint64_t>(std::random_device{}()));
+    const uint64_t seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::random_device{}());
+    Random::InitState(seed);
+    if (replay)
+    {
+        std::string error;
+        if (!SessionTape::PrepareReplaySave(*replay, options.replay, DataPaths::SaveFile(), error))
+        {
+            std::cerr << "--replay: " << error << "\n";
+            return 2;
+        }
+    }
     PrefStore::Default().Open(DataPaths::SaveFile());
     DesktopNatives::Register();
     if (!options.storeUrl.empty() && !DesktopNatives::IsWebUrl(options.storeUrl))
@@ -210,6 +271,54 @@ int main(int argc, char** argv)
                  : audio == "null" ? AudioBackend::Null
                                    : AudioBackend::Off);
 
+    // A windowed game always records since start, so F9 can hand over a bug report that replays.
+    std::unique_ptr<RecordingPlatform> recorder;
+    std::unique_ptr<ReplayPlatform> replayer;
+    std::unique_ptr<SdlKeyWatch> keyWatch;
+    std::filesystem::path startSave;
+    bool bugReportAsked = false;
+    if (replay)
+    {
+        replayer = std::make_unique<ReplayPlatform>(*platform, *replay);
+        const std::filesystem::path dumps = options.replayDumps;
+        replayer->SetDumpHandler(
+            [dumps](const std::string& name)
+            {
+                if (!dumps.empty())
+                {
+                    std::filesystem::create_directories(dumps);
+                    SessionTape::WriteDump(dumps / std::filesystem::path(name).filename());
+                }
+            });
+    }
+    else if (!options.record.empty() || !options.headless)
+    {
+        InputRecording header;
+        header.seed = seed;
+        header.step = options.dt;
+        header.fixedStep = options.headless || dtOption->count() > 0 || !options.script.empty();
+        header.screenWidth = Screen::width();
+        header.screenHeight = Screen::height();
+        header.options["ads"] = options.ads;
+        const std::filesystem::path tape = options.record.empty() ? DataPaths::DataDir() / "session.rec"
+                                                                  : std::filesystem::path(options.record);
+        SessionTape::KeepStartSave(header, tape);
+        if (!header.startSave.empty())
+        {
+            startSave = tape.parent_path() / header.startSave;
+        }
+        recorder = std::make_unique<RecordingPlatform>(*platform, std::move(header));
+        if (!options.headless)
+        {
+            keyWatch = std::make_unique<SdlKeyWatch>(
+                [&bugReportAsked](int key)
+                { bugReportAsked = bugReportAsked || key == SdlKeyWatch::BugReportKey(); });
+        }
+    }
+    Platform& loop = replayer   ? static_cast<Platform&>(*replayer)
+                     : recorder ? static_cast<Platform&>(*recorder)
+                                : *platform;
+
     ScriptDriver driver;
     driver.SetFixedStep(options.dt);
     SdlPlatform* windowHost = options.headless ? nullptr : static_cast<SdlPlatform*>(platform.get());
@@ -239,12 +348,24 @@ int main(int argc, char** argv)
             Renderer* renderer = Renderer::Current();
             return renderer && renderer->Screenshot(file);
         });
-    // The renderer goes before the window it draws on, and both before the process ends.
-    auto closeHost = [&platform]
+    if (recorder)
     {
+        driver.SetDumpObserver([&recorder](const std::string& name) { recorder->MarkDump(name); });
+    }
+    // The renderer goes before the window it draws on, and both before the process ends.
+    auto closeHost = [&]
+    {
+        replayer.reset();
+        recorder.reset();
+        keyWatch.reset();
         Audio::Stop();
         Renderer::Install(nullptr);
         platform.reset();
+        if (!replayTemp.empty())
+        {
+            std::error_code removeError;
+            std::filesystem::remove_all(replayTemp, removeError);
+        }
     };
     if (!options.script.empty() && !driver.LoadFile(options.script))
     {
@@ -263,9 +384,14 @@ int main(int argc, char** argv)
     // A minute of play at the fixed step lets the board fill up before measuring.
     FrameBench bench(static_cast<int64_t>(60.0f / options.dt), options.bench);
     Application::Run(
-        *platform, options.frames,
+        loop, options.frames,
         [&]
         {
+            if (bugReportAsked && recorder)
+            {
+                bugReportAsked = false;
+                SessionTape::WriteBugReport(*recorder, startSave);
+            }
             if (options.bench > 0 && !bench.BeforeFrame())
             {
                 return false;
@@ -308,6 +434,19 @@ int main(int argc, char** argv)
     {
         Renderer* renderer = Renderer::Current();
         shotFailed = !renderer || !renderer->Screenshot(options.screenshot);
+    }
+    if (!options.dumpEnd.empty() && !SessionTape::WriteDump(options.dumpEnd))
+    {
+        std::cerr << "--dump-end: cannot write " << options.dumpEnd << "\n";
+    }
+    if (recorder && !recorder->Write(options.record.empty() ? DataPaths::DataDir() / "session.rec"
+                                                            : std::filesystem::path(options.record)))
+    {
+        std::cerr << "--record: cannot write the recording\n";
+    }
+    if (replayer && replayer->MissingClockReadings() > 0)
+    {
+        std::cerr << "--replay: the run went another way than the recording\n";
     }
     PrefStore::Default().Save();
     if (options.bench > 0)

@@ -2,9 +2,31 @@
 
 std::chrono::nanoseconds UtcClock::SinceEpoch()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::system_clock::now().time_since_epoch()) +
-           offset;
+    const std::chrono::nanoseconds now = source ? source()
+                                                : std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                      std::chrono::system_clock::now().time_since_epoch()) +
+                                                      offset;
+    if (observer)
+    {
+        observer(now);
+    }
+    return now;
+}
+
+void UtcClock::SetSource(Source next)
+{
+    source = std::move(next);
+}
+
+void UtcClock::SetObserver(Observer next)
+{
+    observer = std::move(next);
+}
+
+void UtcClock::ClearHooks()
+{
+    source = nullptr;
+    observer = nullptr;
 }
 
 void UtcClock::Shift(double seconds)

@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
+#include "engine/input/InputTap.h"
 #include "engine/platform/Platform.h"
 
 int Application::Run(Platform& platform, int64_t maxFrames, const std::function<bool()>& beforeFrame,
@@ -50,6 +51,10 @@ void Application::Quit() { quitting = true; }
 
 void Application::NotifyFocus(bool focus)
 {
+    if (!InputTap::Pass({InputEventKind::Focus, 0, focus, {}}))
+    {
+        return;
+    }
     focused = focus;
     Scene::Active().BroadcastFocus(focus);
 }

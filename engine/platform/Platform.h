@@ -28,7 +28,7 @@ public:
     virtual bool IsHeadless() const = 0;
 
     // Minimised or hidden: no frame runs and nothing is drawn until the game is back on screen.
-    bool IsSuspended() const { return suspended; }
+    virtual bool IsSuspended() const { return suspended; }
     // Sleeps until the host has an event for PumpEvents, or `maxSeconds` have passed.
     virtual void WaitForEvents(double maxSeconds) { (void)maxSeconds; }
     // Carries out a request on the window; false when this host has no such thing.

@@ -354,6 +354,10 @@ bool ScriptDriver::Execute(const Command& command)
     }
     else if (verb == "dump")
     {
+        if (dumpObserver)
+        {
+            dumpObserver(command.args[0]);
+        }
         nlohmann::json state = dump ? dump() : nlohmann::json::object();
         std::ofstream out(command.args[0]);
         if (!out)

@@ -51,6 +51,11 @@ public:
     void SetDumpProvider(DumpProvider provider) { dump = std::move(provider); }
     void SetPointLocator(PointLocator locator) { locate = std::move(locator); }
     void SetScreenshotter(Screenshotter shooter) { screenshot = std::move(shooter); }
+    // Hears the file name of each "dump" as it runs (a recording marks the point).
+    void SetDumpObserver(std::function<void(const std::string&)> observer)
+    {
+        dumpObserver = std::move(observer);
+    }
     void SetWindowControl(WindowControl control) { window = std::move(control); }
     void SetFixedStep(float seconds) { step = seconds; }
 
@@ -83,5 +88,6 @@ private:
     DumpProvider dump;
     PointLocator locate;
     Screenshotter screenshot;
+    std::function<void(const std::string&)> dumpObserver;
     WindowControl window;
 };
