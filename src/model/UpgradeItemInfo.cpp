@@ -91,8 +91,14 @@ void UpgradeItemInfo::Pay(bool isFree)
     }
 }
 
-void UpgradeItemInfo::OnUpgrade(bool isFree)
+bool UpgradeItemInfo::OnUpgrade(bool isFree)
 {
+    const std::string what = fmt::format("the {} line of world {}", UpgradeTypeName(upgradeType),
+                                         upgradeInfo ? upgradeInfo->WorldID : 0);
+    if (!isFree && !CurrencyMgr::Instance().CanPay(Currency(), cost, what))
+    {
+        return false;
+    }
     switch (upgradeType)
     {
     case UpgradeType::Machine:
@@ -133,8 +139,9 @@ void UpgradeItemInfo::OnUpgrade(bool isFree)
         Send::SendMsg(SendType::HeroUpgrade, {upgradeType});
         break;
     default:
-        break;
+        return false;
     }
+    return true;
 }
 
 bool UpgradeItemInfo::CanUpgrade() const

@@ -535,7 +535,7 @@ void WorldView::OnFloorUpgrade(int floorID)
     }
 }
 
-void WorldView::ShowLandUI(std::function<void()> action)
+void WorldView::ShowLandUI(std::function<bool()> action)
 {
     if (UpgradeMgr::Instance().WorldLevel() == 1 && static_cast<int>(unlockLandList.size()) < guideLandNum)
     {

@@ -64,7 +64,7 @@ public:
 
     // Land-unlock mode: at world level 1 with fewer than guideLandNum tiles unlocked only the first
     // locked tile offers its button, otherwise every locked tile does.
-    void ShowLandUI(std::function<void()> action);
+    void ShowLandUI(std::function<bool()> action);
     void HideLandUI();
     int GetUnlockLandNum() const;
     void OnLandUnlock(LandView* landView);

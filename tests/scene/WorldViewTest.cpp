@@ -188,14 +188,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, LandGuideTest,
 TEST_F(WorldViewTest, TheUnlockButtonRunsThePurchaseOnceAndTheTileStaysUnlockedAfterLeaving)
 {
     int purchases = 0;
-    WorldViewMgr::Instance().ShowLandUI([&purchases] { ++purchases; });
+    WorldViewMgr::Instance().ShowLandUI([&purchases] { return ++purchases > 0; });
     Button* button = Land(0).btnUnlock.Get();
     button->Press();
     EXPECT_EQ(purchases, 1);
     EXPECT_FALSE(Land(0).unlock->gameObject()->activeSelf());
     EXPECT_FALSE(WorldMgr::Instance().isShowLandUI);
     // The mode is over: the tile never offers its button again.
-    WorldViewMgr::Instance().ShowLandUI([&purchases] { ++purchases; });
+    WorldViewMgr::Instance().ShowLandUI([&purchases] { return ++purchases > 0; });
     EXPECT_FALSE(Land(0).unlock->gameObject()->activeSelf());
     WorldMgr::Instance().ChangeWorld(2);
     WorldMgr::Instance().ChangeWorld(1);
@@ -408,7 +408,7 @@ TEST_F(WorldViewTest, InTheTopViewATapOnATilesButtonUnlocksIt)
     Input::Reset();
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     int purchases = 0;
-    WorldViewMgr::Instance().ShowLandUI([&purchases] { ++purchases; });
+    WorldViewMgr::Instance().ShowLandUI([&purchases] { return ++purchases > 0; });
     ASSERT_TRUE(CameraMgr::Instance().isUp);
     Seconds(2.5f); // the brain's blend to the top view
     GameObject* button = Land(0).btnUnlock->gameObject();
