@@ -47,6 +47,7 @@ public:
     int startDefence = 0;
 
 private:
+    // Prices the next step, then takes the old price from the balance unless isFree.
     void Pay(bool isFree);
 
     int m_Level = 0;
