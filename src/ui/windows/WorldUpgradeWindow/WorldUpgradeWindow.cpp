@@ -109,9 +109,7 @@ void WorldUpgradeWindow::Fresh()
     {
         txtCoin->SetText(tool.ACNum(worlds.EarnCoin(), false, 3) + "/" + tool.ACNum(coinCost, false, 3));
     }
-    const int landLevel = upgrades.curInfo ? upgrades.curInfo->GetLandLevel() : 0;
-    const bool met =
-        coinCost <= worlds.EarnCoin() && landLevel >= upgrades.GetMaxNum() && worlds.EarnGem() >= gemCost;
+    const bool met = coinCost <= worlds.EarnCoin() && upgrades.LandFinished() && worlds.EarnGem() >= gemCost;
     FreshColor(met);
     if (upgrades.WorldLevel() == 1 && btnUpgrade)
     {
