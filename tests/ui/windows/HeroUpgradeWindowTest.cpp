@@ -190,3 +190,32 @@ TEST_F(HeroUpgradeWindowTest, TheHeroBadgeFollowsThePriceAskedAfterEachStep)
         EXPECT_EQ(main.tip->activeSelf(), c.badgeAfter);
     }
 }
+
+TEST_F(HeroUpgradeWindowTest, AFingerLeftInTheClosedWindowMovesToTheButtonThatOpensIt)
+{
+    struct Case
+    {
+        double gold;
+        std::string after; // where the finger is once the window has closed without a purchase
+    };
+    // 1 gold: a first hero step can still be paid; 0.5: none can, and no other guide applies.
+    for (const Case& c : {Case{1, "btnUpgrade"}, Case{0.5, ""}})
+    {
+        SCOPED_TRACE(c.gold);
+        MainWindow::Instance()->HideFinger();
+        SetGold(1);
+        ASSERT_EQ(FingerTarget(), "btnUpgrade");
+        MainWindow::Instance()->btnUpgrade->Press();
+        Seconds(0.5f);
+        ASSERT_EQ(FingerTarget(), "Power") << "a row at level 0 takes the finger";
+        CurrencyMgr::Instance().SetGold(c.gold);
+        HeroUpgradeWindow::Instance()->btnClose->Press();
+        Seconds(0.5f);
+        ASSERT_FALSE(WindowMgr::Instance().IsOpen("HeroUpgradeWindow"));
+        EXPECT_EQ(FingerTarget(), c.after);
+        if (!c.after.empty())
+        {
+            EXPECT_TRUE(MainWindow::Instance()->Finger->activeInHierarchy());
+        }
+    }
+}

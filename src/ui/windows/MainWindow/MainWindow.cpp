@@ -171,6 +171,8 @@ void MainWindow::InitMsg()
     Send::RegisterMsg(SendType::FreshFingerPos, BroadcastCallBack::Of(this, &MainWindow::FreshFingerPos));
     Send::RegisterMsg(SendType::OnLandUnlock, BroadcastCallBack::Of(this, &MainWindow::OnLandUnlock));
     Send::RegisterMsg(SendType::FreshSkill, BroadcastCallBack::Of(this, &MainWindow::FreshSkillMsg));
+    Send::RegisterMsg(SendType::OnHeroUpgradeOpen,
+                      BroadcastCallBack::Of(this, &MainWindow::OnHeroUpgradeOpen));
 }
 
 void MainWindow::ClearMsg()
@@ -194,6 +196,8 @@ void MainWindow::ClearMsg()
     Send::UnregisterMsg(SendType::FreshFingerPos, BroadcastCallBack::Of(this, &MainWindow::FreshFingerPos));
     Send::UnregisterMsg(SendType::OnLandUnlock, BroadcastCallBack::Of(this, &MainWindow::OnLandUnlock));
     Send::UnregisterMsg(SendType::FreshSkill, BroadcastCallBack::Of(this, &MainWindow::FreshSkillMsg));
+    Send::UnregisterMsg(SendType::OnHeroUpgradeOpen,
+                        BroadcastCallBack::Of(this, &MainWindow::OnHeroUpgradeOpen));
 }
 
 void MainWindow::Update()
@@ -445,6 +449,24 @@ void MainWindow::WorldGuideCheck()
     {
         Send::SendMsg(SendType::FreshFingerPos,
                       {static_cast<Transform*>(btnMap->transform()), UpgradeType::World, true});
+    }
+}
+
+void MainWindow::OnHeroUpgradeOpen(const Args& o)
+{
+    const bool open = std::any_cast<bool>(o.at(0));
+    if (open || !Finger || !Finger->activeSelf() || Finger->activeInHierarchy())
+    {
+        return;
+    }
+    // The finger went out of sight with the window: every guide asks again, the hero's first, so
+    // that a hero step still to take is shown on the button that opens the window.
+    HideFinger();
+    HeroGuideCheck();
+    WorldGuideCheck();
+    if (upgradePanel)
+    {
+        upgradePanel->OnGemChange({});
     }
 }
 
