@@ -59,6 +59,18 @@ void MainWindow::InitCtrl()
     flyRewardProxy = std::make_unique<FlyRewardProxy>(node ? node->gameObject() : nullptr);
     node = transform()->Find("Finger");
     Finger = node ? node->gameObject() : nullptr;
+    // The flying reward crosses the whole screen: it draws over every control (and so takes the tap
+    // wherever it passes), below only the tap effect and the guide finger.
+    if (Transform* fly = transform()->Find("FlyReward"); fly && node)
+    {
+        Transform* tapEffect = transform()->Find("TapFX");
+        fly->SetAsLastSibling();
+        if (tapEffect)
+        {
+            tapEffect->SetAsLastSibling();
+        }
+        node->SetAsLastSibling();
+    }
     StartFingerPoke(false);
     node = transform()->Find("UpgradePanel");
     upgradePanel = std::make_unique<UpgradePanel>(node ? node->gameObject() : nullptr);
