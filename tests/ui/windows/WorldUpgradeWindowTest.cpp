@@ -197,3 +197,15 @@ TEST_F(WorldUpgradeWindowTest, AfterALevelUpEveryUpgradeRowReadsTheEmptyBalance)
     EXPECT_EQ(machine.txtMoney->text(), "MAX") << "no tile for a portal yet";
     EXPECT_FALSE(machine.btnUpgrade->interactable());
 }
+
+TEST_F(WorldUpgradeWindowTest, AnEarningShortOfTheRequirementNeverReadsAsIt)
+{
+    Boot();
+    CurrencyMgr::Instance().AddCash(4999.0);
+    CurrencyMgr::Instance().AddGem(49990.0);
+    WorldUpgradeWindow* window = Open();
+    EXPECT_EQ(window->txtCoin->text(), "4.99K/5K");
+    EXPECT_EQ(window->txtGem->text(), "49.99K/50K");
+    EXPECT_FALSE(window->btnUpgrade->interactable());
+    EXPECT_EQ(MainWindow::Instance()->txtMoney->text(), "4.99K") << "the balance beside the prices too";
+}

@@ -119,11 +119,11 @@ void MainWindow::OnOpen()
     const CurrencyMgr& currency = CurrencyMgr::Instance();
     if (txtMoney)
     {
-        txtMoney->SetText(ToolMgr::Instance().ACNum(currency.Gold(), false, 3));
+        txtMoney->SetText(ToolMgr::Instance().ACNumDown(currency.Gold(), 3));
     }
     if (txtGem)
     {
-        txtGem->SetText(ToolMgr::Instance().ACNum(currency.Gem(), false, 3));
+        txtGem->SetText(ToolMgr::Instance().ACNumDown(currency.Gem(), 3));
     }
     if (tip)
     {
@@ -253,7 +253,7 @@ void MainWindow::OnGoldChange(const Args& /*o*/)
 {
     if (txtMoney)
     {
-        txtMoney->SetText(ToolMgr::Instance().ACNum(CurrencyMgr::Instance().Gold(), false, 3));
+        txtMoney->SetText(ToolMgr::Instance().ACNumDown(CurrencyMgr::Instance().Gold(), 3));
     }
     if (tip)
     {
@@ -274,7 +274,7 @@ void MainWindow::OnGemChange(const Args& /*o*/)
 {
     if (txtGem)
     {
-        txtGem->SetText(ToolMgr::Instance().ACNum(CurrencyMgr::Instance().Gem(), false, 3));
+        txtGem->SetText(ToolMgr::Instance().ACNumDown(CurrencyMgr::Instance().Gem(), 3));
     }
 }
 
