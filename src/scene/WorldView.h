@@ -98,6 +98,17 @@ public:
     // The texts showing now; a text whose object went away reads as null.
     std::vector<WeakRef<FxEarnProxy>> earnProxyList;
     std::vector<WeakRef<FxDamageProxy>> damageList;
+    // A busy board keeps its floating numbers readable: rewards of one kind paid in the same frame
+    // show as one text, and past these counts the oldest text goes when a new one comes.
+    static constexpr size_t MaxEarnTexts = 6;
+    static constexpr size_t MaxDamageTexts = 8;
+    struct FrameEarn
+    {
+        WeakRef<FxEarnProxy> text;
+        int64_t frame = -1;
+        double amount = 0.0;
+    };
+    FrameEarn frameEarn[2]; // gold, gems
     std::vector<Enemy*> enemyList;
     std::unique_ptr<HeroView> heroView;
     std::vector<LandView*> landList;
