@@ -486,9 +486,11 @@ bool PlayBot::ActOnMain()
     const int next = WorldMgr::Instance().currentWorldID() + 1;
     const auto row = RefWorld::cacheMap.find(next);
     const RefWorld* nextWorld = row == RefWorld::cacheMap.end() ? nullptr : row->second.get();
-    if (nextWorld && CurrencyMgr::Instance().Gold() >= nextWorld->Price &&
-        UpgradeMgr::Instance().WorldLevel() > WorldMgr::Instance().currentWorldID() &&
-        UpgradeMgr::Instance().GetUpgradeItem(UpgradeType::Land)->IsMax())
+    // Saving for it, the hero gets no gold meanwhile.
+    const bool savingForWorld = nextWorld &&
+                                UpgradeMgr::Instance().WorldLevel() > WorldMgr::Instance().currentWorldID() &&
+                                UpgradeMgr::Instance().GetUpgradeItem(UpgradeType::Land)->IsMax();
+    if (savingForWorld && CurrencyMgr::Instance().Gold() >= nextWorld->Price)
     {
         Transform* button = main->transform()->Find("MenuButtons/btnWorld");
         if (button && TapButton(button->gameObject()->GetComponent<Button>()))
@@ -538,7 +540,7 @@ bool PlayBot::ActOnMain()
             }
         }
     }
-    if (main->tip && main->tip->activeSelf() && TapButton(main->btnUpgrade))
+    if (!savingForWorld && main->tip && main->tip->activeSelf() && TapButton(main->btnUpgrade))
     {
         return true;
     }
