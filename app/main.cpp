@@ -15,6 +15,7 @@
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/ScriptDriver.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/platform/WindowSettings.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
@@ -100,8 +101,10 @@ int main(int argc, char** argv)
     app.add_option(
         "--screenshot", options.screenshot,
         "Write the last frame as PNG and stop (windowed; after --frames, else once the scene shows)");
-    app.add_option("--window", options.window, "Play in a window (the default), optionally of size WxH")
-        ->expected(0, 1);
+    auto* windowOption =
+        app.add_option("--window", options.window,
+                       "Play in a window (the default), optionally of size WxH (else the last run's window)")
+            ->expected(0, 1);
     app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (F11 toggles)");
     app.add_option("--bench", options.bench,
                    "Headless frame benchmark: measure N frames after a warm-up, print the figures")
@@ -120,6 +123,7 @@ int main(int argc, char** argv)
     {
         options.headless = true;
     }
+    const bool sizeAsked = windowOption->count() > 0 && !options.window.empty();
     if (options.window.empty())
     {
         options.window = "450x800";
@@ -180,6 +184,10 @@ int main(int argc, char** argv)
         windowed.window.fullscreen = options.fullscreen;
         // Scripts and an explicit --dt keep the fixed step, so a run plays the same in a window.
         windowed.fixedStep = (dtOption->count() > 0 || !options.script.empty()) ? options.dt : 0.0f;
+        // A size given on the command line is kept as asked; otherwise the last run's window comes
+        // back, or the default size fitted to the display.
+        windowed.placeFreely = !sizeAsked;
+        windowed.settingsFile = DataPaths::DataDir() / "window.json";
         std::unique_ptr<SdlPlatform> sdl = SdlPlatform::Open(windowed);
         if (!sdl)
         {
@@ -204,7 +212,26 @@ int main(int argc, char** argv)
 
     ScriptDriver driver;
     driver.SetFixedStep(options.dt);
-    driver.SetDumpProvider([] { return GameDump::Build(); });
+    SdlPlatform* windowHost = options.headless ? nullptr : static_cast<SdlPlatform*>(platform.get());
+    driver.SetDumpProvider(
+        [windowHost]
+        {
+            nlohmann::json dump = GameDump::Build();
+            if (windowHost)
+            {
+                const WindowSettings settings = windowHost->Settings();
+                const glm::ivec2 size = windowHost->window().WindowSize();
+                dump["window"] = {{"width", size.x},
+                                  {"height", size.y},
+                                  {"fullscreen", settings.fullscreen},
+                                  {"windowedWidth", settings.rect.width},
+                                  {"windowedHeight", settings.rect.height},
+                                  {"inputFocus", windowHost->HasInputFocus()},
+                                  {"suspended", windowHost->IsSuspended()}};
+            }
+            return dump;
+        });
+    driver.SetWindowControl([&platform](WindowRequest request) { return platform->Request(request); });
     driver.SetPointLocator([](GameObject* target) { return InterfaceSpace::ScreenPointOf(target); });
     driver.SetScreenshotter(
         [](const std::filesystem::path& file)
@@ -235,34 +262,47 @@ int main(int argc, char** argv)
     int64_t framesRun = 0;
     // A minute of play at the fixed step lets the board fill up before measuring.
     FrameBench bench(static_cast<int64_t>(60.0f / options.dt), options.bench);
-    Application::Run(*platform, options.frames,
-                     [&]
-                     {
-                         if (options.bench > 0 && !bench.BeforeFrame())
-                         {
-                             return false;
-                         }
-                         if (shootWhenShown)
-                         {
-                             const Renderer* renderer = Renderer::Current();
-                             shownFrames =
-                                 renderer && renderer->LastFrameStats().drawCalls > 0 ? shownFrames + 1 : 0;
-                             if (shownFrames >= shownFramesForScreenshot || ++framesRun > screenshotFrameCap)
-                             {
-                                 return false;
-                             }
-                         }
-                         if (!scripted)
-                         {
-                             return true;
-                         }
-                         // Without a frame limit, the run ends with the script.
-                         if (options.frames == 0 && driver.Finished())
-                         {
-                             return false;
-                         }
-                         return driver.BeforeFrame();
-                     });
+    Application::Run(
+        *platform, options.frames,
+        [&]
+        {
+            if (options.bench > 0 && !bench.BeforeFrame())
+            {
+                return false;
+            }
+            if (shootWhenShown)
+            {
+                const Renderer* renderer = Renderer::Current();
+                shownFrames = renderer && renderer->LastFrameStats().drawCalls > 0 ? shownFrames + 1 : 0;
+                if (shownFrames >= shownFramesForScreenshot || ++framesRun > screenshotFrameCap)
+                {
+                    return false;
+                }
+            }
+            if (!scripted)
+            {
+                return true;
+            }
+            // Without a frame limit, the run ends with the script.
+            if (options.frames == 0 && driver.Finished())
+            {
+                return false;
+            }
+            return driver.BeforeFrame();
+        },
+        [&]
+        {
+            using Step = Application::SuspendedStep;
+            if (!scripted || (options.frames > 0 && driver.Finished()))
+            {
+                return Step::Idle;
+            }
+            if (driver.Finished())
+            {
+                return Step::Quit;
+            }
+            return driver.WhileSuspended() ? Step::Busy : Step::Quit;
+        });
     bool shotFailed = false;
     if (!options.screenshot.empty())
     {

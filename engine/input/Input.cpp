@@ -29,7 +29,10 @@ struct Event
 
 constexpr size_t KeyCodes = static_cast<size_t>(KeyCode::Count);
 
-bool ValidKey(int key) { return key >= 0 && key < static_cast<int>(KeyCodes); }
+bool ValidKey(int key)
+{
+    return key >= 0 && key < static_cast<int>(KeyCodes);
+}
 
 struct InputState
 {
@@ -57,7 +60,10 @@ InputState& State()
     return state;
 }
 
-bool ValidButton(int button) { return button >= 0 && button < 3; }
+bool ValidButton(int button)
+{
+    return button >= 0 && button < 3;
+}
 
 Touch* FindTouch(std::vector<Touch>& touches, int fingerId)
 {
@@ -71,7 +77,10 @@ bool Input::GetMouseButton(int button) { return ValidButton(button) && State().h
 bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && State().released[button]; }
 glm::vec2 Input::mousePosition() { return State().mouse; }
 float Input::mouseScrollDelta() { return State().scroll; }
-bool Input::GetKey(KeyCode key) { return ValidKey(static_cast<int>(key)) && State().keyHeld[static_cast<size_t>(key)]; }
+bool Input::GetKey(KeyCode key)
+{
+    return ValidKey(static_cast<int>(key)) && State().keyHeld[static_cast<size_t>(key)];
+}
 bool Input::GetKeyDown(KeyCode key)
 {
     return ValidKey(static_cast<int>(key)) && State().keyPressed[static_cast<size_t>(key)];
