@@ -452,7 +452,7 @@ bool Player::BuyLand(UpgradeItemInfo& item, bool free)
     WorldMgr& world = WorldMgr::Instance();
     WorldViewMgr& views = WorldViewMgr::Instance();
     world.isShowLandUI = true;
-    views.ShowLandUI([&item, free] { item.OnUpgrade(free); });
+    views.ShowLandUI([&item, free] { return item.OnUpgrade(free); });
     bool picked = false;
     if (WorldView* view = views.CurrentView())
     {
