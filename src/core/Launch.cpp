@@ -16,6 +16,7 @@
 #include "scene/BezierMgr.h"
 #include "scene/CameraMgr.h"
 #include "scene/FloorView.h"
+#include "scene/GameLayers.h"
 #include "scene/WorldViewMgr.h"
 #include "ui/windows/NewFoodWindow/NewFoodWindow.h"
 #include "ui/windows/RateWindow/RateMgr.h"
@@ -34,6 +35,7 @@ void Launch::Awake()
     std::setlocale(LC_ALL, "C");
     Application::SetKeepScreenOn(true);
     Application::SetVSyncCount(1);
+    GameLayers::Apply();
     Util::AddMissingComponent<CoDelegator>(gameObject());
     Util::AddMissingComponent<SoundMgr>(gameObject());
     gameObject()->DontDestroyOnLoad();
