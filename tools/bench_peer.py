@@ -23,7 +23,9 @@ SCENARIOS = [  # name, floors, enemy cap, peer portals, peer cap
     ("~60 living", 16, 4, 16, 4),
     ("~140 living", 16, 11, 36, 4),
 ]
-GROWTH = [(10, 1), (16, 2), (16, 4), (16, 8), (16, 11), (16, 15)]  # floors, cap: ~10 to ~240 living
+# floors, cap: ~10 to ~240 living, with a hero whose blows hardly kill so every lane fills to its cap.
+GROWTH = [(10, 1), (16, 2), (16, 4), (16, 8), (16, 11), (16, 15)]
+GROWTH_POWER = 0
 
 
 def peer_dir():
@@ -34,14 +36,18 @@ def peer_dir():
     return None
 
 
-def save(folder, floors, holds=True):
+def save(folder, floors, holds=True, power=None):
     args = [sys.executable, os.path.join(HERE, "full_board_save.py"), folder, "6", "9", "16", str(floors)]
-    subprocess.run(args + (["--hero-holds"] if holds else []), check=True, stdout=subprocess.DEVNULL)
+    if holds:
+        args.append("--hero-holds")
+    if power is not None:
+        args += ["--hero-power", str(power)]
+    subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
 
 
-def riftguard(binary, floors, cap, frames, warmup, window=None, holds=True):
+def riftguard(binary, floors, cap, frames, warmup, window=None, holds=True, power=None):
     with tempfile.TemporaryDirectory() as data:
-        save(data, floors, holds)
+        save(data, floors, holds, power)
         cmd = [binary, "--bench", str(frames), "--warmup", str(warmup), "--seed", "1", "--data", data]
         if cap:
             cmd += ["--enemy-cap", str(cap)]
@@ -113,10 +119,10 @@ def main():
         print(row)
 
     if "--growth" in opts:
-        print("cost growth: living enemies against frame median (hero holds, 3000 frames after 600)")
+        print("cost growth: living enemies against frame median (lanes full, 2000 frames after 3000)")
         points = []
         for floors, cap in GROWTH:
-            r = riftguard(binary, floors, cap, 3000, 600)
+            r = riftguard(binary, floors, cap, 2000, 3000, power=GROWTH_POWER)
             points.append((r["living"], r["median"]))
             print(f"  floors {floors:>2} cap {cap:>2}: living {r['living']:>6.1f}  median {r['median']:>8.0f} us  "
                   f"p99 {r['p99']:>8.0f} us")

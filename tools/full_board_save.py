@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes a save with a full board for the frame benchmark and for looking at the board:
-tools/full_board_save.py DIR [WORLD_LEVEL] [PORTAL_LEVEL] [TILES] [FLOORS] [--hero-holds]
+tools/full_board_save.py DIR [WORLD_LEVEL] [PORTAL_LEVEL] [TILES] [FLOORS] [--hero-holds] [--hero-power N]
 then: riftguard --bench 600 --data DIR   (or --screenshot FILE --frames N --data DIR).
 Defaults: world level 6, every tile unlocked, every slot at portal level 9.
 --hero-holds: the hero never falls (health in the millions, some defence) and strikes lightly, so
 the portals keep their lanes full: with riftguard --enemy-cap N the board holds about 16 N living
-enemies, the load of the battle-loop peer (scripts/bench)."""
+enemies, the load of the battle-loop peer (scripts/bench). --hero-power N sets its Power level instead
+(0: a blow of 1, so hardly anything dies and the lanes fill up to the cap)."""
 import os
 import sqlite3
 import sys
@@ -16,8 +17,14 @@ HOLDING_HERO = {"Power": 5, "Defence": 20, "Health": 10_000_000}
 
 
 def main():
-    holds = "--hero-holds" in sys.argv
-    args = [a for a in sys.argv[1:] if a != "--hero-holds"]
+    args = sys.argv[1:]
+    hero = dict(HOLDING_HERO)
+    if "--hero-power" in args:
+        at = args.index("--hero-power")
+        hero["Power"] = int(args[at + 1])
+        del args[at:at + 2]
+    holds = "--hero-holds" in args
+    args = [a for a in args if a != "--hero-holds"]
     if not args:
         print(__doc__)
         return 2
@@ -37,7 +44,7 @@ def main():
         key = f"WorldLevel_{level}_Floor{slot}_"
         rows += [(key + "Level", "int", portal), (key + "Unlock", "int", 1), (key + "Index", "int", slot - 1)]
     if holds:
-        rows += [(f"World_1_{line}_Level", "int", value) for line, value in HOLDING_HERO.items()]
+        rows += [(f"World_1_{line}_Level", "int", value) for line, value in hero.items()]
     db.executemany("INSERT OR REPLACE INTO prefs VALUES (?, ?, ?)", rows)
     db.commit()
     db.close()

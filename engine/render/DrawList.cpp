@@ -236,7 +236,8 @@ void DrawList::CollectMeshes(const Camera* main)
             continue;
         }
         const Material* material = renderer->sharedMaterial();
-        if (material->transparent || renderer->color().a < 0.999f)
+        const Color color = renderer->hasColorOverride() ? renderer->color() : material->color;
+        if (material->transparent || color.a < 0.999f)
         {
             const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->boundsCenter, 1.0f));
             transparent.push_back(
@@ -248,7 +249,7 @@ void DrawList::CollectMeshes(const Camera* main)
             const uint64_t key = (static_cast<uint64_t>(material->sortId & field) << 40) |
                                  (static_cast<uint64_t>(mesh->sortId & field) << 20) |
                                  (static_cast<uint64_t>(opaque.size()) & field);
-            opaque.push_back({key, renderer, mesh, material});
+            opaque.push_back({key, renderer, mesh, material, color});
         }
     }
 }
@@ -282,7 +283,7 @@ void DrawList::EmitMain()
     std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) { return a.key < b.key; });
     for (const Opaque& item : opaque)
     {
-        AddMesh(item.renderer, item.mesh, item.material, DrawView::Main, true);
+        AddMesh(item.renderer, item.mesh, item.material, item.color, DrawView::Main, true);
     }
 }
 
@@ -366,11 +367,11 @@ void DrawList::EmitInterface()
 
 void DrawList::AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest)
 {
-    AddMesh(renderer, renderer->sharedMesh(), renderer->sharedMaterial(), view, depthTest);
+    AddMesh(renderer, renderer->sharedMesh(), renderer->sharedMaterial(), renderer->color(), view, depthTest);
 }
 
-void DrawList::AddMesh(MeshRenderer* renderer, const Mesh* mesh, const Material* material, DrawView view,
-                       bool depthTest)
+void DrawList::AddMesh(MeshRenderer* renderer, const Mesh* mesh, const Material* material, const Color& color,
+                       DrawView view, bool depthTest)
 {
     DrawCommand command;
     command.kind = DrawKind::Mesh;
@@ -379,7 +380,7 @@ void DrawList::AddMesh(MeshRenderer* renderer, const Mesh* mesh, const Material*
     command.mesh = mesh;
     command.material = material;
     command.model = renderer->transform()->localToWorldMatrix();
-    command.color = renderer->color();
+    command.color = color;
     commands.push_back(command);
     ++stats.meshesDrawn;
     ++stats.drawCalls;

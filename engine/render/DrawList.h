@@ -106,6 +106,7 @@ private:
         MeshRenderer* renderer = nullptr;
         const Mesh* mesh = nullptr;
         const Material* material = nullptr;
+        Color color;
     };
     struct ScreenLayer
     {
@@ -126,8 +127,8 @@ private:
     void EmitTransparent();
     void EmitInterface();
     void AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest);
-    void AddMesh(MeshRenderer* renderer, const Mesh* mesh, const Material* material, DrawView view,
-                 bool depthTest);
+    void AddMesh(MeshRenderer* renderer, const Mesh* mesh, const Material* material, const Color& color,
+                 DrawView view, bool depthTest);
     void AddCanvas(Canvas* canvas, DrawView view, bool depthTest);
     void AddParticles(ParticleSystem* system, DrawView view, bool depthTest);
     // Appends geometry with one texture; joins the previous command when the state allows.
