@@ -432,7 +432,7 @@ void GlRenderer::SetCulling(bool on)
 
 namespace
 {
-constexpr size_t floatsPerInstance = 20; // a 4x4 matrix, then the colour
+constexpr size_t floatsPerInstance = 29; // the model matrix (16), the normal matrix (9), the colour (4)
 bool SeeThrough(const DrawCommand& command)
 {
     const Material& material = command.material ? *command.material : *Material::Default();
@@ -457,6 +457,9 @@ void GlRenderer::UploadInstances()
         }
         const float* m = glm::value_ptr(command.model);
         instanceData.insert(instanceData.end(), m, m + 16);
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(command.model)));
+        const float* n = glm::value_ptr(normalMatrix);
+        instanceData.insert(instanceData.end(), n, n + 9);
         instanceData.insert(instanceData.end(),
                             {command.color.r, command.color.g, command.color.b, command.color.a});
     }
@@ -486,12 +489,15 @@ void GlRenderer::DrawMeshes(const DrawCommand* first, const DrawCommand* end, si
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const GLsizei stride = floatsPerInstance * sizeof(float);
     const size_t base = instance * floatsPerInstance * sizeof(float);
-    for (int i = 0; i < 5; ++i)
+    // Locations 3-6 the model matrix, 7-9 the normal matrix, 10 the colour.
+    constexpr int sizes[8] = {4, 4, 4, 4, 3, 3, 3, 4};
+    size_t offset = base;
+    for (int i = 0; i < 8; ++i)
     {
         glEnableVertexAttribArray(3 + i);
-        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + static_cast<size_t>(i) * 4 * sizeof(float)));
+        glVertexAttribPointer(3 + i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
         glVertexAttribDivisor(3 + i, 1);
+        offset += static_cast<size_t>(sizes[i]) * sizeof(float);
     }
     glUniform2f(mu.tiling, material.tiling.x, material.tiling.y);
     glUniform3f(mu.emission, material.emission.r, material.emission.g, material.emission.b);

@@ -5,7 +5,8 @@
 namespace GlShaderSources
 {
 // Meshes: one directional light with ambient, a small highlight and a rim; or unlit colour. Drawn
-// instanced: each instance brings its model matrix (four columns) and its colour.
+// instanced: each instance brings its model matrix (four columns), its normal matrix (three columns,
+// worked out once per instance on the CPU rather than per vertex) and its colour.
 inline constexpr const char* meshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,7 +15,10 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
-layout(location = 7) in vec4 aColor;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform vec2 uTiling;
 out vec3 vWorld;
@@ -26,7 +30,7 @@ void main()
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vUv = aUv * uTiling;
     vColor = aColor;
     gl_Position = uViewProjection * world;
