@@ -25,6 +25,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/InterfaceSpace.h"
+#include "model/FloorInfo.h"
+#include "scene/WorldView.h"
+#include "scene/WorldViewMgr.h"
 
 #include <CLI/CLI.hpp>
 
@@ -66,6 +69,8 @@ struct Options
     std::string replay;
     std::string replayDumps;
     std::string dumpEnd;
+    int64_t warmup = -1; // frames; below 0: a minute of play at the step
+    int enemyCap = 0;
 };
 
 // "450x800" -> {450, 800}; nothing for anything else or sizes outside 64..16384.
@@ -119,6 +124,12 @@ int main(int argc, char** argv)
     app.add_option("--bench", options.bench,
                    "Headless frame benchmark: measure N frames after a warm-up, print the figures")
         ->check(CLI::PositiveNumber);
+    app.add_option("--warmup", options.warmup,
+                   "Frames the benchmark lets pass before measuring (default: a minute of play)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--enemy-cap", options.enemyCap,
+                   "Living enemies each portal keeps on the board, whatever its level (benchmarks)")
+        ->check(CLI::Range(1, 64));
     app.add_option("--ads", options.ads, "Advertisements: instant, off or break (a local sponsor break)")
         ->check(CLI::IsMember({"instant", "off", "break"}));
     app.add_option("--store-url", options.storeUrl,
@@ -170,10 +181,12 @@ int main(int argc, char** argv)
             options.data = replayTemp.string();
         }
     }
-    if (options.bench > 0)
+    // The frame benchmark runs headless unless a window is asked for by size.
+    if (options.bench > 0 && windowOption->count() == 0)
     {
         options.headless = true;
     }
+    FloorInfo::enemyCapOverride = options.enemyCap;
     const bool sizeAsked = windowOption->count() > 0 && !options.window.empty();
     if (options.window.empty())
     {
@@ -244,7 +257,8 @@ int main(int argc, char** argv)
         windowed.window.height = windowSize->y;
         windowed.window.fullscreen = options.fullscreen;
         // Scripts and an explicit --dt keep the fixed step, so a run plays the same in a window.
-        windowed.fixedStep = (dtOption->count() > 0 || !options.script.empty()) ? options.dt : 0.0f;
+        windowed.fixedStep =
+            (dtOption->count() > 0 || !options.script.empty() || options.bench > 0) ? options.dt : 0.0f;
         // A size given on the command line is kept as asked; otherwise the last run's window comes
         // back, or the default size fitted to the display.
         windowed.placeFreely = !sizeAsked;
@@ -382,7 +396,19 @@ int main(int argc, char** argv)
     int shownFrames = 0;
     int64_t framesRun = 0;
     // A minute of play at the fixed step lets the board fill up before measuring.
-    FrameBench bench(static_cast<int64_t>(60.0f / options.dt), options.bench);
+    FrameBench bench(options.warmup >= 0 ? options.warmup : static_cast<int64_t>(60.0f / options.dt),
+                     options.bench);
+    bench.SetProbes(
+        []
+        {
+            const WorldView* view = WorldViewMgr::Instance().CurrentView();
+            return view ? view->LivingEnemies() : 0;
+        },
+        []
+        {
+            const Renderer* renderer = Renderer::Current();
+            return renderer ? renderer->LastFrameStats().drawCalls : 0;
+        });
     Application::Run(
         loop, options.frames,
         [&]

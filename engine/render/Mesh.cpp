@@ -244,6 +244,12 @@ void Mesh::RecalculateBounds()
     boundsRadius = radius;
 }
 
+uint32_t Mesh::NextSortId()
+{
+    static uint32_t next = 0;
+    return ++next;
+}
+
 const Mesh* Mesh::Cube()
 {
     if (const Mesh* cached = Cached("Cube"))

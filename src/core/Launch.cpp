@@ -17,6 +17,7 @@
 #include "scene/BezierMgr.h"
 #include "scene/CameraMgr.h"
 #include "scene/FloorView.h"
+#include "scene/GameLayers.h"
 #include "scene/WorldViewMgr.h"
 #include "ui/framework/SoundCues.h"
 #include "ui/windows/NewFoodWindow/NewFoodWindow.h"
@@ -37,6 +38,7 @@ void Launch::Awake()
     std::setlocale(LC_ALL, "C");
     Application::SetKeepScreenOn(true);
     Application::SetVSyncCount(1);
+    GameLayers::Apply();
     Util::AddMissingComponent<CoDelegator>(gameObject());
     Util::AddMissingComponent<SoundMgr>(gameObject());
     gameObject()->DontDestroyOnLoad();

@@ -136,7 +136,8 @@ void FloorInfo::Fresh()
     }
     gem = GetGem();
     gain = GetGain();
-    maxEnemyNum = std::clamp((m_Level - 1) / 2 + 1, minEnemyNum, maxNum);
+    maxEnemyNum =
+        enemyCapOverride > 0 ? enemyCapOverride : std::clamp((m_Level - 1) / 2 + 1, minEnemyNum, maxNum);
 }
 
 double FloorInfo::GetGain() const

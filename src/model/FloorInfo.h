@@ -76,6 +76,9 @@ public:
     int maxEnemyNum = 1;
     int minEnemyNum = 1;
     int maxNum = 4;
+    // Above 0: every portal's cap of living enemies, whatever its level (benchmarks load the board
+    // with it).
+    static inline int enemyCapOverride = 0;
 
 private:
     // The timer fired: ask the scene for room, produce if there is.
