@@ -24,7 +24,10 @@
 
 #include <glm/vec2.hpp>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +76,40 @@ std::optional<glm::ivec2> ParseSize(const std::string& text)
     return glm::ivec2(w, h);
 }
 
+// A whole number written in plain digits up to `max`; CLI11 alone lets a sign, a wrap-around or a
+// saturated overflow through.
+CLI::Validator WholeNumberUpTo(uint64_t max)
+{
+    return CLI::Validator(
+        [max](std::string& text) -> std::string
+        {
+            uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || ptr != end || value > max)
+            {
+                return "expected a whole number from 0 to " + std::to_string(max) + ", got \"" + text + "\"";
+            }
+            return {};
+        },
+        "UINT");
+}
+
+// A finite number: CLI::Range alone lets NaN through (it compares false with both bounds).
+const CLI::Validator FiniteNumber(
+    [](std::string& text) -> std::string
+    {
+        double value = 0.0;
+        const char* end = text.data() + text.size();
+        const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+        return ec == std::errc() && ptr == end && std::isfinite(value) ? std::string()
+                                                                       : "expected a number, got \"" + text + "\"";
+    },
+    "NUMBER");
+
+const CLI::Validator NotEmpty([](std::string& text) { return text.empty() ? std::string("must not be empty") : std::string(); },
+                              "TEXT");
+
 // With --screenshot and no --frames: the run stops once this many frames in a row drew something,
 // or after the cap when nothing ever shows.
 constexpr int shownFramesForScreenshot = 3;
@@ -87,12 +124,13 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", std::string("riftguard ") + GameVersion());
     app.add_flag("--headless", options.headless, "Run without a window (null renderer)");
     app.add_option("--frames", options.frames, "Stop after N frames (0: run until quit)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(WholeNumberUpTo(1'000'000'000));
     auto* dtOption = app.add_option("--dt", options.dt, "Fixed frame step in seconds when headless")
-                         ->check(CLI::Range(0.0001f, 0.3334f));
-    auto* seedOption = app.add_option("--seed", options.seed, "Seed of the random generator");
-    app.add_option("--save", options.save, "Save database file (default <data dir>/prefs.db)");
-    app.add_option("--data", options.data, "Data folder for the save, the log and analytics");
+                         ->check(FiniteNumber & CLI::Range(0.0001f, 0.3334f));
+    auto* seedOption = app.add_option("--seed", options.seed, "Seed of the random generator")
+                           ->check(WholeNumberUpTo(UINT64_MAX));
+    app.add_option("--save", options.save, "Save database file (default <data dir>/prefs.db)")->check(NotEmpty);
+    app.add_option("--data", options.data, "Data folder for the save, the log and analytics")->check(NotEmpty);
     app.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     app.add_option("--script", options.script, "Driver script to play")->check(CLI::ExistingFile);
     app.add_option(
@@ -103,7 +141,7 @@ int main(int argc, char** argv)
     app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (F11 toggles)");
     app.add_option("--bench", options.bench,
                    "Headless frame benchmark: measure N frames after a warm-up, print the figures")
-        ->check(CLI::PositiveNumber);
+        ->check(WholeNumberUpTo(1'000'000'000) & CLI::PositiveNumber);
     app.add_option("--ads", options.ads, "Advertisements: instant, off or break (a local sponsor break)")
         ->check(CLI::IsMember({"instant", "off", "break"}));
     app.add_option("--store-url", options.storeUrl,
