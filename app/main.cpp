@@ -6,6 +6,7 @@
 #include "core/GameDump.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Screen.h"
@@ -252,8 +253,20 @@ int main(int argc, char** argv)
         closeHost();
         return 2;
     }
+    // Without these the game cannot show anything playable; say so instead of running on blind.
+    for (const char* required : {"ui/Win_LoadingWindow", "ui/Win_MainWindow", "ui/Prefab/WindowMask"})
+    {
+        if (!Template::Load(required))
+        {
+            std::cerr << "riftguard: cannot start: the template " << required
+                      << ".json is missing or unreadable (the log names the problem)\n";
+            closeHost();
+            return 1;
+        }
+    }
     if (!SceneLoader::Load("scenes/Start"))
     {
+        std::cerr << "riftguard: cannot start: the scene scenes/Start.json is missing or unreadable\n";
         closeHost();
         return 1;
     }
