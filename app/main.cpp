@@ -13,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/InstanceLock.h"
 #include "engine/platform/ScriptDriver.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/PrefStore.h"
@@ -181,6 +182,22 @@ int main(int argc, char** argv)
     }
     std::error_code ec;
     std::filesystem::create_directories(DataPaths::DataDir(), ec);
+    // One game per data folder (and per save folder, when the save lives elsewhere): two games on
+    // one save would mix their progress.
+    InstanceLock dataLock;
+    InstanceLock saveLock;
+    std::string lockProblem;
+    const std::filesystem::path saveFolder = DataPaths::SaveFile().parent_path();
+    const bool ownSaveFolder = std::filesystem::weakly_canonical(saveFolder, ec) !=
+                               std::filesystem::weakly_canonical(DataPaths::DataDir(), ec);
+    if (!dataLock.Acquire(DataPaths::DataDir() / "riftguard.lock", lockProblem) ||
+        (ownSaveFolder && (std::filesystem::create_directories(saveFolder, ec), true) &&
+         !saveLock.Acquire(saveFolder / "riftguard.lock", lockProblem)))
+    {
+        std::cerr << "riftguard: cannot start: " << lockProblem
+                  << "; close it first, or give another folder with --data\n";
+        return 3;
+    }
     Log::SetFile(DataPaths::LogFile().string());
     if (!options.assets.empty())
     {

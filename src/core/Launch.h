@@ -3,6 +3,8 @@
 
 #include "core/SceneSingleton.h"
 
+#include <string>
+
 class Launch : public SceneSingleton<Launch>
 {
 public:
@@ -19,4 +21,9 @@ public:
 
     void InitClient();
     void InitLogic();
+
+private:
+    // What the save store reported it cannot do, waiting to be shown once the game is on screen.
+    std::string saveProblem;
+    void ShowSaveProblem();
 };
