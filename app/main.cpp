@@ -57,6 +57,7 @@ struct Options
     std::string storeUrl;
     bool fullscreen = false;
     bool crashTest = false;
+    int64_t killAtWrite = 0;
     int64_t bench = 0;
 };
 
@@ -150,6 +151,9 @@ int main(int argc, char** argv)
                    "Store page the rating prompt opens (http or https; default: none, the prompt only logs)");
     // Proves the crash hook end to end: dies of SIGSEGV after the run.
     app.add_flag("--crash-test", options.crashTest)->group("");
+    // Crash tests of the save: dies of SIGKILL before the K-th save statement after the script's first
+    // tap, so that start-up is left out and every statement of the player's action is reached.
+    app.add_option("--kill-at-write", options.killAtWrite)->check(WholeNumberUpTo(1'000'000))->group("");
     CLI11_PARSE(app, argc, argv);
     options.seedGiven = seedOption->count() > 0;
     if (options.bench > 0)
@@ -252,7 +256,26 @@ int main(int argc, char** argv)
     ScriptDriver driver;
     driver.SetFixedStep(options.dt);
     driver.SetDumpProvider([] { return GameDump::Build(); });
-    driver.SetPointLocator([](GameObject* target) { return InterfaceSpace::ScreenPointOf(target); });
+    // Set on the script's first tap when --kill-at-write counts the save statements from there.
+    static bool tapped = false;
+    if (options.killAtWrite > 0)
+    {
+        PrefStore::Default().SetStatementHook(
+            [left = options.killAtWrite](std::string_view) mutable
+            {
+                if (tapped && --left == 0)
+                {
+                    std::raise(SIGKILL);
+                }
+                return 0;
+            });
+    }
+    driver.SetPointLocator(
+        [](GameObject* target)
+        {
+            tapped = true;
+            return InterfaceSpace::ScreenPointOf(target);
+        });
     driver.SetScreenshotter(
         [](const std::filesystem::path& file)
         {

@@ -3,6 +3,7 @@
 
 #include "engine/prefs/PrefStore.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -86,7 +87,14 @@ void RunOperations(std::string_view ops)
             const std::string text(ops.substr(std::min(i, ops.size()), length));
             i += length;
             store.SetString(key, text);
-            break; // not every byte string is text the store keeps; checked by reading back below
+            // Bytes that are not UTF-8 are refused and the earlier value stays; text is kept as given.
+            const bool holdsText = store.HasKey(key) && store.GetInt(key, 0) != store.GetInt(key, 1) &&
+                                   store.GetFloat(key, 0.0f) != store.GetFloat(key, 1.0f);
+            if (holdsText && store.GetString(key, "") == text)
+            {
+                expected[key] = text;
+            }
+            break;
         }
         case 3:
             store.DeleteKey(key);
@@ -114,14 +122,6 @@ void RunOperations(std::string_view ops)
             }
             break;
         }
-        // Texts are compared with what the store says it holds now.
-        if (op % 8 == 2)
-        {
-            if (store.HasKey(key) && store.GetString(key, "\x01") != "\x01")
-            {
-                expected[key] = store.GetString(key, "");
-            }
-        }
     }
     while (depth-- > 0)
     {
@@ -138,7 +138,7 @@ void RunOperations(std::string_view ops)
         }
         else if (const float* real = std::get_if<float>(&value))
         {
-            same = std::memcmp(&*real, &*real, 0) == 0 && store.GetFloat(key, 0.5f) == *real;
+            same = store.GetFloat(key, 0.5f) == *real;
         }
         else
         {

@@ -407,14 +407,21 @@ void PrefStore::BeginAction()
 
 void PrefStore::EndAction()
 {
-    if (actionDepth == 0 || --actionDepth > 0)
+    if (actionDepth == 0)
     {
         return;
     }
+    if (actionDepth > 1)
+    {
+        --actionDepth;
+        return;
+    }
+    // The commit still belongs to the action.
     if (inTransaction && (transactionFailed || !CommitTransaction()))
     {
         RollbackTransaction();
     }
+    actionDepth = 0;
     if (HasUnsaved())
     {
         RetryUnsaved(false);

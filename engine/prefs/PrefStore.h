@@ -66,6 +66,7 @@ class PrefStore
     // action or none of it. A failed commit keeps the values in memory and writes them later.
     void BeginAction();
     void EndAction();
+    bool InAction() const { return actionDepth > 0; }
 
     // Why the values cannot reach the file right now ("disk full", "read-only", "locked"), or empty.
     const std::string& WriteProblem() const { return writeProblem; }
