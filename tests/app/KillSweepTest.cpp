@@ -155,3 +155,19 @@ TEST_F(KillSweep, AWorldLevelUpIsSavedWholeOrNotAtAll)
     Sweep("wait 1.5\ntap UIRoot/NormalPanel/Win_MainWindow/MainTop/btnMap\nwait 1\n"
           "tap UIRoot/ModalPanel/Win_WorldUpgradeWindow/bg/btnUpgrade\nwait 2\nquit\n");
 }
+
+TEST_F(KillSweep, BuyingAndEnteringAWorldIsSavedWholeOrNotAtAll)
+{
+    Craft(
+        [](PrefStore& save)
+        {
+            save.SetString("Gold", "9000");
+            save.SetString("Gem", "300");
+            save.SetInt("World_1_Land_Level", 2);
+            save.SetInt("World_1_0", 1);
+        });
+    Sweep(
+        "wait 1.5\ntap UIRoot/NormalPanel/Win_MainWindow/MenuButtons/btnWorld\nwait 1\n"
+        "tap UIRoot/ModalPanel/Win_WorldWindow/Root/outline/BG/WorldPanel/World_2/imgEnable/btnUnlock\nwait "
+        "2\nquit\n");
+}
