@@ -12,6 +12,7 @@ enum class EventKind
     MouseMove,
     MouseButton,
     Scroll,
+    Key,
     TouchDown,
     TouchMove,
     TouchUp,
@@ -26,6 +27,10 @@ struct Event
     float amount = 0.0f;
 };
 
+constexpr size_t KeyCodes = static_cast<size_t>(KeyCode::Count);
+
+bool ValidKey(int key) { return key >= 0 && key < static_cast<int>(KeyCodes); }
+
 struct InputState
 {
     std::vector<Event> queue;
@@ -34,6 +39,9 @@ struct InputState
     std::array<bool, 3> released{};
     glm::vec2 mouse{0.0f};
     float scroll = 0.0f;
+    std::array<bool, KeyCodes> keyHeld{};
+    std::array<bool, KeyCodes> keyPressed{};
+    std::array<bool, KeyCodes> keyReleased{};
     std::vector<Touch> touches;
     bool hooked = false;
 };
@@ -63,6 +71,15 @@ bool Input::GetMouseButton(int button) { return ValidButton(button) && State().h
 bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && State().released[button]; }
 glm::vec2 Input::mousePosition() { return State().mouse; }
 float Input::mouseScrollDelta() { return State().scroll; }
+bool Input::GetKey(KeyCode key) { return ValidKey(static_cast<int>(key)) && State().keyHeld[static_cast<size_t>(key)]; }
+bool Input::GetKeyDown(KeyCode key)
+{
+    return ValidKey(static_cast<int>(key)) && State().keyPressed[static_cast<size_t>(key)];
+}
+bool Input::GetKeyUp(KeyCode key)
+{
+    return ValidKey(static_cast<int>(key)) && State().keyReleased[static_cast<size_t>(key)];
+}
 int Input::touchCount() { return static_cast<int>(State().touches.size()); }
 Touch Input::GetTouch(int index)
 {
@@ -77,6 +94,10 @@ void Input::InjectMouseButton(int button, bool down)
     State().queue.push_back({EventKind::MouseButton, button, down, {}});
 }
 void Input::InjectScroll(float steps) { State().queue.push_back({EventKind::Scroll, 0, false, {}, steps}); }
+void Input::InjectKey(KeyCode key, bool down)
+{
+    State().queue.push_back({EventKind::Key, static_cast<int>(key), down});
+}
 void Input::InjectTouchDown(int fingerId, const glm::vec2& pixels)
 {
     State().queue.push_back({EventKind::TouchDown, fingerId, true, pixels});
@@ -96,6 +117,8 @@ void Input::BeginFrame()
     s.pressed = {};
     s.released = {};
     s.scroll = 0.0f;
+    s.keyPressed = {};
+    s.keyReleased = {};
     // Touches that ended last frame are gone; the rest are stationary unless they move below.
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : s.touches)
@@ -139,6 +162,24 @@ void Input::BeginFrame()
         case EventKind::Scroll:
             s.scroll += e.amount;
             break;
+        case EventKind::Key:
+        {
+            if (!ValidKey(e.index))
+            {
+                break;
+            }
+            const auto k = static_cast<size_t>(e.index);
+            // As with buttons, a press and a release in one frame: the release waits a frame.
+            if (!e.down && s.keyPressed[k])
+            {
+                s.queue.insert(s.queue.end(), events.begin() + static_cast<long>(i), events.end());
+                return;
+            }
+            s.keyPressed[k] = s.keyPressed[k] || (e.down && !s.keyHeld[k]);
+            s.keyReleased[k] = s.keyReleased[k] || (!e.down && s.keyHeld[k]);
+            s.keyHeld[k] = e.down;
+            break;
+        }
         case EventKind::TouchDown:
             if (Touch* t = FindTouch(s.touches, e.index))
             {
@@ -188,6 +229,9 @@ void Input::Reset()
     s.pressed = {};
     s.released = {};
     s.scroll = 0.0f;
+    s.keyHeld = {};
+    s.keyPressed = {};
+    s.keyReleased = {};
     s.touches.clear();
     s.mouse = glm::vec2(0.0f);
 }

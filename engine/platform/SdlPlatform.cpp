@@ -8,6 +8,35 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
+
+namespace
+{
+// The engine's key for an SDL key, when it reports that key.
+std::optional<KeyCode> KeyOf(SDL_Keycode sym)
+{
+    switch (sym)
+    {
+    case SDLK_LEFT:
+        return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+        return KeyCode::RightArrow;
+    case SDLK_UP:
+        return KeyCode::UpArrow;
+    case SDLK_DOWN:
+        return KeyCode::DownArrow;
+    case SDLK_PLUS:
+    case SDLK_EQUALS:
+    case SDLK_KP_PLUS:
+        return KeyCode::Plus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        return KeyCode::Minus;
+    default:
+        return std::nullopt;
+    }
+}
+} // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Open(const Options& options)
 {
@@ -92,6 +121,11 @@ bool SdlPlatform::HandleEvent(const SDL_Event& event)
             SetFocus(true, isMinimised);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            // The key-up of a key held while the focus leaves goes elsewhere: let every key go.
+            for (int key = 0; key < static_cast<int>(KeyCode::Count); ++key)
+            {
+                Input::InjectKey(static_cast<KeyCode>(key), false);
+            }
             SetFocus(false, isMinimised);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -183,6 +217,16 @@ bool SdlPlatform::HandleEvent(const SDL_Event& event)
         if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0)
         {
             surface->SetFullscreen(!surface->IsFullscreen());
+        }
+        if (const std::optional<KeyCode> key = KeyOf(event.key.keysym.sym); key && event.key.repeat == 0)
+        {
+            Input::InjectKey(*key, true);
+        }
+        break;
+    case SDL_KEYUP:
+        if (const std::optional<KeyCode> key = KeyOf(event.key.keysym.sym))
+        {
+            Input::InjectKey(*key, false);
         }
         break;
     default:

@@ -179,6 +179,18 @@ TEST_F(MainWindowTest, ATapPlaysTheTapEffectWhereTheFingerTouched)
     EXPECT_TRUE(main.tapFX->isPlaying());
     main.FreshTailPos({1080.0f, 0.0f});
     EXPECT_EQ(main.tapFX->transform()->localPosition(), glm::vec3(375.0f, -666.6666f, 0.0f));
+    // At any window shape the effect shows under the pointer.
+    for (const glm::ivec2 size : {glm::ivec2(1920, 1080), glm::ivec2(1024, 1024), glm::ivec2(450, 1050)})
+    {
+        Screen::SetSize(size.x, size.y);
+        Seconds(0.02f);
+        const glm::vec2 pointer{size.x * 0.8f, size.y * 0.3f};
+        main.FreshTailPos(pointer);
+        const glm::vec2 shown = InterfaceSpace::PlaneToScreen(main.tapFX->transform()->position());
+        EXPECT_NEAR(shown.x, pointer.x, 0.5f) << size.x << "x" << size.y;
+        EXPECT_NEAR(shown.y, pointer.y, 0.5f) << size.x << "x" << size.y;
+    }
+    Screen::SetSize(1080, 1920);
 }
 
 TEST_F(MainWindowTest, TheCameraLeavesPressesOnTheInterfaceAlone)

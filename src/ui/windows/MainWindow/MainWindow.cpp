@@ -29,6 +29,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InterfaceSpace.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
@@ -482,7 +483,8 @@ void MainWindow::FreshTailPos(glm::vec2 p)
     {
         return;
     }
-    const float scale = 750.0f / static_cast<float>(w);
+    // Interface units per pixel: the plane's width in units over the screen's.
+    const float scale = InterfaceSpace::PlaneSize().x * InterfaceSpace::UnitsPerWorldUnit / static_cast<float>(w);
     tapFX->transform()->SetLocalPosition(glm::vec3((p.x - static_cast<float>(w / 2)) * scale,
                                                    (p.y - static_cast<float>(h / 2)) * scale, 0.0f));
     tapFX->Play();
