@@ -422,7 +422,11 @@ void PrefStore::EndAction()
         RollbackTransaction();
     }
     actionDepth = 0;
-    if (HasUnsaved())
+    if (detached)
+    {
+        Reattach(true);
+    }
+    else if (HasUnsaved())
     {
         RetryUnsaved(false);
     }
@@ -509,6 +513,10 @@ bool PrefStore::WriteUnsavedAtomically()
 
 bool PrefStore::RetryUnsaved(bool throttled)
 {
+    if (!db)
+    {
+        return false; // a detached store tries through Reattach
+    }
     const auto now = std::chrono::steady_clock::now();
     if (throttled && now - lastRetry < RetryInterval)
     {
