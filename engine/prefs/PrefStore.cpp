@@ -154,7 +154,7 @@ std::string ProblemOf(int code)
     }
 }
 
-// Failed writes are tried again at most this often while play goes on (Save, EndAction and Close always try):
+// Failed writes are tried again at most this often while play goes on (Save and Close always try):
 // each try may wait out the busy time-out of a locked file.
 constexpr std::chrono::seconds RetryInterval{10};
 
@@ -428,7 +428,8 @@ void PrefStore::EndAction()
     }
     else if (HasUnsaved())
     {
-        RetryUnsaved(false);
+        // Throttled like a set: each try may wait out a lock, and a purchase must not stall the game.
+        RetryUnsaved(true);
     }
 }
 

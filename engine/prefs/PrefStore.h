@@ -14,8 +14,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// Every set is written to the file before the setter returns (one autocommit statement in WAL mode),
-// so a value survives a crash or a kill of the process; reads come from a copy loaded at open.
+// Every set is written to the file before the setter returns (one statement in WAL mode, committed at
+// once or with the action around it), so a value survives a crash or a kill of the process; reads
+// come from a copy loaded at open.
 // A store that has no file open keeps its values in memory only (and warns once), so code that
 // saves can run in tests without a database.
 class PrefStore
