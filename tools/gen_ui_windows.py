@@ -260,7 +260,7 @@ def hero_row(kind, label, icon, y):
             node("imgLock", STRETCH, [panel(DIM, 28, raycast=False)]),
             node("imgBG", rect((-16, 0), (160, 92), anchor=(1, 0.5), pivot=(1, 0.5)), [panel(DEEP, 30, 3, GOLD_DARK, raycast=False)], [
                 node("imgCoin", rect((34, 0), (52, 52), anchor=(0, 0.5)), [sprite("coin_32")]),
-                node("txtCoin", rect((28, 0), (-64, 0), anchor=(0, 0), anchor_max=(1, 1)), [text("0", 34), outline()]),
+                node("txtCoin", rect((28, 0), (-64, 0), anchor=(0, 0), anchor_max=(1, 1)), [dict(text("0", 34, best_fit=(16, 34)), horizontalOverflow="Overflow"), outline()]),
                 node("imgCoinLock", rect((34, 0), (44, 44), anchor=(0, 0.5)), [sprite("lock")]),
             ]),
         ]),

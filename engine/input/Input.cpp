@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/FrameLoop.h"
+#include "engine/input/InputTap.h"
 
 #include <algorithm>
 #include <array>
@@ -29,7 +30,10 @@ struct Event
 
 constexpr size_t KeyCodes = static_cast<size_t>(KeyCode::Count);
 
-bool ValidKey(int key) { return key >= 0 && key < static_cast<int>(KeyCodes); }
+bool ValidKey(int key)
+{
+    return key >= 0 && key < static_cast<int>(KeyCodes);
+}
 
 struct InputState
 {
@@ -57,7 +61,10 @@ InputState& State()
     return state;
 }
 
-bool ValidButton(int button) { return button >= 0 && button < 3; }
+bool ValidButton(int button)
+{
+    return button >= 0 && button < 3;
+}
 
 Touch* FindTouch(std::vector<Touch>& touches, int fingerId)
 {
@@ -71,7 +78,10 @@ bool Input::GetMouseButton(int button) { return ValidButton(button) && State().h
 bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && State().released[button]; }
 glm::vec2 Input::mousePosition() { return State().mouse; }
 float Input::mouseScrollDelta() { return State().scroll; }
-bool Input::GetKey(KeyCode key) { return ValidKey(static_cast<int>(key)) && State().keyHeld[static_cast<size_t>(key)]; }
+bool Input::GetKey(KeyCode key)
+{
+    return ValidKey(static_cast<int>(key)) && State().keyHeld[static_cast<size_t>(key)];
+}
 bool Input::GetKeyDown(KeyCode key)
 {
     return ValidKey(static_cast<int>(key)) && State().keyPressed[static_cast<size_t>(key)];
@@ -88,27 +98,54 @@ Touch Input::GetTouch(int index)
 }
 const std::vector<Touch>& Input::touches() { return State().touches; }
 
-void Input::InjectMousePosition(const glm::vec2& pixels) { State().queue.push_back({EventKind::MouseMove, 0, false, pixels}); }
+void Input::InjectMousePosition(const glm::vec2& pixels)
+{
+    if (InputTap::Pass({InputEventKind::MouseMove, 0, false, pixels}))
+    {
+        State().queue.push_back({EventKind::MouseMove, 0, false, pixels});
+    }
+}
 void Input::InjectMouseButton(int button, bool down)
 {
-    State().queue.push_back({EventKind::MouseButton, button, down, {}});
+    if (InputTap::Pass({InputEventKind::MouseButton, button, down, {}}))
+    {
+        State().queue.push_back({EventKind::MouseButton, button, down, {}});
+    }
 }
-void Input::InjectScroll(float steps) { State().queue.push_back({EventKind::Scroll, 0, false, {}, steps}); }
+void Input::InjectScroll(float steps)
+{
+    if (InputTap::Pass({InputEventKind::Scroll, 0, false, {}, steps}))
+    {
+        State().queue.push_back({EventKind::Scroll, 0, false, {}, steps});
+    }
+}
 void Input::InjectKey(KeyCode key, bool down)
 {
-    State().queue.push_back({EventKind::Key, static_cast<int>(key), down});
+    if (InputTap::Pass({InputEventKind::Key, static_cast<int>(key), down, {}}))
+    {
+        State().queue.push_back({EventKind::Key, static_cast<int>(key), down});
+    }
 }
 void Input::InjectTouchDown(int fingerId, const glm::vec2& pixels)
 {
-    State().queue.push_back({EventKind::TouchDown, fingerId, true, pixels});
+    if (InputTap::Pass({InputEventKind::TouchDown, fingerId, true, pixels}))
+    {
+        State().queue.push_back({EventKind::TouchDown, fingerId, true, pixels});
+    }
 }
 void Input::InjectTouchMove(int fingerId, const glm::vec2& pixels)
 {
-    State().queue.push_back({EventKind::TouchMove, fingerId, true, pixels});
+    if (InputTap::Pass({InputEventKind::TouchMove, fingerId, true, pixels}))
+    {
+        State().queue.push_back({EventKind::TouchMove, fingerId, true, pixels});
+    }
 }
 void Input::InjectTouchUp(int fingerId, const glm::vec2& pixels)
 {
-    State().queue.push_back({EventKind::TouchUp, fingerId, false, pixels});
+    if (InputTap::Pass({InputEventKind::TouchUp, fingerId, false, pixels}))
+    {
+        State().queue.push_back({EventKind::TouchUp, fingerId, false, pixels});
+    }
 }
 
 void Input::BeginFrame()

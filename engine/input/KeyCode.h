@@ -9,5 +9,10 @@ enum class KeyCode
     DownArrow,
     Plus,  // "+" or "=" on the main keys, "+" on the keypad
     Minus, // "-" on the main keys or the keypad
+    Escape,
+    Return, // Enter on the main keys or the keypad
+    Space,
+    F3,
+    F11,
     Count,
 };

@@ -8,6 +8,7 @@
 #include "data/RefDataMgr.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/PrefStore.h"
 #include "model/ADTimeMgr.h"
@@ -110,14 +111,48 @@ void Launch::Update()
     BezierMgr::Instance().Update();
     CameraMgr::Instance().Update();
     ShowSaveProblem();
+    Heartbeat();
+}
+
+void Launch::Heartbeat()
+{
+    // Real seconds: the stamp follows the clock, whatever the speed of the board.
+    heartbeatTime += Time::unscaledDeltaTime();
+    if (heartbeatTime < OfflineMgr::HEARTBEAT_TIME)
+    {
+        return;
+    }
+    heartbeatTime = 0.0f;
+    OfflineMgr& offline = OfflineMgr::Instance();
+    if (!offline.hasInit || offline.IsAway())
+    {
+        return;
+    }
+    offline.Heartbeat();
+    ADTimeMgr::Instance().SaveTimers();
 }
 
 void Launch::OnApplicationFocus(bool focus)
 {
-    OfflineMgr::Instance().OnPause(!focus);
+    OfflineMgr& offline = OfflineMgr::Instance();
+    if (!focus)
+    {
+        offline.OnPause(true);
+        ADTimeMgr::Instance().OnPause(true, 0);
+        return;
+    }
+    // The time away is known only before the return moves the stamp.
+    const bool wasAway = offline.hasInit && offline.IsAway();
+    const int64_t away = wasAway ? offline.CountOffTime() : 0;
+    offline.OnPause(false);
+    if (wasAway)
+    {
+        ADTimeMgr::Instance().OnPause(false, away);
+    }
 }
 
 void Launch::OnApplicationQuit()
 {
     OfflineMgr::Instance().OnPause(true);
+    ADTimeMgr::Instance().OnPause(true, 0);
 }

@@ -26,4 +26,10 @@ private:
     // What the save store reported it cannot do, waiting to be shown once the game is on screen.
     std::string saveProblem;
     void ShowSaveProblem();
+
+    // Every few seconds of play the offline stamp and the rewards' seconds left are written, so that
+    // a crash or a kill loses only those seconds.
+    void Heartbeat();
+
+    float heartbeatTime = 0.0f;
 };

@@ -15,12 +15,14 @@ void OfflineMgr::Init()
 {
     m_offlineDate = LocalSave::GetTimeStamp(OFFLINE_DATE_KEY);
     hasInit = true;
+    away = true;
 }
 
 void OfflineMgr::Clear()
 {
     hasInit = false;
     m_offlineDate = 0;
+    away = true;
 }
 
 void OfflineMgr::SetOfflineDate(int64_t value)
@@ -56,8 +58,10 @@ void OfflineMgr::OnPause(bool pause)
     if (pause)
     {
         SetOfflineDate(now);
+        away = true;
         return;
     }
+    away = false;
     const int64_t off = m_offlineDate == 0 ? 0 : now - m_offlineDate;
     Log::Info("OffTime :" + std::to_string(off));
     SetOfflineDate(Now());
@@ -69,10 +73,19 @@ void OfflineMgr::OnPause(bool pause)
     }
 }
 
+void OfflineMgr::Heartbeat()
+{
+    if (hasInit && !away)
+    {
+        SetOfflineDate(Now());
+    }
+}
+
 void OfflineMgr::WriteDump(nlohmann::json& dump) const
 {
     dump["offline"] = {
         {"hasInit", hasInit},
+        {"away", away},
         {"offlineDate", m_offlineDate},
         {"offeredReward", OfflineWindow::reward()},
     };

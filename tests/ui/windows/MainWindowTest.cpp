@@ -9,6 +9,7 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/Shadow.h"
 #include "scene/FxCoinProxy.h"
+#include "ui/windows/FlyRewardProxy/FlyRewardProxy.h"
 
 namespace
 {
@@ -227,4 +228,39 @@ TEST_F(MainWindowTest, TheCameraLeavesPressesOnTheInterfaceAlone)
     Seconds(0.02f);
     EXPECT_FALSE(ADTimeMgr::Instance().ClickAcc());
     FrameLoop::RemoveSteps(&cameraStep);
+}
+
+TEST_F(MainWindowTest, TheFlyingRewardDrawsOverTheControlsAndTakesTheTapOverThem)
+{
+    MainWindow& main = OpenMain();
+    BuyLand();
+    Tap(Item(UpgradeType::Machine));
+    ASSERT_TRUE(Shown(main.btnUpgrade));
+    FlyRewardProxy& fly = *main.flyRewardProxy;
+    fly.OnShowFlyReward({});
+    ASSERT_TRUE(fly.isShow);
+    // Parked over a control it passes on its way, where the player taps it.
+    for (Component* under : {static_cast<Component*>(main.btnUpgrade),
+                             static_cast<Component*>(Item(UpgradeType::Income).btnUpgrade)})
+    {
+        SCOPED_TRACE(under->gameObject()->name);
+        fly.moveTW.Kill();
+        fly.repeTW.Kill();
+        fly.Trans->SetPosition(under->transform()->position());
+        const glm::vec2 at =
+            InterfaceSpace::ScreenPointOf(fly.btnReward->gameObject()).value_or(glm::vec2(-1.0f));
+        ASSERT_GE(at.x, 0.0f);
+        EXPECT_GT(fly.Trans->GetSiblingIndex(), under->transform()->parent()->GetSiblingIndex());
+        Input::InjectMousePosition(at);
+        Seconds(0.02f);
+        Input::InjectMouseButton(0, true);
+        Seconds(0.05f);
+        Input::InjectMouseButton(0, false);
+        Seconds(0.5f);
+        EXPECT_TRUE(WindowMgr::Instance().IsOpen("ADWindow")) << "the reward took the tap";
+        EXPECT_FALSE(WindowMgr::Instance().IsOpen("HeroUpgradeWindow"));
+        WindowMgr::Instance().CloseWindow("ADWindow");
+        Seconds(0.5f);
+        fly.OnShowFlyReward({});
+    }
 }
