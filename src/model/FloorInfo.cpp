@@ -17,9 +17,9 @@
 
 FloorInfo::FloorInfo(WorldInfo* world, int floorID) : worldInfo(world), FloorID(floorID)
 {
-    m_Level = LocalSave::GetInt(GetSaveKey(LEVEL), 0);
+    m_Level = LocalSave::GetIntInRange(GetSaveKey(LEVEL), 0, 0, maxLevel);
     m_Unlock = LocalSave::GetBool(GetSaveKey(UNLOCK), false);
-    m_Index = LocalSave::GetInt(GetSaveKey(INDEX), -1);
+    m_Index = LocalSave::GetIntInRange(GetSaveKey(INDEX), -1, -1, MaxIndex);
     Fresh();
 }
 
@@ -156,6 +156,8 @@ double FloorInfo::GetGem() const
 
 double FloorInfo::CountGain(int lv)
 {
+    // Past a few hundred steps the factor is infinite anyway; the bound keeps the loop finite.
+    lv = std::min(lv, MaxFactorSteps);
     double factor = 1.0;
     for (int i = 2; i <= lv; ++i)
     {
@@ -166,6 +168,7 @@ double FloorInfo::CountGain(int lv)
 
 double FloorInfo::CountGem(int lv)
 {
+    lv = std::min(lv, MaxFactorSteps);
     double factor = 1.0;
     for (int i = 2; i <= lv; ++i)
     {
