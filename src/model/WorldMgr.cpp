@@ -1,6 +1,5 @@
 #include "model/WorldMgr.h"
 
-#include "core/GameStateMgr.h"
 #include "core/Send.h"
 #include "data/LocalSave.h"
 #include "data/RefWorld.h"
@@ -10,6 +9,7 @@
 #include "model/CurrencyMgr.h"
 #include "model/HeroInfo.h"
 #include "model/UpgradeMgr.h"
+#include "ui/framework/GameStateMgr.h"
 
 #include <any>
 

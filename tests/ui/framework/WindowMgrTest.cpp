@@ -4,7 +4,7 @@
 #include "ui/framework/MaskItemView.h"
 #include "ui/framework/ZkMsgTipWindow.h"
 
-#include "core/LoadingWindow.h"
+#include "ui/windows/LoadingWindow/LoadingWindow.h"
 
 #include "data/LocalAssetMgr.h"
 
