@@ -1,6 +1,7 @@
 // riftguard: the game's command line; picks the back end, loads the start scene and runs it.
 #include "FrameBench.h"
 #include "GameVersion.h"
+#include "StartLog.h"
 #include "bridge/AdManager.h"
 #include "bridge/DesktopNatives.h"
 #include "core/GameDump.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/CrashSignals.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/ScriptDriver.h"
@@ -25,13 +27,13 @@
 #include <glm/vec2.hpp>
 
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
+#include <sys/stat.h>
 
 namespace
 {
@@ -108,7 +110,7 @@ int main(int argc, char** argv)
         ->check(CLI::IsMember({"instant", "off", "break"}));
     app.add_option("--store-url", options.storeUrl,
                    "Store page the rating prompt opens (http or https; default: none, the prompt only logs)");
-    // Proves the crash hook end to end: dies of SIGSEGV after the run.
+    // Proves the crash report end to end: dies of SIGSEGV after the run.
     app.add_flag("--crash-test", options.crashTest)->group("");
     CLI11_PARSE(app, argc, argv);
     options.seedGiven = seedOption->count() > 0;
@@ -140,13 +142,25 @@ int main(int argc, char** argv)
     {
         DataPaths::SetSaveFile(options.save);
     }
+    // Everything the game writes (save, log, analytics, crash reports) is the player's alone:
+    // folders it creates are 0700, files 0600.
+    umask(077);
     std::error_code ec;
-    std::filesystem::create_directories(DataPaths::DataDir(), ec);
-    Log::SetFile(DataPaths::LogFile().string());
+    for (const std::filesystem::path& dir :
+         {DataPaths::SaveFile().parent_path(), DataPaths::AnalyticsFile().parent_path(), DataPaths::LogDir()})
+    {
+        if (!dir.empty())
+        {
+            std::filesystem::create_directories(dir, ec);
+        }
+    }
+    StartLog::Open(options.headless ? "headless" : "windowed");
+    CrashSignals::Install(DataPaths::LogDir(), GameProduct());
     if (!options.assets.empty())
     {
         Resources::SetRoot(options.assets);
     }
+    Log::Info("Assets: " + Resources::Root().string());
     Random::InitState(options.seedGiven ? options.seed : static_cast<uint64_t>(std::random_device{}()));
     PrefStore::Default().Open(DataPaths::SaveFile());
     DesktopNatives::Register();
@@ -187,8 +201,8 @@ int main(int argc, char** argv)
         {
             return 1;
         }
-        Log::Info("Window open: OpenGL " + sdl->window().Version() + " (" + sdl->window().VideoDriver() +
-                  ")");
+        Log::Info("Window open: OpenGL " + sdl->window().Version() + " on " + sdl->window().RendererName() +
+                  " (" + sdl->window().VideoDriver() + ")");
         Renderer::Install(std::move(gl));
         platform = std::move(sdl);
     }
@@ -267,7 +281,7 @@ int main(int argc, char** argv)
     closeHost();
     if (options.crashTest)
     {
-        std::raise(SIGSEGV);
+        CrashSignals::CrashForTest();
     }
     return driver.Failed() || shotFailed ? 2 : 0;
 }

@@ -22,6 +22,14 @@ std::filesystem::path FindDefaultRoot()
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec)
     {
+        // An installed game: <prefix>/bin/riftguard finds <prefix>/share/riftguard.
+        const std::filesystem::path installed =
+            (exe.parent_path() / RIFTGUARD_INSTALLED_ASSETS).lexically_normal();
+        if (std::filesystem::is_directory(installed / "refdata", ec))
+        {
+            return installed;
+        }
+        // A build: the assets folder of the source tree the build folder sits in.
         for (std::filesystem::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path())
         {
             std::filesystem::path candidate = dir / "assets";

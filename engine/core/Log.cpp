@@ -1,6 +1,6 @@
 #include "engine/core/Log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -66,7 +66,7 @@ void Log::Write(LogLevel level, std::string_view text)
     }
 }
 
-void Log::SetFile(const std::string& path)
+void Log::SetFile(const std::string& path, size_t maxBytes, size_t backups)
 {
     LogState& s = State();
     s.file.reset();
@@ -76,7 +76,7 @@ void Log::SetFile(const std::string& path)
     }
     try
     {
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, maxBytes, backups);
         s.file = std::make_shared<spdlog::logger>("riftguard-file", sink);
         s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
     }
