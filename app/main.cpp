@@ -154,7 +154,7 @@ int main(int argc, char** argv)
             std::filesystem::create_directories(dir, ec);
         }
     }
-    StartLog::Open(options.headless ? "headless" : "windowed");
+    StartLog startLog(!options.headless);
     CrashSignals::Install(DataPaths::LogDir(), GameProduct());
     if (!options.assets.empty())
     {
@@ -201,8 +201,9 @@ int main(int argc, char** argv)
         {
             return 1;
         }
-        Log::Info("Window open: OpenGL " + sdl->window().Version() + " on " + sdl->window().RendererName() +
-                  " (" + sdl->window().VideoDriver() + ")");
+        startLog.WindowOpened(sdl->window().Version(), sdl->window().RendererName());
+        Log::Info("Window open: OpenGL " + sdl->window().Version() + " (" + sdl->window().VideoDriver() +
+                  ")");
         Renderer::Install(std::move(gl));
         platform = std::move(sdl);
     }

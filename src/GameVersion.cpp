@@ -3,7 +3,10 @@
 
 #include <sys/utsname.h>
 
-const char* GameVersion() { return RIFTGUARD_VERSION; }
+const char* GameVersion()
+{
+    return RIFTGUARD_VERSION;
+}
 
 const char* GameBuildType()
 {

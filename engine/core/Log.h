@@ -34,6 +34,11 @@ public:
     static constexpr size_t DefaultBackups = 3;
     static void SetFile(const std::string& path, size_t maxBytes = DefaultMaxBytes,
                         size_t backups = DefaultBackups);
+    // Keeps lines back from the file (stderr and captures still get them at once) until
+    // ReleaseHeldLines, which logs `firstLine` and then writes the kept lines after it: a run's
+    // log can open with what is only known later (the window's GL renderer).
+    static void HoldFileLines();
+    static void ReleaseHeldLines(std::string_view firstLine);
     // Silences stderr (the file and the capturing sinks still receive every line).
     static void SetConsole(bool on);
 };

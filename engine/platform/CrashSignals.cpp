@@ -169,7 +169,10 @@ void CrashSignals::Install(const std::filesystem::path& reportDir, std::string_v
     installed = true;
 }
 
-bool CrashSignals::Installed() { return installed; }
+bool CrashSignals::Installed()
+{
+    return installed;
+}
 
 namespace
 {

@@ -68,7 +68,10 @@ std::filesystem::path DataPaths::DataDir()
     return XdgDir("XDG_DATA_HOME", std::filesystem::path(".local") / "share");
 }
 
-void DataPaths::SetSaveFile(const std::filesystem::path& file) { explicitSaveFile = file; }
+void DataPaths::SetSaveFile(const std::filesystem::path& file)
+{
+    explicitSaveFile = file;
+}
 
 std::filesystem::path DataPaths::SaveFile()
 {
