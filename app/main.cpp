@@ -7,6 +7,7 @@
 #include "core/GameDump.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/input/Screen.h"
@@ -52,6 +53,7 @@ struct Options
     std::string window = "450x800";
     std::string ads = "break";
     std::string storeUrl;
+    std::string audio; // empty: the sound card in a window, the null mixer headless
     bool fullscreen = false;
     bool crashTest = false;
     int64_t bench = 0;
@@ -110,6 +112,8 @@ int main(int argc, char** argv)
         ->check(CLI::IsMember({"instant", "off", "break"}));
     app.add_option("--store-url", options.storeUrl,
                    "Store page the rating prompt opens (http or https; default: none, the prompt only logs)");
+    app.add_option("--audio", options.audio, "Sound: sdl (the sound card), null (mixed, not heard) or off")
+        ->check(CLI::IsMember({"sdl", "null", "off"}));
     // Proves the crash report end to end: dies of SIGSEGV after the run.
     app.add_flag("--crash-test", options.crashTest)->group("");
     CLI11_PARSE(app, argc, argv);
@@ -208,6 +212,11 @@ int main(int argc, char** argv)
         platform = std::move(sdl);
     }
 
+    const std::string audio = options.audio.empty() ? (options.headless ? "null" : "sdl") : options.audio;
+    Audio::Start(audio == "sdl"    ? AudioBackend::Sdl
+                 : audio == "null" ? AudioBackend::Null
+                                   : AudioBackend::Off);
+
     ScriptDriver driver;
     driver.SetFixedStep(options.dt);
     driver.SetDumpProvider([] { return GameDump::Build(); });
@@ -221,6 +230,7 @@ int main(int argc, char** argv)
     // The renderer goes before the window it draws on, and both before the process ends.
     auto closeHost = [&platform]
     {
+        Audio::Stop();
         Renderer::Install(nullptr);
         platform.reset();
     };

@@ -244,11 +244,12 @@ def setting_window():
     bg = node("BG", stretch(), [panel()], [
         title("SETTINGS", -60),
         close_button(x=-20, y=-20, anchor=[1, 1]),
-        label("txtVibrate", "Vibration", 44, at(-90, -30, 300, 80), WHITE, "MiddleLeft"),
-        node("btnVibrate", at(170, -30, 150, 150), [panel(CARD, 32, 0), {"type": "Button"}],
-             [node("Icon", at(0, 0, 120, 120), [sprite("vibration_on")])]),
-    ])
-    write("Win_SettingWindow", window("SettingWindow", [node("Root", at(0, 0, 620, 420), None, [bg])]))
+    ] + [switch for name, text, icon, y in (("Music", "Music", "music_on", 150), ("Sound", "Effects", "sound_on", -20),
+                                            ("Vibrate", "Vibration", "vibration_on", -190))
+         for switch in (label("txt" + name, text, 44, at(-90, y, 300, 80), WHITE, "MiddleLeft"),
+                        node("btn" + name, at(170, y, 150, 150), [panel(CARD, 32, 0), {"type": "Button"}],
+                             [node("Icon", at(0, 0, 120, 120), [sprite(icon)])]))])
+    write("Win_SettingWindow", window("SettingWindow", [node("Root", at(0, 0, 620, 760), None, [bg])]))
 
 
 # ------------------------------------------------------------------ offline earnings

@@ -94,6 +94,17 @@ def main():
            (segment(28, 28, 100, 100, 9), hexc("#FFFFFF")), (segment(28, 28, 100, 100, 6), hexc("#E0483A"))]
     render("vibration_off", off)
 
+    # Music and effects switches: a pair of notes, a speaker with waves; grey and slashed when off.
+    slash = [(segment(28, 28, 100, 100, 9), hexc("#FFFFFF")), (segment(28, 28, 100, 100, 6), hexc("#E0483A"))]
+    notes = [circle(40, 92, 13), circle(88, 84, 13), segment(50, 92, 50, 34, 4), segment(98, 84, 98, 26, 4),
+             polygon([(48, 26), (100, 16), (100, 32), (48, 42)])]
+    render("music_on", [(n, hexc("#36B73A")) for n in notes])
+    render("music_off", [(n, hexc("#959595")) for n in notes] + slash)
+    speaker = [box(34, C, 12, 16, 3), polygon([(36, 50), (66, 24), (66, 104), (36, 78)])]
+    arcs = [intersect(ring(60, C, r, 7), polygon([(60, C), (128, 0), (128, 128)])) for r in (22, 38)]
+    render("sound_on", [(p, hexc("#36B73A")) for p in speaker + arcs])
+    render("sound_off", [(p, hexc("#959595")) for p in speaker] + slash)
+
     # Offer icons: a coin, speed chevrons, a doubled coin; a gem; a padlock; a clock.
     coin = [(circle(C, C, 52), hexc("#E59A00")), (circle(C, C - 3, 50), hexc("#FFC83A")),
             (ring(C, C - 3, 36, 6), hexc("#E59A00")), (box(C, C - 3, 7, 20, 3), hexc("#E59A00"))]

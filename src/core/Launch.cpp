@@ -17,8 +17,10 @@
 #include "scene/CameraMgr.h"
 #include "scene/FloorView.h"
 #include "scene/WorldViewMgr.h"
+#include "ui/framework/SoundCues.h"
 #include "ui/windows/NewFoodWindow/NewFoodWindow.h"
 #include "ui/windows/RateWindow/RateMgr.h"
+#include "ui/windows/SettingWindow/SettingsMgr.h"
 
 #include <clocale>
 #include <locale>
@@ -70,6 +72,10 @@ void Launch::InitLogic()
     WorldViewMgr::Instance().Init();
     ADTimeMgr::Instance().Init();
     RateMgr::Instance().Init();
+    // The player's sound switches hold from the first sound on; the pay and spending cues start
+    // once the purse is loaded.
+    SettingsMgr::ApplySound();
+    SoundCues::Instance().Init();
     // Last, so that the first return to the game can be measured.
     OfflineMgr::Instance().Init();
     isInit = true;

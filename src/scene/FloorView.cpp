@@ -1,6 +1,7 @@
 #include "scene/FloorView.h"
 
 #include "bridge/AdManager.h"
+#include "core/SoundMgr.h"
 #include "core/ToolMgr.h"
 #include "data/InstantiateMgr.h"
 #include "engine/core/GameObject.h"
@@ -220,6 +221,7 @@ void FloorView::OnMerge()
     if (floorInfo && floorInfo->Level() > 0 && worldView && landView)
     {
         worldView->GetDust(landView->Rot.Get());
+        SoundMgr::PlaySound(SoundType::MergePop);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "scene/HeroView.h"
 
 #include "core/Send.h"
+#include "core/SoundMgr.h"
 #include "core/Util.h"
 #include "data/InstantiateMgr.h"
 #include "engine/anim/Animator.h"
@@ -297,6 +298,7 @@ void HeroView::OnHitTriggerEnter(Collider* other)
     if (HitProxy* victim = enemyBody ? enemyBody->gameObject()->GetComponent<HitProxy>() : nullptr)
     {
         victim->Hit(blow);
+        SoundMgr::PlaySound(SoundType::Hit);
     }
     if (worldView && body)
     {
@@ -321,6 +323,7 @@ void HeroView::OnHit(float blow)
     if (worldView && blow > 0.0f)
     {
         worldView->ShowDamage(blow, coinCount);
+        SoundMgr::PlaySound(SoundType::Hurt);
     }
     FreshShieldFX();
 }
@@ -544,6 +547,7 @@ void HeroView::FireSwing()
     if (anim)
     {
         anim->SetTrigger(Random::Range(1, 3) == 1 ? "attack_1" : "attack_2");
+        SoundMgr::PlaySound(SoundType::Swing);
     }
 }
 

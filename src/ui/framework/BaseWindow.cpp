@@ -4,6 +4,7 @@
 #include "ui/framework/WindowInfo.h"
 #include "ui/framework/WindowMgr.h"
 
+#include "core/SoundMgr.h"
 #include "core/TypeName.h"
 #include "core/Util.h"
 #include "data/LocalAssetMgr.h"
@@ -136,6 +137,10 @@ void BaseWindow::DoOpen()
     InitMsg();
     gameObject()->SetActive(true);
     PlayOpen();
+    if (info.openAnimType == OpenAnimType::Scale || info.openAnimType == OpenAnimType::ScaleAndAlpha)
+    {
+        SoundMgr::PlaySound(SoundType::WindowPop);
+    }
     if (info.mask)
     {
         if (mask)

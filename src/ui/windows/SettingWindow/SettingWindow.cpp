@@ -15,6 +15,10 @@ void SettingWindow::InitCtrl()
     btnClose = Util::GetChildControl<Button>(gameObject(), "Root/BG/btnClose");
     btnVibrate = Util::GetChildControl<Button>(gameObject(), "Root/BG/btnVibrate");
     imgVibrate = Util::GetChildControl<Image>(gameObject(), "Root/BG/btnVibrate/Icon");
+    btnMusic = Util::GetChildControl<Button>(gameObject(), "Root/BG/btnMusic");
+    imgMusic = Util::GetChildControl<Image>(gameObject(), "Root/BG/btnMusic/Icon");
+    btnSound = Util::GetChildControl<Button>(gameObject(), "Root/BG/btnSound");
+    imgSound = Util::GetChildControl<Image>(gameObject(), "Root/BG/btnSound/Icon");
 }
 
 void SettingWindow::OnOpen()
@@ -32,6 +36,14 @@ void SettingWindow::InitMsg()
     {
         btnVibrate->onClick.AddListener(this, &SettingWindow::OnVibrateClick);
     }
+    if (btnMusic)
+    {
+        btnMusic->onClick.AddListener(this, &SettingWindow::OnMusicClick);
+    }
+    if (btnSound)
+    {
+        btnSound->onClick.AddListener(this, &SettingWindow::OnSoundClick);
+    }
 }
 
 void SettingWindow::ClearMsg()
@@ -43,6 +55,14 @@ void SettingWindow::ClearMsg()
     if (btnVibrate)
     {
         btnVibrate->onClick.RemoveListener(this, &SettingWindow::OnVibrateClick);
+    }
+    if (btnMusic)
+    {
+        btnMusic->onClick.RemoveListener(this, &SettingWindow::OnMusicClick);
+    }
+    if (btnSound)
+    {
+        btnSound->onClick.RemoveListener(this, &SettingWindow::OnSoundClick);
     }
 }
 
@@ -57,7 +77,27 @@ void SettingWindow::OnVibrateClick()
     FreshIcon();
 }
 
+void SettingWindow::OnMusicClick()
+{
+    SettingsMgr::SetMusic(!SettingsMgr::IsMusic());
+    FreshIcon();
+}
+
+void SettingWindow::OnSoundClick()
+{
+    SettingsMgr::SetSound(!SettingsMgr::IsSound());
+    FreshIcon();
+}
+
 void SettingWindow::FreshIcon()
 {
     Util::SetSprite(imgVibrate, SettingsMgr::IsVibrate() ? "vibration_on" : "vibration_off", "UI");
+    if (imgMusic)
+    {
+        Util::SetSprite(imgMusic, SettingsMgr::IsMusic() ? "music_on" : "music_off", "UI");
+    }
+    if (imgSound)
+    {
+        Util::SetSprite(imgSound, SettingsMgr::IsSound() ? "sound_on" : "sound_off", "UI");
+    }
 }

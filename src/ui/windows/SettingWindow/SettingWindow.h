@@ -1,4 +1,4 @@
-// SettingWindow: the settings window; one switch, vibration on or off.
+// SettingWindow: the settings window; the music, effects and vibration switches.
 #pragma once
 
 #include "ui/framework/BaseWindowWrapper.h"
@@ -12,6 +12,10 @@ public:
     Button* btnClose = nullptr;   // "Root/BG/btnClose"
     Button* btnVibrate = nullptr; // "Root/BG/btnVibrate"
     Image* imgVibrate = nullptr;  // "Root/BG/btnVibrate/Icon"
+    Button* btnMusic = nullptr;   // "Root/BG/btnMusic"
+    Image* imgMusic = nullptr;    // "Root/BG/btnMusic/Icon"
+    Button* btnSound = nullptr;   // "Root/BG/btnSound"
+    Image* imgSound = nullptr;    // "Root/BG/btnSound/Icon"
 
     bool WantsUpdate() const override { return false; }
     void InitCtrl() override;
@@ -20,8 +24,10 @@ public:
     void ClearMsg() override;
 
     void OnCloseClick();
-    // Flips the stored switch and its icon.
+    // Each flips its stored switch and its icon.
     void OnVibrateClick();
-    // "vibration_on" or "vibration_off" from the atlas "UI".
+    void OnMusicClick();
+    void OnSoundClick();
+    // "<switch>_on" or "<switch>_off" from the atlas "UI" for each switch.
     void FreshIcon();
 };

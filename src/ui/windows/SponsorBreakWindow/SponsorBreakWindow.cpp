@@ -1,5 +1,6 @@
 #include "ui/windows/SponsorBreakWindow/SponsorBreakWindow.h"
 
+#include "core/SoundMgr.h"
 #include "core/Util.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -43,6 +44,7 @@ void SponsorBreakWindow::ClearMsg()
 
 void SponsorBreakWindow::OnPreClose()
 {
+    SoundMgr::SetOnBreak(false);
     // Closed from outside (a state change closes every group) while a break still runs.
     if (mode == Mode::Rewarded)
     {
@@ -81,6 +83,7 @@ void SponsorBreakWindow::Begin(Mode next)
         txtTitle->SetText("Sponsored break");
     }
     Refresh();
+    SoundMgr::SetOnBreak(true);
     WindowMgr::Instance().OpenWindow<SponsorBreakWindow>();
 }
 
@@ -136,6 +139,7 @@ void SponsorBreakWindow::Finish(bool earned)
     const Mode was = mode;
     mode = Mode::None;
     RewardedAdCallbacks settled = std::exchange(pending, {});
+    SoundMgr::SetOnBreak(false);
     WindowMgr::Instance().CloseWindow<SponsorBreakWindow>();
     if (was != Mode::Rewarded)
     {

@@ -1,0 +1,296 @@
+// The audio service on the null output: cool-downs merge bursts, the voice limit holds, bus volumes
+// and pausing silence what they should, and the music loops.
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/MusicStream.h"
+#include "engine/core/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A clip of `seconds` of a steady level, so a mixed peak tells exactly who sounded.
+std::unique_ptr<AudioClip> Steady(const std::string& name, float level, float seconds, int rate = 22050)
+{
+    auto clip = std::make_unique<AudioClip>();
+    clip->name = name;
+    clip->sampleRate = rate;
+    clip->samples.assign(static_cast<size_t>(seconds * rate), level);
+    clip->frameCount = static_cast<int64_t>(clip->samples.size());
+    return clip;
+}
+
+class AudioMixerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Time::Reset();
+        Audio::SetPaused(false);
+        Audio::SetBusVolume(AudioBus::Music, 1.0f);
+        Audio::SetBusVolume(AudioBus::Effects, 1.0f);
+        ASSERT_TRUE(Audio::Start(AudioBackend::Null));
+    }
+    void TearDown() override
+    {
+        Audio::Stop();
+        Audio::SetPaused(false);
+        Audio::SetBusVolume(AudioBus::Music, 1.0f);
+        Audio::SetBusVolume(AudioBus::Effects, 1.0f);
+        Time::Reset();
+    }
+
+    // One game frame: the clock moves, then the frame's sound is mixed.
+    static void Frame(float seconds = 1.0f / 60.0f)
+    {
+        Time::Advance(seconds);
+        Audio::Update(seconds);
+    }
+    static AudioMixer::Stats Stats() { return Audio::Mixer()->GetStats(); }
+    static void Listen() { const_cast<AudioMixer*>(Audio::Mixer())->ResetStats(); }
+    static std::vector<std::string> Started()
+    {
+        const AudioClip* clips[AudioMixer::StartLogSize];
+        const int count = Audio::Mixer()->StartedClips(clips, AudioMixer::StartLogSize);
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i)
+        {
+            names.push_back(clips[i]->name);
+        }
+        return names;
+    }
+};
+
+// "one a frame, cool-down" -> "one_a_frame_cool_down": a readable test name.
+std::string CaseName(std::string text)
+{
+    for (char& ch : text)
+    {
+        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    }
+    return text;
+}
+
+struct BurstCase
+{
+    const char* what;
+    int plays;
+    float spacing; // seconds of game clock between plays (0: all in one frame)
+    float coolDown;
+    int expectedStarts;
+};
+
+class CoolDownTest : public AudioMixerTest, public ::testing::WithParamInterface<BurstCase>
+{
+};
+
+TEST_P(CoolDownTest, PlaysWithinTheCoolDownMergeIntoOneStart)
+{
+    const BurstCase c = GetParam();
+    auto coin = Steady("coin", 0.25f, 0.05f);
+    SoundParams params;
+    params.coolDown = c.coolDown;
+    params.maxInstances = 0;
+    Frame();
+    Listen();
+    for (int i = 0; i < c.plays; ++i)
+    {
+        Audio::Play(coin.get(), params);
+        if (c.spacing > 0.0f)
+        {
+            Frame(c.spacing);
+        }
+    }
+    Frame();
+    EXPECT_EQ(Stats().voicesStarted, c.expectedStarts) << c.what;
+    EXPECT_EQ(coin->mergedPlays, c.plays - c.expectedStarts) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, CoolDownTest,
+                         ::testing::Values(BurstCase{"fifty in one frame", 50, 0.0f, 0.05f, 1},
+                                           BurstCase{"one a frame, cool-down of five frames", 12,
+                                                     1.0f / 60.0f, 5.0f / 60.0f - 1e-4f, 3},
+                                           BurstCase{"spaced wider than the cool-down", 5, 0.1f, 0.05f, 5},
+                                           BurstCase{"no cool-down, one frame", 4, 0.0f, 0.0f, 4}),
+                         [](const ::testing::TestParamInfo<BurstCase>& param)
+                         { return CaseName(param.param.what); });
+
+TEST_F(AudioMixerTest, AClockThatWentBackStartsTheCoolDownAfresh)
+{
+    auto coin = Steady("coin", 0.25f, 0.05f);
+    Frame(5.0f);
+    ASSERT_TRUE(Audio::Play(coin.get()));
+    Time::Reset(); // a new game clock, as when the game starts over
+    Frame();
+    EXPECT_TRUE(Audio::Play(coin.get()));
+}
+
+TEST_F(AudioMixerTest, ManyClipsAtOnceStayWithinTheVoiceLimitAndEachClipWithinItsOwn)
+{
+    std::vector<std::unique_ptr<AudioClip>> clips;
+    for (int i = 0; i < 40; ++i)
+    {
+        clips.push_back(Steady("clip" + std::to_string(i), 0.01f, 1.0f));
+    }
+    SoundParams params;
+    params.coolDown = 0.0f;
+    params.maxInstances = 0;
+    Listen();
+    for (auto& clip : clips)
+    {
+        ASSERT_TRUE(Audio::Play(clip.get(), params));
+    }
+    Frame();
+    EXPECT_EQ(Stats().voicesStarted, 40);
+    EXPECT_EQ(Stats().peakVoices, AudioMixer::VoiceLimit);
+    EXPECT_EQ(Stats().activeVoices, AudioMixer::VoiceLimit);
+    EXPECT_EQ(Stats().voicesStolen, 40 - AudioMixer::VoiceLimit);
+    // Sounding together, yet the mix never exceeds full scale.
+    EXPECT_LE(Stats().busPeak[static_cast<int>(AudioBus::Effects)], AudioMixer::VoiceLimit * 0.01f + 1e-4f);
+
+    // One clip asked for again and again keeps to its own limit and leaves the others sounding.
+    auto hit = Steady("hit", 0.01f, 1.0f);
+    params.maxInstances = 2;
+    for (int i = 0; i < 6; ++i)
+    {
+        Audio::Play(hit.get(), params);
+    }
+    Frame();
+    int hits = 0;
+    for (const std::string& name : Started())
+    {
+        hits += name == "hit" ? 1 : 0;
+    }
+    EXPECT_EQ(hits, 6);
+    EXPECT_EQ(Stats().activeVoices, AudioMixer::VoiceLimit);
+}
+
+TEST_F(AudioMixerTest, AVoiceEndsWithItsClipAndPitchChangesHowLongItLasts)
+{
+    auto blip = Steady("blip", 0.5f, 0.1f);
+    SoundParams params;
+    params.pitchJitter = 0.0f;
+    ASSERT_TRUE(Audio::Play(blip.get(), params));
+    Frame(0.05f);
+    EXPECT_EQ(Stats().activeVoices, 1);
+    EXPECT_NEAR(Stats().busPeak[static_cast<int>(AudioBus::Effects)], 0.5f, 1e-3f);
+    Frame(0.06f);
+    EXPECT_EQ(Stats().activeVoices, 0) << "a tenth of a second at its own pitch is over after 0.11 s";
+
+    params.coolDown = 0.0f;
+    params.pitchJitter = 0.04f;
+    for (int i = 0; i < 20; ++i)
+    {
+        Frame(0.2f);
+        Audio::Play(blip.get(), params);
+        Frame(0.1f / 1.04f - 1e-3f); // shorter than even the highest pitch's playing time
+        EXPECT_EQ(Stats().activeVoices, 1) << "start " << i;
+        Frame(0.1f / 0.96f - 0.1f / 1.04f + 2e-3f); // longer than the lowest pitch's
+        EXPECT_EQ(Stats().activeVoices, 0) << "start " << i;
+    }
+}
+
+TEST_F(AudioMixerTest, TheEffectsBusAtZeroSilencesEffectsAndLeavesTheMusic)
+{
+    auto tune = Steady("tune", 0.2f, 2.0f);
+    auto coin = Steady("coin", 0.3f, 1.0f);
+    Audio::PlayMusic(tune.get());
+    ASSERT_TRUE(Audio::Play(coin.get()));
+    Frame();
+    Audio::SetBusVolume(AudioBus::Effects, 0.0f);
+    Frame(0.1f);
+    Listen();
+    EXPECT_FALSE(Audio::Play(coin.get())) << "nothing starts on a silent bus";
+    Frame(0.1f);
+    EXPECT_EQ(Stats().activeVoices, 0) << "what was sounding stops too";
+    EXPECT_EQ(Stats().busPeak[static_cast<int>(AudioBus::Effects)], 0.0f);
+    EXPECT_NEAR(Stats().busPeak[static_cast<int>(AudioBus::Music)], 0.2f, 1e-3f);
+
+    // And the other way round.
+    Audio::SetBusVolume(AudioBus::Effects, 1.0f);
+    Audio::SetBusVolume(AudioBus::Music, 0.0f);
+    Frame(0.1f);
+    Listen();
+    Frame(0.2f);
+    ASSERT_TRUE(Audio::Play(coin.get()));
+    Frame(0.1f);
+    EXPECT_EQ(Stats().busPeak[static_cast<int>(AudioBus::Music)], 0.0f);
+    EXPECT_NEAR(Stats().busPeak[static_cast<int>(AudioBus::Effects)], 0.3f, 0.3f * 0.05f);
+    EXPECT_TRUE(Stats().musicPlaying) << "switched off, not stopped: it comes back where it is";
+}
+
+TEST_F(AudioMixerTest, PausedNothingIsMixedNorStartedUntilItResumes)
+{
+    auto tune = Steady("tune", 0.2f, 2.0f);
+    auto coin = Steady("coin", 0.3f, 1.0f);
+    Audio::PlayMusic(tune.get());
+    Frame();
+    Audio::SetPaused(true);
+    Listen();
+    EXPECT_FALSE(Audio::Play(coin.get()));
+    Frame(0.5f);
+    EXPECT_EQ(Stats().busPeak[static_cast<int>(AudioBus::Music)], 0.0f);
+    EXPECT_EQ(Stats().voicesStarted, 0);
+    Audio::SetPaused(false);
+    Frame();
+    EXPECT_GT(Stats().busPeak[static_cast<int>(AudioBus::Music)], 0.19f);
+    EXPECT_TRUE(Audio::Play(coin.get()));
+}
+
+TEST_F(AudioMixerTest, MusicLoopsWithoutEnd)
+{
+    // A tenth of a second of tune, played for a second: it wraps ten times and never falls silent.
+    auto tune = Steady("tune", 0.2f, 0.1f);
+    Audio::PlayMusic(tune.get());
+    Frame();
+    Listen();
+    for (int i = 0; i < 60; ++i)
+    {
+        Frame();
+    }
+    EXPECT_NEAR(Stats().busPeak[static_cast<int>(AudioBus::Music)], 0.2f, 1e-3f);
+    EXPECT_TRUE(Stats().musicPlaying);
+    Audio::StopMusic();
+    Frame();
+    Listen();
+    Frame();
+    EXPECT_FALSE(Stats().musicPlaying);
+    EXPECT_EQ(Stats().busPeak[static_cast<int>(AudioBus::Music)], 0.0f);
+}
+
+TEST(MusicStreamTest, AnInMemoryClipRepeatsSampleForSample)
+{
+    AudioClip clip;
+    clip.sampleRate = 100;
+    for (int i = 0; i < 7; ++i)
+    {
+        clip.samples.push_back(static_cast<float>(i) / 10.0f);
+    }
+    clip.frameCount = 7;
+    MusicStream stream(clip);
+    ASSERT_TRUE(stream.IsValid());
+    for (int i = 0; i < 3 * 7 + 2; ++i)
+    {
+        EXPECT_FLOAT_EQ(stream.Next(), static_cast<float>(i % 7) / 10.0f) << i;
+    }
+}
+
+TEST_F(AudioMixerTest, WithNoOutputStartedNothingPlaysAndNothingBreaks)
+{
+    Audio::Stop();
+    auto coin = Steady("coin", 0.3f, 1.0f);
+    EXPECT_FALSE(Audio::Play(coin.get()));
+    Audio::PlayMusic(coin.get());
+    Audio::Update(0.1f);
+    EXPECT_EQ(Audio::Mixer(), nullptr);
+    EXPECT_EQ(Audio::Backend(), AudioBackend::Off);
+}
+
+} // namespace
