@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <execinfo.h>
@@ -212,8 +213,8 @@ void CrashSignals::PruneReports(const std::filesystem::path& reportDir, size_t k
 
 void CrashSignals::CrashForTest()
 {
-    // A write through a null pointer the compiler cannot prove null.
-    static int* volatile nowhere = nullptr;
-    *nowhere = 1;
+    // Raised from here, the signal's backtrace starts in this function (a real null write would be
+    // undefined behaviour, which the sanitizer build stops at first).
+    std::raise(SIGSEGV);
     std::abort();
 }
