@@ -1,6 +1,7 @@
 // riftguard: the game's command line; picks the back end, loads the start scene and runs it.
 #include "FrameBench.h"
 #include "GameVersion.h"
+#include "SessionTape.h"
 #include "StartLog.h"
 #include "bridge/AdManager.h"
 #include "bridge/DesktopNatives.h"
@@ -15,8 +16,12 @@
 #include "engine/platform/CrashSignals.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/RecordingPlatform.h"
+#include "engine/platform/ReplayPlatform.h"
 #include "engine/platform/ScriptDriver.h"
+#include "engine/platform/SdlKeyWatch.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/platform/WindowSettings.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
@@ -35,6 +40,8 @@
 #include <optional>
 #include <random>
 #include <sys/stat.h>
+
+#include <unistd.h>
 
 namespace
 {
@@ -57,6 +64,10 @@ struct Options
     bool fullscreen = false;
     bool crashTest = false;
     int64_t bench = 0;
+    std::string record;
+    std::string replay;
+    std::string replayDumps;
+    std::string dumpEnd;
 };
 
 // "450x800" -> {450, 800}; nothing for anything else or sizes outside 64..16384.
@@ -102,8 +113,10 @@ int main(int argc, char** argv)
     app.add_option(
         "--screenshot", options.screenshot,
         "Write the last frame as PNG and stop (windowed; after --frames, else once the scene shows)");
-    app.add_option("--window", options.window, "Play in a window (the default), optionally of size WxH")
-        ->expected(0, 1);
+    auto* windowOption =
+        app.add_option("--window", options.window,
+                       "Play in a window (the default), optionally of size WxH (else the last run's window)")
+            ->expected(0, 1);
     app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (F11 toggles)");
     app.add_option("--bench", options.bench,
                    "Headless frame benchmark: measure N frames after a warm-up, print the figures")
@@ -112,16 +125,58 @@ int main(int argc, char** argv)
         ->check(CLI::IsMember({"instant", "off", "break"}));
     app.add_option("--store-url", options.storeUrl,
                    "Store page the rating prompt opens (http or https; default: none, the prompt only logs)");
+    app.add_option("--record", options.record, "Record the seed, the step and every input event into FILE");
+    app.add_option("--replay", options.replay, "Play a recording back instead of live input")
+        ->check(CLI::ExistingFile);
+    app.add_option("--replay-dumps", options.replayDumps,
+                   "Folder where a replay writes the dumps of the recorded dump points");
+    app.add_option("--dump-end", options.dumpEnd, "Write the dump of the game as the run ends");
     app.add_option("--audio", options.audio, "Sound: sdl (the sound card), null (mixed, not heard) or off")
         ->check(CLI::IsMember({"sdl", "null", "off"}));
     // Proves the crash report end to end: dies of SIGSEGV after the run.
     app.add_flag("--crash-test", options.crashTest)->group("");
     CLI11_PARSE(app, argc, argv);
     options.seedGiven = seedOption->count() > 0;
+    // A replay takes the seed, step, screen and host settings of its recording, and a save of its own.
+    std::optional<InputRecording> replay;
+    std::filesystem::path replayTemp;
+    if (!options.replay.empty())
+    {
+        if (!options.script.empty() || !options.record.empty())
+        {
+            std::cerr << "--replay plays a recording alone; leave out --script and --record\n";
+            return 2;
+        }
+        std::string error;
+        replay = SessionTape::LoadForReplay(
+            options.replay, options.seedGiven ? std::optional<uint64_t>(options.seed) : std::nullopt,
+            dtOption->count() > 0 ? std::optional<float>(options.dt) : std::nullopt, error);
+        if (!replay)
+        {
+            std::cerr << "--replay: " << error << "\n";
+            return 2;
+        }
+        options.seed = replay->seed;
+        options.seedGiven = true;
+        options.dt = replay->step;
+        options.window = std::to_string(replay->screenWidth) + "x" + std::to_string(replay->screenHeight);
+        if (auto ads = replay->options.find("ads"); ads != replay->options.end())
+        {
+            options.ads = ads->second;
+        }
+        if (options.data.empty())
+        {
+            replayTemp =
+                std::filesystem::temp_directory_path() / ("riftguard-replay-" + std::to_string(getpid()));
+            std::filesystem::remove_all(replayTemp);
+            options.data = replayTemp.string();
+        }
+    }
     if (options.bench > 0)
     {
         options.headless = true;
     }
+    const bool sizeAsked = windowOption->count() > 0 && !options.window.empty();
     if (options.window.empty())
     {
         options.window = "450x800";
@@ -165,7 +220,17 @@ int main(int argc, char** argv)
         Resources::SetRoot(options.assets);
     }
     Log::Info("Assets: " + Resources::Root().string());
-    Random::InitState(options.seedGiven ? options.seed : static_cast<uint64_t>(std::random_device{}()));
+    const uint64_t seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::random_device{}());
+    Random::InitState(seed);
+    if (replay)
+    {
+        std::string error;
+        if (!SessionTape::PrepareReplaySave(*replay, options.replay, DataPaths::SaveFile(), error))
+        {
+            std::cerr << "--replay: " << error << "\n";
+            return 2;
+        }
+    }
     PrefStore::Default().Open(DataPaths::SaveFile());
     DesktopNatives::Register();
     if (!options.storeUrl.empty() && !DesktopNatives::IsWebUrl(options.storeUrl))
@@ -194,6 +259,10 @@ int main(int argc, char** argv)
         windowed.window.fullscreen = options.fullscreen;
         // Scripts and an explicit --dt keep the fixed step, so a run plays the same in a window.
         windowed.fixedStep = (dtOption->count() > 0 || !options.script.empty()) ? options.dt : 0.0f;
+        // A size given on the command line is kept as asked; otherwise the last run's window comes
+        // back, or the default size fitted to the display.
+        windowed.placeFreely = !sizeAsked;
+        windowed.settingsFile = DataPaths::DataDir() / "window.json";
         std::unique_ptr<SdlPlatform> sdl = SdlPlatform::Open(windowed);
         if (!sdl)
         {
@@ -217,9 +286,76 @@ int main(int argc, char** argv)
                  : audio == "null" ? AudioBackend::Null
                                    : AudioBackend::Off);
 
+    // A windowed game always records since start, so F9 can hand over a bug report that replays.
+    std::unique_ptr<RecordingPlatform> recorder;
+    std::unique_ptr<ReplayPlatform> replayer;
+    std::unique_ptr<SdlKeyWatch> keyWatch;
+    std::filesystem::path startSave;
+    bool bugReportAsked = false;
+    if (replay)
+    {
+        replayer = std::make_unique<ReplayPlatform>(*platform, *replay);
+        const std::filesystem::path dumps = options.replayDumps;
+        replayer->SetDumpHandler(
+            [dumps](const std::string& name)
+            {
+                if (!dumps.empty())
+                {
+                    std::filesystem::create_directories(dumps);
+                    SessionTape::WriteDump(dumps / std::filesystem::path(name).filename());
+                }
+            });
+    }
+    else if (!options.record.empty() || !options.headless)
+    {
+        InputRecording header;
+        header.seed = seed;
+        header.step = options.dt;
+        header.fixedStep = options.headless || dtOption->count() > 0 || !options.script.empty();
+        header.screenWidth = Screen::width();
+        header.screenHeight = Screen::height();
+        header.options["ads"] = options.ads;
+        const std::filesystem::path tape = options.record.empty() ? DataPaths::DataDir() / "session.rec"
+                                                                  : std::filesystem::path(options.record);
+        SessionTape::KeepStartSave(header, tape);
+        if (!header.startSave.empty())
+        {
+            startSave = tape.parent_path() / header.startSave;
+        }
+        recorder = std::make_unique<RecordingPlatform>(*platform, std::move(header));
+        if (!options.headless)
+        {
+            keyWatch = std::make_unique<SdlKeyWatch>(
+                [&bugReportAsked](int key)
+                { bugReportAsked = bugReportAsked || key == SdlKeyWatch::BugReportKey(); });
+        }
+    }
+    Platform& loop = replayer   ? static_cast<Platform&>(*replayer)
+                     : recorder ? static_cast<Platform&>(*recorder)
+                                : *platform;
+
     ScriptDriver driver;
     driver.SetFixedStep(options.dt);
-    driver.SetDumpProvider([] { return GameDump::Build(); });
+    SdlPlatform* windowHost = options.headless ? nullptr : static_cast<SdlPlatform*>(platform.get());
+    driver.SetDumpProvider(
+        [windowHost]
+        {
+            nlohmann::json dump = GameDump::Build();
+            if (windowHost)
+            {
+                const WindowSettings settings = windowHost->Settings();
+                const glm::ivec2 size = windowHost->window().WindowSize();
+                dump["window"] = {{"width", size.x},
+                                  {"height", size.y},
+                                  {"fullscreen", settings.fullscreen},
+                                  {"windowedWidth", settings.rect.width},
+                                  {"windowedHeight", settings.rect.height},
+                                  {"inputFocus", windowHost->HasInputFocus()},
+                                  {"suspended", windowHost->IsSuspended()}};
+            }
+            return dump;
+        });
+    driver.SetWindowControl([&platform](WindowRequest request) { return platform->Request(request); });
     driver.SetPointLocator([](GameObject* target) { return InterfaceSpace::ScreenPointOf(target); });
     driver.SetScreenshotter(
         [](const std::filesystem::path& file)
@@ -227,12 +363,24 @@ int main(int argc, char** argv)
             Renderer* renderer = Renderer::Current();
             return renderer && renderer->Screenshot(file);
         });
-    // The renderer goes before the window it draws on, and both before the process ends.
-    auto closeHost = [&platform]
+    if (recorder)
     {
+        driver.SetDumpObserver([&recorder](const std::string& name) { recorder->MarkDump(name); });
+    }
+    // The renderer goes before the window it draws on, and both before the process ends.
+    auto closeHost = [&]
+    {
+        replayer.reset();
+        recorder.reset();
+        keyWatch.reset();
         Audio::Stop();
         Renderer::Install(nullptr);
         platform.reset();
+        if (!replayTemp.empty())
+        {
+            std::error_code removeError;
+            std::filesystem::remove_all(replayTemp, removeError);
+        }
     };
     if (!options.script.empty() && !driver.LoadFile(options.script))
     {
@@ -250,39 +398,70 @@ int main(int argc, char** argv)
     int64_t framesRun = 0;
     // A minute of play at the fixed step lets the board fill up before measuring.
     FrameBench bench(static_cast<int64_t>(60.0f / options.dt), options.bench);
-    Application::Run(*platform, options.frames,
-                     [&]
-                     {
-                         if (options.bench > 0 && !bench.BeforeFrame())
-                         {
-                             return false;
-                         }
-                         if (shootWhenShown)
-                         {
-                             const Renderer* renderer = Renderer::Current();
-                             shownFrames =
-                                 renderer && renderer->LastFrameStats().drawCalls > 0 ? shownFrames + 1 : 0;
-                             if (shownFrames >= shownFramesForScreenshot || ++framesRun > screenshotFrameCap)
-                             {
-                                 return false;
-                             }
-                         }
-                         if (!scripted)
-                         {
-                             return true;
-                         }
-                         // Without a frame limit, the run ends with the script.
-                         if (options.frames == 0 && driver.Finished())
-                         {
-                             return false;
-                         }
-                         return driver.BeforeFrame();
-                     });
+    Application::Run(
+        loop, options.frames,
+        [&]
+        {
+            if (bugReportAsked && recorder)
+            {
+                bugReportAsked = false;
+                SessionTape::WriteBugReport(*recorder, startSave);
+            }
+            if (options.bench > 0 && !bench.BeforeFrame())
+            {
+                return false;
+            }
+            if (shootWhenShown)
+            {
+                const Renderer* renderer = Renderer::Current();
+                shownFrames = renderer && renderer->LastFrameStats().drawCalls > 0 ? shownFrames + 1 : 0;
+                if (shownFrames >= shownFramesForScreenshot || ++framesRun > screenshotFrameCap)
+                {
+                    return false;
+                }
+            }
+            if (!scripted)
+            {
+                return true;
+            }
+            // Without a frame limit, the run ends with the script.
+            if (options.frames == 0 && driver.Finished())
+            {
+                return false;
+            }
+            return driver.BeforeFrame();
+        },
+        [&]
+        {
+            using Step = Application::SuspendedStep;
+            if (!scripted || (options.frames > 0 && driver.Finished()))
+            {
+                return Step::Idle;
+            }
+            if (driver.Finished())
+            {
+                return Step::Quit;
+            }
+            return driver.WhileSuspended() ? Step::Busy : Step::Quit;
+        });
     bool shotFailed = false;
     if (!options.screenshot.empty())
     {
         Renderer* renderer = Renderer::Current();
         shotFailed = !renderer || !renderer->Screenshot(options.screenshot);
+    }
+    if (!options.dumpEnd.empty() && !SessionTape::WriteDump(options.dumpEnd))
+    {
+        std::cerr << "--dump-end: cannot write " << options.dumpEnd << "\n";
+    }
+    if (recorder && !recorder->Write(options.record.empty() ? DataPaths::DataDir() / "session.rec"
+                                                            : std::filesystem::path(options.record)))
+    {
+        std::cerr << "--record: cannot write the recording\n";
+    }
+    if (replayer && replayer->MissingClockReadings() > 0)
+    {
+        std::cerr << "--replay: the run went another way than the recording\n";
     }
     PrefStore::Default().Save();
     if (options.bench > 0)

@@ -173,9 +173,9 @@ def world_upgrade_window():
                    [node("imgIn", stretch(12), [panel("#9D9D9D", 26, 0, raycast=False)]),
                     label("Text", "LEVEL UP", 50, at(0, 62, 500, 70)),
                     node("imgCoin", at(-200, -38, 60, 60), [sprite("coin_32")],
-                         [label("txtCoin", "0/5K", 38, at(120, 0, 170, 56), WHITE, "MiddleLeft")]),
+                         [label("txtCoin", "0/5K", 38, at(115, 0, 160, 56), WHITE, "MiddleLeft", best=True)]),
                     node("imgGem", at(50, -38, 60, 60), [sprite("icon_gem")],
-                         [label("txtGem", "0/50K", 38, at(120, 0, 170, 56), WHITE, "MiddleLeft")])])
+                         [label("txtGem", "0/50K", 38, at(115, 0, 160, 56), WHITE, "MiddleLeft", best=True)])])
     bg = node("bg", at(0, 0, 680, 940), [panel()], [
         title("LEVEL UP WORLD", -60, 50),
         label("txtInfo", "Earn enough and buy every land to move on.\nGold, gems and upgrades start again.",

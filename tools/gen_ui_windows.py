@@ -109,6 +109,8 @@ def currency_pill(name, x, icon_name, icon_sprite, text_name="txtGold"):
 
 
 # ---- main window -------------------------------------------------------------------------------------
+COLUMN = 750  # the portrait design's width in interface units
+ROUND_Y = 296  # bottom of the skill and hero buttons
 ITEMS = [("Machine", "PORTAL", "icon_machine"), ("Land", "LAND", "icon_land"), ("Merge", "MERGE", "icon_merge"),
          ("Income", "INCOME", "icon_income")]
 
@@ -144,7 +146,11 @@ def round_button(name, colour, edge, shade, children, extra=None):
 
 
 def main_window():
-    top = node("MainTop", rect((0, -20), (0, 200), anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1)), None, [
+    # The screen canvas is at least COLUMN units wide and 1333 high (docs/ui-layout.md). The top bar
+    # keeps the portrait column's width at the top-left corner, the worlds and settings buttons hug
+    # the top-right corner, and the upgrade panel with the skill and hero buttons is a bottom-centre
+    # column, so a wide window shows the board between them.
+    top = node("MainTop", rect((0, -20), (COLUMN, 200), anchor=(0, 1), pivot=(0, 1)), None, [
         currency_pill("imgGold", 20, "imgCoin", "coin_32"),
         node("imgGem", rect((288, 0), (250, 84), anchor=(0, 1), pivot=(0, 1)), [panel(NIGHT_GLASS, 42, 3, "#3FD8F2")], [
             node("imgIcon", rect((40, 0), (84, 84), anchor=(0, 0.5)), [sprite("coin_02")]),
@@ -169,7 +175,8 @@ def main_window():
              ], active=False),
 
     ])
-    skill = node("SkillBG", rect((24, 272), (140, 140), anchor=(0, 0), pivot=(0, 0)), None, [
+    # The round buttons' captions hang below them: they clear the panel's top edge (14 + 240).
+    skill = node("SkillBG", rect((24 - COLUMN / 2, ROUND_Y), (140, 140), anchor=(0.5, 0), pivot=(0, 0)), None, [
         round_button("btnSkill", "#B5B5B5", NIGHT, "#969696", [
             node("imgBG", rect((0, 0), (104, 104)), [panel("#BFBFBF", 52, raycast=False), outline(WHITE, (4, -4))]),
             node("icon", rect((0, 0), (84, 84)), [sprite("icon_skill")]),
@@ -179,7 +186,7 @@ def main_window():
             node("txtSkill", rect((0, -20), (160, 36), anchor=(0.5, 0)), [text("SKILL", 26), outline(NIGHT, (3, -3))]),
         ]),
     ])
-    hero = node("UpgradeBG", rect((-24, 272), (140, 140), anchor=(1, 0), pivot=(1, 0)), None, [
+    hero = node("UpgradeBG", rect((COLUMN / 2 - 24, ROUND_Y), (140, 140), anchor=(0.5, 0), pivot=(1, 0)), None, [
         round_button("btnUpgrade", HERO_BLUE, NIGHT, HERO_BLUE_DARK, [
             node("icon", rect((0, 6), (92, 92)), [sprite("icon_hero")]),
             node("txtHero", rect((0, -20), (160, 36), anchor=(0.5, 0)), [text("HERO", 26), outline(NIGHT, (3, -3))]),
@@ -187,7 +194,7 @@ def main_window():
                  [node("txt", STRETCH, [text("!", 32)])], active=False),
         ]),
     ])
-    panel_node = node("UpgradePanel", rect((0, 14), (-24, 240), anchor=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0)),
+    panel_node = node("UpgradePanel", rect((0, 14), (COLUMN - 24, 240), anchor=(0.5, 0), pivot=(0.5, 0)),
                       [panel(NIGHT_GLASS, 36, 3, PANEL)],
                       list(reversed([upgrade_item(kind, label, icon, x)
                                      for (kind, label, icon), x in zip(ITEMS, (-273, -91, 91, 273))])))
@@ -253,7 +260,7 @@ def hero_row(kind, label, icon, y):
             node("imgLock", STRETCH, [panel(DIM, 28, raycast=False)]),
             node("imgBG", rect((-16, 0), (160, 92), anchor=(1, 0.5), pivot=(1, 0.5)), [panel(DEEP, 30, 3, GOLD_DARK, raycast=False)], [
                 node("imgCoin", rect((34, 0), (52, 52), anchor=(0, 0.5)), [sprite("coin_32")]),
-                node("txtCoin", rect((28, 0), (-64, 0), anchor=(0, 0), anchor_max=(1, 1)), [text("0", 34), outline()]),
+                node("txtCoin", rect((28, 0), (-64, 0), anchor=(0, 0), anchor_max=(1, 1)), [dict(text("0", 34, best_fit=(16, 34)), horizontalOverflow="Overflow"), outline()]),
                 node("imgCoinLock", rect((34, 0), (44, 44), anchor=(0, 0.5)), [sprite("lock")]),
             ]),
         ]),

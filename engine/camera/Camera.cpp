@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 REGISTER_COMPONENT(Camera)
 
@@ -47,6 +48,7 @@ const std::vector<Camera*>& Camera::Enabled()
 void Camera::Read(const FieldReader& in)
 {
     in.Get("fieldOfView", fieldOfView);
+    in.Get("minimumAspect", minimumAspect);
     in.Get("near", nearClipPlane);
     in.Get("far", farClipPlane);
     in.Get("orthographic", orthographic);
@@ -86,6 +88,16 @@ float Camera::aspect() const
     return Screen::aspect();
 }
 
+float Camera::WidenedFieldOfView(float fieldOfView, float aspect, float minimumAspect)
+{
+    if (minimumAspect <= 0.0f || aspect <= 0.0f || aspect >= minimumAspect)
+    {
+        return fieldOfView;
+    }
+    const float halfTan = std::tan(glm::radians(fieldOfView) * 0.5f) * minimumAspect / aspect;
+    return glm::degrees(2.0f * std::atan(halfTan));
+}
+
 glm::mat4 Camera::viewMatrix() const
 {
     const glm::vec3 eye = transform()->position();
@@ -100,7 +112,7 @@ glm::mat4 Camera::projectionMatrix() const
         const float w = h * aspect();
         return glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
     }
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+    return glm::perspectiveLH_NO(glm::radians(EffectiveFieldOfView()), aspect(), nearClipPlane, farClipPlane);
 }
 
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const

@@ -34,6 +34,9 @@ public:
     static const std::vector<Camera*>& Enabled();
 
     float fieldOfView = 60.0f; // vertical, degrees
+    // On screens narrower than this width / height, the vertical view widens so that the width
+    // seen stays what fieldOfView shows at this shape (0: the vertical view never changes).
+    float minimumAspect = 0.0f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     bool orthographic = false;
@@ -44,6 +47,9 @@ public:
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
 
     float aspect() const;
+    // The vertical field of view drawn at the current screen shape (see minimumAspect).
+    float EffectiveFieldOfView() const { return WidenedFieldOfView(fieldOfView, aspect(), minimumAspect); }
+    static float WidenedFieldOfView(float fieldOfView, float aspect, float minimumAspect);
     glm::mat4 viewMatrix() const;
     glm::mat4 projectionMatrix() const;
     glm::mat4 viewProjectionMatrix() const { return projectionMatrix() * viewMatrix(); }

@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/FrameLoop.h"
+#include "engine/input/InputTap.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@ enum class EventKind
     MouseMove,
     MouseButton,
     Scroll,
+    Key,
     TouchDown,
     TouchMove,
     TouchUp,
@@ -26,6 +28,13 @@ struct Event
     float amount = 0.0f;
 };
 
+constexpr size_t KeyCodes = static_cast<size_t>(KeyCode::Count);
+
+bool ValidKey(int key)
+{
+    return key >= 0 && key < static_cast<int>(KeyCodes);
+}
+
 struct InputState
 {
     std::vector<Event> queue;
@@ -34,6 +43,9 @@ struct InputState
     std::array<bool, 3> released{};
     glm::vec2 mouse{0.0f};
     float scroll = 0.0f;
+    std::array<bool, KeyCodes> keyHeld{};
+    std::array<bool, KeyCodes> keyPressed{};
+    std::array<bool, KeyCodes> keyReleased{};
     std::vector<Touch> touches;
     bool hooked = false;
 };
@@ -49,7 +61,10 @@ InputState& State()
     return state;
 }
 
-bool ValidButton(int button) { return button >= 0 && button < 3; }
+bool ValidButton(int button)
+{
+    return button >= 0 && button < 3;
+}
 
 Touch* FindTouch(std::vector<Touch>& touches, int fingerId)
 {
@@ -63,6 +78,18 @@ bool Input::GetMouseButton(int button) { return ValidButton(button) && State().h
 bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && State().released[button]; }
 glm::vec2 Input::mousePosition() { return State().mouse; }
 float Input::mouseScrollDelta() { return State().scroll; }
+bool Input::GetKey(KeyCode key)
+{
+    return ValidKey(static_cast<int>(key)) && State().keyHeld[static_cast<size_t>(key)];
+}
+bool Input::GetKeyDown(KeyCode key)
+{
+    return ValidKey(static_cast<int>(key)) && State().keyPressed[static_cast<size_t>(key)];
+}
+bool Input::GetKeyUp(KeyCode key)
+{
+    return ValidKey(static_cast<int>(key)) && State().keyReleased[static_cast<size_t>(key)];
+}
 int Input::touchCount() { return static_cast<int>(State().touches.size()); }
 Touch Input::GetTouch(int index)
 {
@@ -71,23 +98,54 @@ Touch Input::GetTouch(int index)
 }
 const std::vector<Touch>& Input::touches() { return State().touches; }
 
-void Input::InjectMousePosition(const glm::vec2& pixels) { State().queue.push_back({EventKind::MouseMove, 0, false, pixels}); }
+void Input::InjectMousePosition(const glm::vec2& pixels)
+{
+    if (InputTap::Pass({InputEventKind::MouseMove, 0, false, pixels}))
+    {
+        State().queue.push_back({EventKind::MouseMove, 0, false, pixels});
+    }
+}
 void Input::InjectMouseButton(int button, bool down)
 {
-    State().queue.push_back({EventKind::MouseButton, button, down, {}});
+    if (InputTap::Pass({InputEventKind::MouseButton, button, down, {}}))
+    {
+        State().queue.push_back({EventKind::MouseButton, button, down, {}});
+    }
 }
-void Input::InjectScroll(float steps) { State().queue.push_back({EventKind::Scroll, 0, false, {}, steps}); }
+void Input::InjectScroll(float steps)
+{
+    if (InputTap::Pass({InputEventKind::Scroll, 0, false, {}, steps}))
+    {
+        State().queue.push_back({EventKind::Scroll, 0, false, {}, steps});
+    }
+}
+void Input::InjectKey(KeyCode key, bool down)
+{
+    if (InputTap::Pass({InputEventKind::Key, static_cast<int>(key), down, {}}))
+    {
+        State().queue.push_back({EventKind::Key, static_cast<int>(key), down});
+    }
+}
 void Input::InjectTouchDown(int fingerId, const glm::vec2& pixels)
 {
-    State().queue.push_back({EventKind::TouchDown, fingerId, true, pixels});
+    if (InputTap::Pass({InputEventKind::TouchDown, fingerId, true, pixels}))
+    {
+        State().queue.push_back({EventKind::TouchDown, fingerId, true, pixels});
+    }
 }
 void Input::InjectTouchMove(int fingerId, const glm::vec2& pixels)
 {
-    State().queue.push_back({EventKind::TouchMove, fingerId, true, pixels});
+    if (InputTap::Pass({InputEventKind::TouchMove, fingerId, true, pixels}))
+    {
+        State().queue.push_back({EventKind::TouchMove, fingerId, true, pixels});
+    }
 }
 void Input::InjectTouchUp(int fingerId, const glm::vec2& pixels)
 {
-    State().queue.push_back({EventKind::TouchUp, fingerId, false, pixels});
+    if (InputTap::Pass({InputEventKind::TouchUp, fingerId, false, pixels}))
+    {
+        State().queue.push_back({EventKind::TouchUp, fingerId, false, pixels});
+    }
 }
 
 void Input::BeginFrame()
@@ -96,6 +154,8 @@ void Input::BeginFrame()
     s.pressed = {};
     s.released = {};
     s.scroll = 0.0f;
+    s.keyPressed = {};
+    s.keyReleased = {};
     // Touches that ended last frame are gone; the rest are stationary unless they move below.
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : s.touches)
@@ -139,6 +199,24 @@ void Input::BeginFrame()
         case EventKind::Scroll:
             s.scroll += e.amount;
             break;
+        case EventKind::Key:
+        {
+            if (!ValidKey(e.index))
+            {
+                break;
+            }
+            const auto k = static_cast<size_t>(e.index);
+            // As with buttons, a press and a release in one frame: the release waits a frame.
+            if (!e.down && s.keyPressed[k])
+            {
+                s.queue.insert(s.queue.end(), events.begin() + static_cast<long>(i), events.end());
+                return;
+            }
+            s.keyPressed[k] = s.keyPressed[k] || (e.down && !s.keyHeld[k]);
+            s.keyReleased[k] = s.keyReleased[k] || (!e.down && s.keyHeld[k]);
+            s.keyHeld[k] = e.down;
+            break;
+        }
         case EventKind::TouchDown:
             if (Touch* t = FindTouch(s.touches, e.index))
             {
@@ -188,6 +266,9 @@ void Input::Reset()
     s.pressed = {};
     s.released = {};
     s.scroll = 0.0f;
+    s.keyHeld = {};
+    s.keyPressed = {};
+    s.keyReleased = {};
     s.touches.clear();
     s.mouse = glm::vec2(0.0f);
 }

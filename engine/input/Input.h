@@ -1,6 +1,8 @@
 // Input: this frame's mouse, touches and wheel, fed by the platform, the driver or tests.
 #pragma once
 
+#include "engine/input/KeyCode.h"
+
 #include <glm/vec2.hpp>
 
 #include <vector>
@@ -32,6 +34,10 @@ public:
     static glm::vec2 mousePosition();
     // Wheel steps this frame (positive away from the user).
     static float mouseScrollDelta();
+    // Keys: held, and pressed or released this frame (key repeats are not presses).
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
     static int touchCount();
     static Touch GetTouch(int index);
     static const std::vector<Touch>& touches();
@@ -41,6 +47,7 @@ public:
     static void InjectMousePosition(const glm::vec2& pixels);
     static void InjectMouseButton(int button, bool down);
     static void InjectScroll(float steps);
+    static void InjectKey(KeyCode key, bool down);
     // A finger down, moving or up; a finger that stays down without moving is Stationary next frame.
     static void InjectTouchDown(int fingerId, const glm::vec2& pixels);
     static void InjectTouchMove(int fingerId, const glm::vec2& pixels);

@@ -2,15 +2,31 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
+#include "engine/input/InputTap.h"
 #include "engine/platform/Platform.h"
 
-int Application::Run(Platform& platform, int64_t maxFrames, const std::function<bool()>& beforeFrame)
+int Application::Run(Platform& platform, int64_t maxFrames, const std::function<bool()>& beforeFrame,
+                     const std::function<SuspendedStep()>& whileSuspended)
 {
     for (int64_t frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame)
     {
         if (!platform.PumpEvents())
         {
             quitting = true;
+        }
+        while (!quitting && platform.IsSuspended())
+        {
+            const SuspendedStep step = whileSuspended ? whileSuspended() : SuspendedStep::Idle;
+            if (step == SuspendedStep::Quit)
+            {
+                quitting = true;
+                break;
+            }
+            platform.WaitForEvents(step == SuspendedStep::Busy ? 0.0 : suspendedWaitSeconds);
+            if (!platform.PumpEvents())
+            {
+                quitting = true;
+            }
         }
         if (!quitting && beforeFrame && !beforeFrame())
         {
@@ -35,6 +51,10 @@ void Application::Quit() { quitting = true; }
 
 void Application::NotifyFocus(bool focus)
 {
+    if (!InputTap::Pass({InputEventKind::Focus, 0, focus, {}}))
+    {
+        return;
+    }
     focused = focus;
     Scene::Active().BroadcastFocus(focus);
 }

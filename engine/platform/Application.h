@@ -11,7 +11,19 @@ class Application
 public:
     // Runs frames until `maxFrames` have run (0: no limit), the platform closes or Quit is asked.
     // `beforeFrame` runs ahead of each frame (the script driver); returning false ends the run.
-    static int Run(Platform& platform, int64_t maxFrames, const std::function<bool()>& beforeFrame = {});
+    // While the platform is suspended no frame runs and nothing is drawn: the loop sleeps until the
+    // host has an event. `whileSuspended` (the script driver) is called each time round: Busy goes on
+    // at once, Idle sleeps, Quit ends the run.
+    enum class SuspendedStep
+    {
+        Busy,
+        Idle,
+        Quit,
+    };
+    static int Run(Platform& platform, int64_t maxFrames, const std::function<bool()>& beforeFrame = {},
+                   const std::function<SuspendedStep()>& whileSuspended = {});
+    // Longest sleep of a suspended loop between two looks at the host.
+    static constexpr double suspendedWaitSeconds = 0.5;
     // Ends the run after the current frame; OnApplicationQuit reaches every component once.
     static void Quit();
     static bool IsQuitting() { return quitting; }

@@ -10,6 +10,23 @@ public:
     bool PumpEvents() override { return true; }
     float FrameSeconds() override { return step; }
     bool IsHeadless() const override { return true; }
+    // Minimising and restoring an imagined window suspend and resume the game as a window would.
+    bool Request(WindowRequest request) override
+    {
+        switch (request)
+        {
+        case WindowRequest::Minimise:
+        case WindowRequest::Hide:
+            SetSuspended(true);
+            return true;
+        case WindowRequest::Restore:
+        case WindowRequest::Show:
+            SetSuspended(false);
+            return true;
+        default:
+            return false;
+        }
+    }
 
 private:
     float step;

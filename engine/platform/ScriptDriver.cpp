@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/UtcClock.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 
@@ -37,9 +38,84 @@ struct Arity
     size_t args;
 };
 
-constexpr Arity kVerbs[] = {{"wait", 1},    {"frames", 1}, {"tap", 1},  {"press", 2},  {"move", 2},
-                            {"release", 2}, {"focus", 1},  {"quit", 0}, {"dump", 1},   {"screenshot", 1}};
+constexpr Arity kVerbs[] = {{"wait", 1},    {"frames", 1}, {"tap", 1},  {"press", 2}, {"move", 2},
+                            {"release", 2}, {"focus", 1},  {"quit", 0}, {"dump", 1},  {"screenshot", 1},
+                            {"key", 1},     {"window", 1}, {"clock", 1}};
+
+struct KeyName
+{
+    const char* name;
+    KeyCode key;
+};
+
+constexpr KeyName kKeys[] = {
+    {"escape", KeyCode::Escape}, {"return", KeyCode::Return},  {"space", KeyCode::Space},
+    {"f3", KeyCode::F3},         {"f11", KeyCode::F11},        {"plus", KeyCode::Plus},
+    {"minus", KeyCode::Minus},   {"left", KeyCode::LeftArrow}, {"right", KeyCode::RightArrow},
+    {"up", KeyCode::UpArrow},    {"down", KeyCode::DownArrow}};
+
+struct WindowName
+{
+    const char* name;
+    WindowRequest request;
+};
+
+constexpr WindowName kWindowRequests[] = {{"minimise", WindowRequest::Minimise},
+                                          {"restore", WindowRequest::Restore},
+                                          {"hide", WindowRequest::Hide},
+                                          {"show", WindowRequest::Show},
+                                          {"unfocus", WindowRequest::FocusLost},
+                                          {"focus", WindowRequest::FocusGained},
+                                          {"fullscreen", WindowRequest::Fullscreen},
+                                          {"windowed", WindowRequest::Windowed}};
+
+const KeyName* FindKey(const std::string& name)
+{
+    for (const KeyName& k : kKeys)
+    {
+        if (name == k.name)
+        {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+const WindowName* FindWindowRequest(const std::string& name)
+{
+    for (const WindowName& w : kWindowRequests)
+    {
+        if (name == w.name)
+        {
+            return &w;
+        }
+    }
+    return nullptr;
+}
 } // namespace
+
+ScriptDriver::~ScriptDriver()
+{
+    if (clockShifted)
+    {
+        UtcClock::Reset();
+    }
+}
+
+void ScriptDriver::ShiftClock(double seconds)
+{
+    clockShifted = true;
+    UtcClock::Shift(seconds);
+}
+
+void ScriptDriver::ReleaseKey()
+{
+    if (keyUp >= 0)
+    {
+        Input::InjectKey(static_cast<KeyCode>(keyUp), false);
+        keyUp = -1;
+    }
+}
 
 bool ScriptDriver::LoadFile(const std::filesystem::path& file)
 {
@@ -112,6 +188,21 @@ bool ScriptDriver::Parse(const std::string& text)
         {
             return Fail(command, "focus takes \"lost\" or \"gained\"");
         }
+        if (command.verb == "key" && !FindKey(command.args[0]))
+        {
+            return Fail(command,
+                        "no key \"" + command.args[0] +
+                            "\" (escape, return, space, f3, f11, plus, minus, left, right, up, down)");
+        }
+        if (command.verb == "window" && !FindWindowRequest(command.args[0]))
+        {
+            return Fail(command,
+                        "window takes minimise, restore, hide, show, unfocus, focus, fullscreen or windowed");
+        }
+        if (command.verb == "clock" && (!ParseFloat(command.args[0], number1) || !std::isfinite(number1)))
+        {
+            return Fail(command, "\"" + command.args[0] + "\" is not a number of seconds");
+        }
         commands.push_back(std::move(command));
     }
     return true;
@@ -130,6 +221,7 @@ bool ScriptDriver::BeforeFrame()
     {
         return false;
     }
+    ReleaseKey();
     if (releasePending)
     {
         releasePending = false;
@@ -161,6 +253,34 @@ bool ScriptDriver::BeforeFrame()
     }
     // Script over: the run goes on only when a frame count was given on the command line.
     return true;
+}
+
+bool ScriptDriver::WhileSuspended()
+{
+    if (failed || quit)
+    {
+        return false;
+    }
+    ReleaseKey();
+    if (releasePending)
+    {
+        releasePending = false;
+        Input::InjectMousePosition(releaseAt);
+        Input::InjectMouseButton(0, false);
+        return true;
+    }
+    // What is left of a wait passes at once: time away, with no frame.
+    if (pendingFrames > 0)
+    {
+        ShiftClock(static_cast<double>(pendingFrames) * step);
+        pendingFrames = 0;
+        return true;
+    }
+    if (next < commands.size() && !Execute(commands[next++]))
+    {
+        return false;
+    }
+    return !quit;
 }
 
 bool ScriptDriver::Execute(const Command& command)
@@ -210,12 +330,34 @@ bool ScriptDriver::Execute(const Command& command)
     {
         Application::NotifyFocus(command.args[0] == "gained");
     }
+    else if (verb == "key")
+    {
+        const KeyCode key = FindKey(command.args[0])->key;
+        Input::InjectKey(key, true);
+        keyUp = static_cast<int>(key);
+        pendingFrames = 1;
+    }
+    else if (verb == "window")
+    {
+        if (!window || !window(FindWindowRequest(command.args[0])->request))
+        {
+            return Fail(command, "this run has no window to " + command.args[0]);
+        }
+    }
+    else if (verb == "clock")
+    {
+        ShiftClock(number(0));
+    }
     else if (verb == "quit")
     {
         quit = true;
     }
     else if (verb == "dump")
     {
+        if (dumpObserver)
+        {
+            dumpObserver(command.args[0]);
+        }
         nlohmann::json state = dump ? dump() : nlohmann::json::object();
         std::ofstream out(command.args[0]);
         if (!out)

@@ -8,22 +8,139 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace
+{
+// The keys the game listens to; nothing for the rest.
+std::optional<KeyCode> KeyOf(SDL_Keycode sym)
+{
+    switch (sym)
+    {
+    case SDLK_ESCAPE:
+        return KeyCode::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::Return;
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    case SDLK_F3:
+        return KeyCode::F3;
+    case SDLK_F11:
+        return KeyCode::F11;
+    case SDLK_PLUS:
+    case SDLK_EQUALS: // the plus key without shift
+    case SDLK_KP_PLUS:
+        return KeyCode::Plus;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        return KeyCode::Minus;
+    case SDLK_LEFT:
+        return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+        return KeyCode::RightArrow;
+    case SDLK_UP:
+        return KeyCode::UpArrow;
+    case SDLK_DOWN:
+        return KeyCode::DownArrow;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::vector<WindowRect> UsableDisplays()
+{
+    std::vector<WindowRect> displays;
+    for (const glm::ivec4& d : GlWindow::UsableDisplays())
+    {
+        displays.push_back({d.x, d.y, d.z, d.w});
+    }
+    return displays;
+}
+} // namespace
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Open(const Options& options)
 {
-    std::unique_ptr<GlWindow> window = GlWindow::Open(options.window);
+    GlWindow::Options windowOptions = options.window;
+    if (options.placeFreely)
+    {
+        const std::vector<WindowRect> displays = UsableDisplays();
+        const std::optional<WindowSettings> saved =
+            options.settingsFile.empty() ? std::nullopt : WindowSettings::Load(options.settingsFile);
+        std::optional<WindowRect> place;
+        if (saved)
+        {
+            place = WindowPlacement::Clamp(saved->rect, displays);
+            windowOptions.fullscreen = windowOptions.fullscreen || saved->fullscreen;
+        }
+        else if (!displays.empty())
+        {
+            place = WindowPlacement::Fit(windowOptions.width, windowOptions.height, displays.front());
+        }
+        if (place)
+        {
+            windowOptions.width = place->width;
+            windowOptions.height = place->height;
+            windowOptions.position = glm::ivec2(place->x, place->y);
+        }
+    }
+    std::unique_ptr<GlWindow> window = GlWindow::Open(windowOptions);
     if (!window)
     {
         return nullptr;
     }
-    return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(window), options.fixedStep));
+    Options placed = options;
+    placed.window = windowOptions;
+    return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(window), placed));
 }
 
-SdlPlatform::SdlPlatform(std::unique_ptr<GlWindow> window, float step)
-    : surface(std::move(window)), fixedStep(step)
+SdlPlatform::SdlPlatform(std::unique_ptr<GlWindow> window, const Options& options)
+    : surface(std::move(window)), fixedStep(options.fixedStep), settingsFile(options.settingsFile)
 {
+    const glm::ivec2 at = surface->WindowPosition();
+    const glm::ivec2 size = surface->WindowSize();
+    windowedRect = {at.x, at.y, size.x, size.y};
+    if (surface->IsFullscreen())
+    {
+        // The way back from fullscreen is the window that was asked for.
+        windowedRect.width = options.window.width;
+        windowedRect.height = options.window.height;
+    }
     RefreshScreenSize();
     ApplySettings();
+}
+
+SdlPlatform::~SdlPlatform()
+{
+    SaveSettings();
+}
+
+WindowSettings SdlPlatform::Settings() const
+{
+    WindowSettings settings;
+    settings.rect = windowedRect;
+    settings.fullscreen = surface->IsFullscreen();
+    return settings;
+}
+
+void SdlPlatform::SaveSettings() const
+{
+    if (!settingsFile.empty())
+    {
+        Settings().Save(settingsFile);
+    }
+}
+
+void SdlPlatform::RememberPlace()
+{
+    if (surface->IsFullscreen() || isMinimised || isHidden)
+    {
+        return;
+    }
+    const glm::ivec2 at = surface->WindowPosition();
+    const glm::ivec2 size = surface->WindowSize();
+    windowedRect = {at.x, at.y, size.x, size.y};
 }
 
 void SdlPlatform::RefreshScreenSize()
@@ -42,16 +159,84 @@ glm::vec2 SdlPlatform::ToPixels(float x, float y) const
     return {x * sx, std::max(0.0f, static_cast<float>(pixels.y) - 1.0f - y * sy)};
 }
 
-void SdlPlatform::SetFocus(bool inputFocus, bool minimised)
+void SdlPlatform::SetAway(bool minimised, bool hidden)
 {
-    const bool before = hasInputFocus && !isMinimised;
-    hasInputFocus = inputFocus;
     isMinimised = minimised;
-    const bool after = hasInputFocus && !isMinimised;
-    if (before != after)
+    isHidden = hidden;
+    const bool away = isMinimised || isHidden;
+    if (away == IsSuspended())
     {
-        Application::NotifyFocus(after);
+        return;
     }
+    SetSuspended(away);
+    if (away)
+    {
+        SaveSettings();
+    }
+    else
+    {
+        // The time away is not one long frame.
+        lastCounter = 0;
+    }
+}
+
+void SdlPlatform::PostWindowEvent(uint8_t id)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = id;
+    event.window.windowID = SDL_GetWindowID(surface->Handle());
+    SDL_PushEvent(&event);
+}
+
+bool SdlPlatform::Request(WindowRequest request)
+{
+    SDL_Window* handle = surface->Handle();
+    switch (request)
+    {
+    case WindowRequest::Minimise:
+        SDL_MinimizeWindow(handle);
+        PostWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+        break;
+    case WindowRequest::Restore:
+        SDL_RestoreWindow(handle);
+        PostWindowEvent(SDL_WINDOWEVENT_RESTORED);
+        break;
+    case WindowRequest::Hide:
+        SDL_HideWindow(handle);
+        break;
+    case WindowRequest::Show:
+        SDL_ShowWindow(handle);
+        break;
+    case WindowRequest::FocusLost:
+        PostWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        break;
+    case WindowRequest::FocusGained:
+        SDL_RaiseWindow(handle);
+        PostWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        break;
+    case WindowRequest::Fullscreen:
+        RememberPlace();
+        surface->SetFullscreen(true);
+        SaveSettings();
+        break;
+    case WindowRequest::Windowed:
+        if (surface->IsFullscreen())
+        {
+            surface->SetFullscreen(false);
+            // A window that started fullscreen has no windowed size of its own to go back to.
+            SDL_SetWindowSize(handle, windowedRect.width, windowedRect.height);
+            SDL_SetWindowPosition(handle, windowedRect.x, windowedRect.y);
+        }
+        SaveSettings();
+        break;
+    }
+    return true;
+}
+
+void SdlPlatform::WaitForEvents(double maxSeconds)
+{
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max(0.0, maxSeconds) * 1000.0));
 }
 
 int SdlPlatform::FingerIndex(int64_t finger, bool add)
@@ -87,30 +272,45 @@ bool SdlPlatform::HandleEvent(const SDL_Event& event)
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             RefreshScreenSize();
+            RememberPlace();
             break;
+        case SDL_WINDOWEVENT_MOVED:
+            RememberPlace();
+            break;
+        // The keyboard going elsewhere is no absence: the game stays on screen and plays on.
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            SetFocus(true, isMinimised);
+            hasInputFocus = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            SetFocus(false, isMinimised);
+            hasInputFocus = false;
+            // The key-up of a key held while the focus leaves goes elsewhere: let every key go.
+            for (int key = 0; key < static_cast<int>(KeyCode::Count); ++key)
+            {
+                Input::InjectKey(static_cast<KeyCode>(key), false);
+            }
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
+            SetAway(true, isHidden);
+            break;
         case SDL_WINDOWEVENT_HIDDEN:
-            SetFocus(hasInputFocus, true);
+            SetAway(isMinimised, true);
             break;
         case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            SetAway(false, isHidden);
+            break;
         case SDL_WINDOWEVENT_SHOWN:
-            SetFocus(hasInputFocus, false);
+            SetAway(isMinimised, false);
             break;
         default:
             break;
         }
         break;
     case SDL_APP_WILLENTERBACKGROUND:
-        SetFocus(hasInputFocus, true);
+        SetAway(true, isHidden);
         break;
     case SDL_APP_DIDENTERFOREGROUND:
-        SetFocus(hasInputFocus, false);
+        SetAway(false, isHidden);
         break;
     case SDL_MOUSEMOTION:
         Input::InjectMousePosition(
@@ -180,11 +380,23 @@ bool SdlPlatform::HandleEvent(const SDL_Event& event)
         break;
     }
     case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_F11 && event.key.repeat == 0)
+    case SDL_KEYUP:
+    {
+        if (event.key.repeat != 0)
         {
-            surface->SetFullscreen(!surface->IsFullscreen());
+            break; // a held key is one press
+        }
+        const bool down = event.type == SDL_KEYDOWN;
+        if (down && event.key.keysym.sym == SDLK_F11)
+        {
+            Request(surface->IsFullscreen() ? WindowRequest::Windowed : WindowRequest::Fullscreen);
+        }
+        if (const std::optional<KeyCode> key = KeyOf(event.key.keysym.sym))
+        {
+            Input::InjectKey(*key, down);
         }
         break;
+    }
     default:
         break;
     }

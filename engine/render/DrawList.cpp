@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InterfaceSpace.h"
 
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -30,10 +31,8 @@ float MaxAbs(const glm::vec3& v)
 
 glm::mat4 DrawList::InterfaceViewProjection()
 {
-    const float halfWidth = 3.75f;
-    const float interfaceHeight = 750.0f / std::max(1, Screen::width()) * Screen::height();
-    const float halfHeight = interfaceHeight / 200.0f;
-    return glm::orthoLH_NO(-halfWidth, halfWidth, -halfHeight, halfHeight, 1.0f, 300.0f);
+    const glm::vec2 half = InterfaceSpace::PlaneSize() * 0.5f;
+    return glm::orthoLH_NO(-half.x, half.x, -half.y, half.y, 1.0f, 300.0f);
 }
 
 Texture* DrawList::SoftDot()

@@ -144,6 +144,23 @@ const std::vector<Canvas*>& Canvas::ActiveCanvases()
     return registry.roots;
 }
 
+std::optional<glm::vec2> Canvas::ScaledScreenUnits()
+{
+    for (const Canvas* canvas : Canvases().enabled)
+    {
+        if (canvas->renderMode != RenderMode::ScreenSpaceOverlay || !canvas->isActiveAndEnabled() ||
+            canvas->IsDestroying() || canvas->topCanvas() != canvas)
+        {
+            continue;
+        }
+        if (const auto* scaler = canvas->GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+        {
+            return scaler->CanvasSize(Screen::width(), Screen::height());
+        }
+    }
+    return std::nullopt;
+}
+
 float Canvas::pixelScale() const
 {
     const Canvas* root = topCanvas();
@@ -195,7 +212,7 @@ void Canvas::PlaceOnScreen()
     {
         rt->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
-    const float scale = InterfaceSpace::PlaneWidth / size.x;
+    const float scale = InterfaceSpace::PlaneSize().x / size.x;
     const glm::vec3 parentScale = rt->parent() ? rt->parent()->lossyScale() : glm::vec3(1.0f);
     const glm::vec3 local{parentScale.x != 0.0f ? scale / parentScale.x : scale,
                           parentScale.y != 0.0f ? scale / parentScale.y : scale,
@@ -327,7 +344,7 @@ void Canvas::SnapToPixels(UIVertex* first, size_t count) const
 {
     const float w = static_cast<float>(std::max(Screen::width(), 1));
     const float h = static_cast<float>(std::max(Screen::height(), 1));
-    const float unitsPerPixel = InterfaceSpace::PlaneWidth / w;
+    const float unitsPerPixel = InterfaceSpace::PlaneSize().x / w;
     for (size_t i = 0; i < count; ++i)
     {
         glm::vec3& p = first[i].position;

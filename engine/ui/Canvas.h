@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
 
     // Root canvases that are enabled on active objects, by sorting order (ties: enable order).
     static const std::vector<Canvas*>& ActiveCanvases();
+    // The size in interface units that the scaler of the first enabled outermost screen canvas
+    // (in enable order) gives the current screen; nothing when no such canvas is scaled.
+    static std::optional<glm::vec2> ScaledScreenUnits();
 
     // The canvas's graphics in draw order (depth first, parents before children, later siblings in
     // front) merged by texture: a graphic joins the batch of the last graphic it overlaps, or a later
@@ -74,8 +78,8 @@ public:
 
     // Screen pixels per interface unit (texts rasterise at this resolution).
     float pixelScale() const;
-    // Outermost screen canvases: keep the root on the interface plane at (0, 0, 100), 7.5 units wide, its
-    // rect the size the scaler asks for (else the screen in pixels). Called on enable, each frame by
+    // Outermost screen canvases: keep the root on the interface plane at (0, 0, 100), as wide as the
+    // plane, its rect the size the scaler asks for (else the screen in pixels). Called on enable, each frame by
     // the scaler, and before every rebuild and raycast.
     void PlaceOnScreen();
 

@@ -11,6 +11,11 @@ REGISTER_COMPONENT(CanvasScaler)
 
 void CanvasScaler::Read(const FieldReader& in)
 {
+    int mode = 0;
+    if (in.GetEnum("screenMatchMode", mode, {"MatchWidthOrHeight", "Expand"}))
+    {
+        screenMatchMode = static_cast<ScreenMatchMode>(mode);
+    }
     in.Get("referenceResolution", referenceResolution);
     float width = 0.0f;
     if (in.Get("referenceWidth", width))
@@ -31,6 +36,11 @@ glm::vec2 CanvasScaler::CanvasSize(int screenWidth, int screenHeight) const
 {
     const float w = static_cast<float>(std::max(screenWidth, 1));
     const float h = static_cast<float>(std::max(screenHeight, 1));
+    if (screenMatchMode == ScreenMatchMode::Expand)
+    {
+        const float scale = std::min(w / referenceResolution.x, h / referenceResolution.y);
+        return {w / scale, h / scale};
+    }
     const float logWidth = std::log2(w / referenceResolution.x);
     const float logHeight = std::log2(h / referenceResolution.y);
     const float scale = std::exp2(logWidth + (logHeight - logWidth) * matchWidthOrHeight);

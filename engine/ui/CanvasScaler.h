@@ -1,4 +1,4 @@
-// CanvasScaler: keeps a screen canvas a fixed number of interface units wide (750) as the screen changes.
+// CanvasScaler: sizes a screen canvas in interface units from the screen's pixels by a reference resolution.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -12,8 +12,17 @@ public:
     void OnEnable() override;
     void Update() override;
 
-    // The interface is this many units wide (match 0) or high (match 1); the other side follows
-    // the screen's shape. In between, the two are blended on a logarithmic scale.
+    enum class ScreenMatchMode
+    {
+        // The interface is referenceResolution.x units wide (match 0) or .y high (match 1); the
+        // other side follows the screen's shape. In between, the two blend on a logarithmic scale.
+        MatchWidthOrHeight,
+        // The canvas is never smaller than the reference on either side: it is scaled by the
+        // smaller of the two ratios, so a layout made for the reference always fits on screen.
+        Expand,
+    };
+
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     glm::vec2 referenceResolution{750.0f, 1334.0f};
     float matchWidthOrHeight = 0.0f;
     // Pixels per interface unit for text on world-space canvases.

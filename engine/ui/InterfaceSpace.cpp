@@ -7,23 +7,30 @@
 
 #include <algorithm>
 
-float InterfaceSpace::PlaneHeight()
+glm::vec2 InterfaceSpace::PlaneSize()
 {
-    return PlaneWidth * static_cast<float>(std::max(Screen::height(), 1)) /
-           static_cast<float>(std::max(Screen::width(), 1));
+    if (const std::optional<glm::vec2> units = Canvas::ScaledScreenUnits())
+    {
+        return *units / UnitsPerWorldUnit;
+    }
+    constexpr float width = 7.5f;
+    return {width, width * static_cast<float>(std::max(Screen::height(), 1)) /
+                       static_cast<float>(std::max(Screen::width(), 1))};
 }
 
 glm::vec2 InterfaceSpace::PlaneToScreen(const glm::vec3& world)
 {
-    return {(world.x / PlaneWidth + 0.5f) * static_cast<float>(Screen::width()),
-            (world.y / PlaneHeight() + 0.5f) * static_cast<float>(Screen::height())};
+    const glm::vec2 plane = PlaneSize();
+    return {(world.x / plane.x + 0.5f) * static_cast<float>(Screen::width()),
+            (world.y / plane.y + 0.5f) * static_cast<float>(Screen::height())};
 }
 
 glm::vec3 InterfaceSpace::ScreenToPlane(const glm::vec2& pixels)
 {
     const float w = static_cast<float>(std::max(Screen::width(), 1));
     const float h = static_cast<float>(std::max(Screen::height(), 1));
-    return {(pixels.x / w - 0.5f) * PlaneWidth, (pixels.y / h - 0.5f) * PlaneHeight(), PlaneDistance};
+    const glm::vec2 plane = PlaneSize();
+    return {(pixels.x / w - 0.5f) * plane.x, (pixels.y / h - 0.5f) * plane.y, PlaneDistance};
 }
 
 Ray InterfaceSpace::ScreenRay(const glm::vec2& pixels)

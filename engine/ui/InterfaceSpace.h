@@ -13,11 +13,13 @@ class GameObject;
 class InterfaceSpace
 {
 public:
-    // The interface plane: 7.5 world units wide, 100 units in front of the interface camera, which
-    // sits at the origin looking along +z; x right, y up, the origin at the screen centre.
-    static constexpr float PlaneWidth = 7.5f;
+    // The interface plane: 100 units in front of the interface camera, which sits at the origin
+    // looking along +z; x right, y up, the origin at the screen centre. One world unit on it is
+    // 100 interface units of the first scaled screen canvas, so the plane is that canvas's size
+    // / 100 (with no scaled canvas: 7.5 units wide, the height following the screen's shape).
+    static constexpr float UnitsPerWorldUnit = 100.0f;
     static constexpr float PlaneDistance = 100.0f;
-    static float PlaneHeight(); // follows the screen's shape
+    static glm::vec2 PlaneSize();
 
     // A point on the interface plane <-> screen pixels (origin bottom left).
     static glm::vec2 PlaneToScreen(const glm::vec3& world);

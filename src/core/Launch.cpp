@@ -7,6 +7,7 @@
 #include "data/InstantiateMgr.h"
 #include "data/RefDataMgr.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "model/ADTimeMgr.h"
 #include "model/CurrencyMgr.h"
@@ -88,14 +89,48 @@ void Launch::Update()
     ADTimeMgr::Instance().Update();
     BezierMgr::Instance().Update();
     CameraMgr::Instance().Update();
+    Heartbeat();
+}
+
+void Launch::Heartbeat()
+{
+    // Real seconds: the stamp follows the clock, whatever the speed of the board.
+    heartbeatTime += Time::unscaledDeltaTime();
+    if (heartbeatTime < OfflineMgr::HEARTBEAT_TIME)
+    {
+        return;
+    }
+    heartbeatTime = 0.0f;
+    OfflineMgr& offline = OfflineMgr::Instance();
+    if (!offline.hasInit || offline.IsAway())
+    {
+        return;
+    }
+    offline.Heartbeat();
+    ADTimeMgr::Instance().SaveTimers();
 }
 
 void Launch::OnApplicationFocus(bool focus)
 {
-    OfflineMgr::Instance().OnPause(!focus);
+    OfflineMgr& offline = OfflineMgr::Instance();
+    if (!focus)
+    {
+        offline.OnPause(true);
+        ADTimeMgr::Instance().OnPause(true, 0);
+        return;
+    }
+    // The time away is known only before the return moves the stamp.
+    const bool wasAway = offline.hasInit && offline.IsAway();
+    const int64_t away = wasAway ? offline.CountOffTime() : 0;
+    offline.OnPause(false);
+    if (wasAway)
+    {
+        ADTimeMgr::Instance().OnPause(false, away);
+    }
 }
 
 void Launch::OnApplicationQuit()
 {
     OfflineMgr::Instance().OnPause(true);
+    ADTimeMgr::Instance().OnPause(true, 0);
 }

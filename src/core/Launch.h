@@ -19,4 +19,11 @@ public:
 
     void InitClient();
     void InitLogic();
+
+private:
+    // Every few seconds of play the offline stamp and the rewards' seconds left are written, so that
+    // a crash or a kill loses only those seconds.
+    void Heartbeat();
+
+    float heartbeatTime = 0.0f;
 };

@@ -1,11 +1,10 @@
 #include "core/TimeMgr.h"
 
+#include "engine/core/UtcClock.h"
+
 int64_t TimeMgr::GetTimeStamp(bool bflag) const
 {
-    // The system clock counts from the Unix epoch in UTC.
-    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    return RoundTimeStamp(sinceEpoch, bflag);
+    return RoundTimeStamp(UtcClock::SinceEpoch(), bflag);
 }
 
 int64_t TimeMgr::RoundTimeStamp(std::chrono::nanoseconds sinceEpoch, bool bflag)

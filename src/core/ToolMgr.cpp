@@ -197,6 +197,31 @@ std::string ToolMgr::ACNum(double num, bool getFloat, int unitCount) const
     return text;
 }
 
+std::string ToolMgr::ACNumDown(double num, int unitCount) const
+{
+    if (!std::isfinite(num) || num < 0.0)
+    {
+        return ACNum(num, false, unitCount);
+    }
+    const double limit = std::pow(10.0, std::clamp(unitCount, 0, 308));
+    if (num < limit)
+    {
+        return FormatFixed(std::floor(num), 0);
+    }
+    int u = 0;
+    do
+    {
+        num /= 1000.0;
+        ++u;
+    } while (num >= limit);
+    const double scale = num >= 100.0 ? 10.0 : 100.0;
+    // A hair above the quotient keeps an exact 4.99 (stored as 4.98999...) at 4.99.
+    num = std::floor(num * scale * (1.0 + 1e-12)) / scale;
+    std::string text = FormatFixed(num, scale == 10.0 ? 1 : 2);
+    TrimDecimals(text);
+    return text + GetUnit(u);
+}
+
 std::string ToolMgr::ACNumToRound(double num, int unitCount) const
 {
     if (!std::isfinite(num))

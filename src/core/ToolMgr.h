@@ -30,6 +30,9 @@ public:
     // Every amount on screen: below 10^unitCount the number itself ("#0", or "#0.0" with
     // getFloat); above, divided by 1000 per unit with up to two decimals and the unit text.
     std::string ACNum(double num, bool getFloat, int unitCount) const;
+    // ACNum's form of an amount the player has (a balance, an earned counter), rounded down at its
+    // last shown digit, so that an amount short of a price never reads as that price (4999 -> 4.99K).
+    std::string ACNumDown(double num, int unitCount) const;
     // Like ACNum but a whole number with its unit (floating damage and reward texts).
     std::string ACNumToRound(double num, int unitCount) const;
     // The unit text of a unit index (1 = thousands), empty outside the units table.

@@ -1,16 +1,22 @@
 #include "model/ADTimeMgr.h"
 
 #include "core/Send.h"
+#include "data/LocalSave.h"
+#include "data/SaveNumber.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
+#include "model/OfflineMgr.h"
 #include "model/WorldMgr.h"
 #include "scene/WorldViewMgr.h"
 #include "ui/windows/MainWindow/MainWindow.h"
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -42,6 +48,73 @@ void ADTimeMgr::Init()
 {
     InitMsg();
     curSkillTime = MAX_SKILL_TIME;
+    const int64_t now = OfflineMgr::Instance().Now();
+    if (const double left = RestoreLeft(INCOME_LEFT_KEY, INCOME_DATE_KEY, now); left > 0.0)
+    {
+        StartDoubleIncome(left);
+    }
+    if (const double left = RestoreLeft(BOOST_LEFT_KEY, BOOST_DATE_KEY, now); left > 0.0)
+    {
+        StartBoost(static_cast<float>(left));
+    }
+    SaveTimers();
+}
+
+double ADTimeMgr::RestoreLeft(std::string_view leftKey, std::string_view dateKey, int64_t now)
+{
+    if (!LocalSave::HasKey(leftKey))
+    {
+        return 0.0;
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double left = SaveNumber::ParseDouble(LocalSave::GetString(leftKey, ""), nan);
+    if (left == 0.0)
+    {
+        return 0.0;
+    }
+    const int64_t date = SaveNumber::ParseInt64(LocalSave::GetString(dateKey, ""), 0);
+    if (!std::isfinite(left) || left < 0.0 || date <= 0)
+    {
+        Log::Error("ADTimeMgr: the saved reward \"" + std::string(leftKey) +
+                   "\" cannot be read; it does not resume");
+        return 0.0;
+    }
+    // A clock set backwards gives nothing extra: the reward resumes as it was written.
+    const int64_t away = std::max<int64_t>(0, now - date);
+    return std::max(0.0, left - static_cast<double>(away));
+}
+
+void ADTimeMgr::SaveLeft(std::string_view leftKey, std::string_view dateKey, double left, int64_t now)
+{
+    // Seconds first: a kill between the two writes then counts more time away, never less.
+    LocalSave::SetString(leftKey, left > 0.0 ? SaveNumber::FormatDouble(left) : "0");
+    if (left > 0.0)
+    {
+        LocalSave::SetString(dateKey, SaveNumber::FormatInt64(now));
+    }
+}
+
+void ADTimeMgr::SaveTimers() const
+{
+    const int64_t now = OfflineMgr::Instance().Now();
+    SaveLeft(BOOST_LEFT_KEY, BOOST_DATE_KEY, BoostTime, now);
+    SaveLeft(INCOME_LEFT_KEY, INCOME_DATE_KEY, incomeTime, now);
+}
+
+void ADTimeMgr::OnPause(bool pause, int64_t away)
+{
+    if (pause)
+    {
+        SaveTimers();
+        return;
+    }
+    // The rewards stand still while the hero window holds the board, away or not.
+    if (away > 0 && !WorldMgr::Instance().isOnHeroUpgrade)
+    {
+        UpdateDoubleIncome(static_cast<float>(away));
+        UpdateBoost(static_cast<float>(away));
+    }
+    SaveTimers();
 }
 
 void ADTimeMgr::InitMsg()
@@ -112,6 +185,7 @@ void ADTimeMgr::UpdateDoubleIncome(float dt)
         DoubleIncome = false;
         Send::SendMsg(SendType::DoubleIncomeOpen, {false});
         Send::SendMsg(SendType::HideIncome, {false});
+        SaveLeft(INCOME_LEFT_KEY, INCOME_DATE_KEY, 0.0, 0);
     }
 }
 
@@ -129,6 +203,7 @@ void ADTimeMgr::UpdateBoost(float dt)
         Send::SendMsg(SendType::BoostOpen, {false});
         FreshBoostView();
         FreshGravity();
+        SaveLeft(BOOST_LEFT_KEY, BOOST_DATE_KEY, 0.0, 0);
     }
 }
 
@@ -252,37 +327,46 @@ void ADTimeMgr::OnStartADTime(const Args& o)
     switch (*type)
     {
     case ADType::Boost:
-        BoostTime = MAX_BOOST_TIME;
-        Boost = true;
-        Send::SendMsg(SendType::BoostOpen, {true});
-        FreshBoostView();
-        FreshGravity();
+        StartBoost(MAX_BOOST_TIME);
+        SaveTimers();
         break;
     case ADType::DoubleProfit:
     {
-        DoubleIncome = true;
-        Send::SendMsg(SendType::HideIncome, {true});
         double extra = 0.0;
-        if (o.size() == 1)
+        double seconds = MAX_DOUBLEINCOME_TIME;
+        if (o.size() > 1 && ReadSeconds(o[1], extra))
         {
-            incomeTime = MAX_DOUBLEINCOME_TIME;
+            seconds = incomeTime + extra;
         }
-        else if (ReadSeconds(o[1], extra))
-        {
-            incomeTime += extra;
-        }
-        else
+        else if (o.size() > 1)
         {
             Log::Error("ADTimeMgr: OnStartADTime seconds are not a number");
-            incomeTime = MAX_DOUBLEINCOME_TIME;
         }
-        Send::SendMsg(SendType::DoubleIncomeOpen, {true});
+        StartDoubleIncome(seconds);
+        SaveTimers();
         break;
     }
     default:
         // Free cash, offline and unlock rewards are paid by their windows.
         break;
     }
+}
+
+void ADTimeMgr::StartBoost(float seconds)
+{
+    BoostTime = seconds;
+    Boost = true;
+    Send::SendMsg(SendType::BoostOpen, {true});
+    FreshBoostView();
+    FreshGravity();
+}
+
+void ADTimeMgr::StartDoubleIncome(double seconds)
+{
+    DoubleIncome = true;
+    Send::SendMsg(SendType::HideIncome, {true});
+    incomeTime = seconds;
+    Send::SendMsg(SendType::DoubleIncomeOpen, {true});
 }
 
 void ADTimeMgr::OnHideFlyReward(const Args& /*o*/)

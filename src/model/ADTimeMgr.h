@@ -6,9 +6,15 @@
 #include "core/Singleton.h"
 #include "model/ADType.h"
 
-// Nothing here is saved: a restart begins with no boost running and the skill at the start of its
-// cooldown. Every timer runs on the frame time without the speed multiplier, and all of them stand
-// still while the hero upgrade window holds the board.
+#include <cstdint>
+#include <string_view>
+
+// The two rewards the player watched a break for, the speed boost and double income, keep their
+// seconds left in the save (with the moment they were written) so that a restart resumes them; the
+// time away counts against them as play would have, and a clock moved backwards gives nothing extra.
+// The other timers are not saved: a restart begins with the skill at the start of its cooldown. Every
+// timer runs on the frame time without the speed multiplier, and all of them stand still while the
+// hero upgrade window holds the board.
 class ADTimeMgr : public Singleton<ADTimeMgr>
 {
 public:
@@ -23,8 +29,13 @@ public:
     static constexpr float MAX_GOLD_TIME = 30.0f;
     static constexpr float MAX_CLICK_ACC_TIME = 1.0f;
     static constexpr float Gravity = -9.81f;
+    // Seconds left (a double as save text, "0" when not running) and the stamp they were written at.
+    static constexpr std::string_view BOOST_LEFT_KEY = "BoostTimeLeft";
+    static constexpr std::string_view BOOST_DATE_KEY = "BoostTimeDate";
+    static constexpr std::string_view INCOME_LEFT_KEY = "DoubleIncomeTimeLeft";
+    static constexpr std::string_view INCOME_DATE_KEY = "DoubleIncomeTimeDate";
 
-    // Registers the handlers; the skill starts its cooldown.
+    // Registers the handlers; the skill starts its cooldown; saved rewards resume.
     void Init();
     void InitMsg();
     // Unregisters the handlers and returns every timer to its state before Init.
@@ -51,6 +62,12 @@ public:
     float GetSkillTime() const;
     // The skill may be used straight away only while its clock stands exactly at the cooldown's start.
     bool CanUseSkillCheck() const;
+
+    // Writes the seconds left of both rewards (heartbeat, quit, focus loss).
+    void SaveTimers() const;
+    // pause: the game goes away (the timers are saved); !pause: it is back after `away` seconds,
+    // which the rewards lose as they would have while playing.
+    void OnPause(bool pause, int64_t away);
 
     void OnGoldDie();
     void OnWorldUpgrade();
@@ -89,6 +106,11 @@ private:
     void UpdateSkill(float dt);
     void UpdateGoldTime(float dt);
     void FreshBoostView() const;
+    void StartBoost(float seconds);
+    void StartDoubleIncome(double seconds);
+    // Seconds left of a saved reward after the time away; 0 when none, expired or unreadable.
+    static double RestoreLeft(std::string_view leftKey, std::string_view dateKey, int64_t now);
+    static void SaveLeft(std::string_view leftKey, std::string_view dateKey, double left, int64_t now);
 
     bool m_IsShowFly = false;
     bool m_ClickAcc = false;

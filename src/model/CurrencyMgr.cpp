@@ -5,6 +5,10 @@
 #include "data/SaveNumber.h"
 #include "model/WorldMgr.h"
 
+#include "engine/core/Log.h"
+
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -43,6 +47,19 @@ void CurrencyMgr::AddGem(double value)
     SetGem(m_Gem + value);
     WorldMgr& worlds = WorldMgr::Instance();
     worlds.SetEarnGem(worlds.EarnGem() + value);
+}
+
+bool CurrencyMgr::CanPay(CurrencyType currency, double price, std::string_view what) const
+{
+    const double balance = currency == CurrencyType::Cash ? m_gold : m_Gem;
+    // Written so that a NaN price or balance is refused too.
+    if (price <= balance)
+    {
+        return true;
+    }
+    Log::Warning(fmt::format("Purchase refused: {} costs {} {}, the balance is {}", what, price,
+                             currency == CurrencyType::Cash ? "gold" : "gems", balance));
+    return false;
 }
 
 std::string CurrencyMgr::GemText(double value)

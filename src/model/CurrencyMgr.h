@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Singleton.h"
+#include "model/CurrencyType.h"
 
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ public:
     void AddCash(double value);
     // The balance is made whole, the earnings counter takes the exact value.
     void AddGem(double value);
+
+    // Whether the balance of `currency` covers `price`; when it does not, logs a warning naming
+    // `what` was refused. Every paid purchase asks this first and changes nothing on false.
+    bool CanPay(CurrencyType currency, double price, std::string_view what) const;
 
     // The saved text of gold and of the earnings counters: the shortest digits that read back as
     // the same double, written plainly ("1234.5", "100000000000000") or, from 10^15 up and below

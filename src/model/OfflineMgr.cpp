@@ -15,12 +15,14 @@ void OfflineMgr::Init()
 {
     m_offlineDate = SaveNumber::ParseInt64(LocalSave::GetString(OFFLINE_DATE_KEY, "0"), 0);
     hasInit = true;
+    away = true;
 }
 
 void OfflineMgr::Clear()
 {
     hasInit = false;
     m_offlineDate = 0;
+    away = true;
 }
 
 void OfflineMgr::SetOfflineDate(int64_t value)
@@ -54,8 +56,10 @@ void OfflineMgr::OnPause(bool pause)
     if (pause)
     {
         SetOfflineDate(now);
+        away = true;
         return;
     }
+    away = false;
     const int64_t off = m_offlineDate == 0 ? 0 : now - m_offlineDate;
     Log::Info("OffTime :" + std::to_string(off));
     SetOfflineDate(Now());
@@ -67,10 +71,19 @@ void OfflineMgr::OnPause(bool pause)
     }
 }
 
+void OfflineMgr::Heartbeat()
+{
+    if (hasInit && !away)
+    {
+        SetOfflineDate(Now());
+    }
+}
+
 void OfflineMgr::WriteDump(nlohmann::json& dump) const
 {
     dump["offline"] = {
         {"hasInit", hasInit},
+        {"away", away},
         {"offlineDate", m_offlineDate},
         {"offeredReward", OfflineWindow::reward()},
     };

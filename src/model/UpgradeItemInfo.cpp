@@ -76,6 +76,10 @@ CurrencyType UpgradeItemInfo::Currency() const
 
 void UpgradeItemInfo::Pay(bool isFree)
 {
+    // The next price is set before the balance changes, so that whoever hears of the new balance
+    // (the hero badge, the rows) compares it with the price now asked.
+    const double price = cost;
+    FreshCost();
     if (isFree)
     {
         return;
@@ -83,23 +87,28 @@ void UpgradeItemInfo::Pay(bool isFree)
     CurrencyMgr& currency = CurrencyMgr::Instance();
     if (Currency() == CurrencyType::Cash)
     {
-        currency.SetGold(currency.Gold() - cost);
+        currency.SetGold(currency.Gold() - price);
     }
     else
     {
-        currency.SetGem(currency.Gem() - cost);
+        currency.SetGem(currency.Gem() - price);
     }
 }
 
-void UpgradeItemInfo::OnUpgrade(bool isFree)
+bool UpgradeItemInfo::OnUpgrade(bool isFree)
 {
+    const std::string what = fmt::format("the {} line of world {}", UpgradeTypeName(upgradeType),
+                                         upgradeInfo ? upgradeInfo->WorldID : 0);
+    if (!isFree && !CurrencyMgr::Instance().CanPay(Currency(), cost, what))
+    {
+        return false;
+    }
     switch (upgradeType)
     {
     case UpgradeType::Machine:
         Send::SendMsg(SendType::FloorUnlock);
         SetLevel(m_Level + 1);
         Pay(isFree);
-        FreshCost();
         if (m_Level >= 2)
         {
             ToolMgr::Instance().DelayCallBack([] { AdManager::Instance()->ShowInterstitialAD(); },
@@ -109,32 +118,29 @@ void UpgradeItemInfo::OnUpgrade(bool isFree)
     case UpgradeType::Merge:
         SetLevel(m_Level + 1);
         Pay(isFree);
-        FreshCost();
         WorldMgr::Instance().Merge();
         Send::SendMsg(SendType::FreshMergeBtn);
         break;
     case UpgradeType::Income:
         SetLevel(m_Level + 1);
         Pay(isFree);
-        FreshCost();
         WorldMgr::Instance().FreshProfit();
         break;
     case UpgradeType::Land:
         SetLevel(m_Level + (m_Level <= 9 ? 2 : 10));
         Pay(isFree);
-        FreshCost();
         break;
     case UpgradeType::Power:
     case UpgradeType::Defence:
     case UpgradeType::Health:
         SetLevel(m_Level + 1);
         Pay(isFree);
-        FreshCost();
         Send::SendMsg(SendType::HeroUpgrade, {upgradeType});
         break;
     default:
-        break;
+        return false;
     }
+    return true;
 }
 
 bool UpgradeItemInfo::CanUpgrade() const

@@ -24,8 +24,9 @@ public:
     // Price of the next level, in the line's currency (gems for the board, gold for the hero).
     double GetCost() const;
     void FreshCost() { cost = GetCost(); }
-    // Buys one step; isFree when an advertisement was watched instead of paying.
-    void OnUpgrade(bool isFree);
+    // Buys one step; isFree when an advertisement was watched instead of paying. A paid step the
+    // balance cannot cover is refused (a warning, no change, no message): false.
+    bool OnUpgrade(bool isFree);
     bool CanUpgrade() const;
     // Only Land ends: when every land tile of the world level is unlocked on the board.
     bool IsMax() const;
@@ -46,6 +47,7 @@ public:
     int startDefence = 0;
 
 private:
+    // Prices the next step, then takes the old price from the balance unless isFree.
     void Pay(bool isFree);
 
     int m_Level = 0;

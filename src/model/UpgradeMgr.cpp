@@ -100,11 +100,21 @@ bool UpgradeMgr::CanUpgradeWorld() const
     {
         return false;
     }
-    if (curInfo->GetLandLevel() < GetMaxNum())
+    if (!LandFinished())
     {
         return false;
     }
     return worlds.EarnGem() >= row->SpendGem;
+}
+
+bool UpgradeMgr::LandFinished() const
+{
+    if (!curInfo)
+    {
+        return false;
+    }
+    const UpgradeItemInfo* land = curInfo->GetUpgradeItem(UpgradeType::Land);
+    return curInfo->GetLandLevel() >= GetMaxNum() || (land && land->IsMax());
 }
 
 void UpgradeMgr::WorldUpgrade()

@@ -38,6 +38,10 @@ public:
     bool IsMax() const { return m_WorldLevel == maxLevel; }
     // Enough gold earned, the Land line at the target, enough gems earned.
     bool CanUpgradeWorld() const;
+    // The land part of the level-up rule: the Land line has reached the level's target, or every
+    // tile of the level stands unlocked already (worlds of one world level share their tiles, so a
+    // world entered later finds them unlocked while its own Land line is still at 0).
+    bool LandFinished() const;
     // The next level: lines back to 0, the new multiplier, then WorldUpgrade [] for the board.
     void WorldUpgrade();
 

@@ -1,5 +1,9 @@
 #include "scene/CameraMgr.h"
 
+#include "scene/LandView.h"
+#include "scene/WorldView.h"
+#include "scene/WorldViewMgr.h"
+
 #include "core/Send.h"
 #include "core/ToolMgr.h"
 #include "engine/camera/Camera.h"
@@ -20,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -129,6 +134,8 @@ bool CameraMgr::IsPointerOverObject() const
 
 void CameraMgr::Update()
 {
+    // A desktop window changes shape while playing: the ratio follows it (logged only at start).
+    radio = static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
     if (!curVCam.Get())
     {
         return;
@@ -171,8 +178,179 @@ void CameraMgr::OnePointer()
     {
         vcam->fieldOfView = std::clamp(vcam->fieldOfView - wheel * wheelStep, minFOV, maxFOV);
     }
+    Keys();
+    // The board may change under the view (a world change, a resize): keep it in sight every frame.
+    targetPos = ClampToBoard(targetPos);
     Transform* node = vcam->transform();
     node->SetPosition(SmoothDamp(node->position(), targetPos, velocity, smoothTime));
+}
+
+void CameraMgr::Keys()
+{
+    VirtualCamera* vcam = curVCam.Get();
+    if (Input::GetKeyDown(KeyCode::Plus))
+    {
+        vcam->fieldOfView = std::clamp(vcam->fieldOfView - wheelStep, minFOV, std::max(maxFOV, vcam->fieldOfView));
+    }
+    if (Input::GetKeyDown(KeyCode::Minus))
+    {
+        vcam->fieldOfView = std::clamp(vcam->fieldOfView + wheelStep, std::min(minFOV, vcam->fieldOfView), maxFOV);
+    }
+    glm::vec2 along{0.0f};
+    along.x += Input::GetKey(KeyCode::RightArrow) ? 1.0f : 0.0f;
+    along.x -= Input::GetKey(KeyCode::LeftArrow) ? 1.0f : 0.0f;
+    along.y += Input::GetKey(KeyCode::UpArrow) ? 1.0f : 0.0f;
+    along.y -= Input::GetKey(KeyCode::DownArrow) ? 1.0f : 0.0f;
+    if (along == glm::vec2(0.0f) || canMove)
+    {
+        return;
+    }
+    // The way a drag pans, turned round: an arrow looks further that way, as the board moving
+    // under the finger the other way would.
+    const float c = std::cos(glm::radians(-45.0f));
+    const float s = std::sin(glm::radians(-45.0f));
+    const glm::vec2 d(along.x * c - along.y * s, along.x * s + along.y * c);
+    const float step = keyPanSpeed * Time::unscaledDeltaTime() / glm::length(along);
+    const float lowX = isUp ? upMinX : minX;
+    const float highX = isUp ? upMaxX : maxX;
+    const float lowZ = isUp ? upMinZ : minZ;
+    const float highZ = isUp ? upMaxZ : maxZ;
+    targetPos.x = std::clamp(targetPos.x + d.x * step, lowX, highX);
+    targetPos.z = std::clamp(targetPos.z + d.y * step, lowZ, highZ);
+}
+
+bool CameraMgr::BoardArea(Transform*& root, glm::vec2& low, glm::vec2& high) const
+{
+    const WorldView* view = WorldViewMgr::Instance().CurrentView();
+    root = view ? view->Trans.Get() : nullptr;
+    if (!root || view->Lands().empty())
+    {
+        return false;
+    }
+    // The tiles' own parent lays them out in rows and columns: measure them in its frame.
+    if (const Transform* first = view->Lands().front()->Trans.Get(); first && first->parent())
+    {
+        root = first->parent();
+    }
+    low = glm::vec2(std::numeric_limits<float>::max());
+    high = glm::vec2(std::numeric_limits<float>::lowest());
+    for (const auto& land : view->Lands())
+    {
+        if (const Transform* tile = land->Trans.Get())
+        {
+            const glm::vec3 local = root->InverseTransformPoint(tile->position());
+            low = glm::min(low, glm::vec2(local.x, local.z) - tileHalfSize);
+            high = glm::max(high, glm::vec2(local.x, local.z) + tileHalfSize);
+        }
+    }
+    return low.x <= high.x;
+}
+
+glm::vec3 CameraMgr::ClampToBoard(const glm::vec3& position) const
+{
+    const VirtualCamera* vcam = curVCam.Get();
+    Transform* root = nullptr;
+    glm::vec2 low{0.0f};
+    glm::vec2 high{0.0f};
+    if (!vcam || !BoardArea(root, low, high))
+    {
+        return position;
+    }
+    // The screen's centre stays over a tile's middle: a whole tile and its neighbours stay in view.
+    low += tileHalfSize;
+    high -= tileHalfSize;
+    const glm::vec3 forward = vcam->transform()->forward();
+    if (forward.y > -0.05f)
+    {
+        return position; // looking over the board, not at it
+    }
+    const float groundY = root->position().y;
+    const glm::vec3 centre = position + forward * ((position.y - groundY) / -forward.y);
+    const glm::vec3 local = root->InverseTransformPoint(centre);
+    const glm::vec3 inside{std::clamp(local.x, low.x, high.x), local.y, std::clamp(local.z, low.y, high.y)};
+    const glm::vec3 shift = root->TransformPoint(inside) - centre;
+    return {position.x + shift.x, position.y, position.z + shift.z};
+}
+
+float CameraMgr::Widening()
+{
+    const Camera* main = Camera::main();
+    if (!main || main->minimumAspect <= 0.0f)
+    {
+        return 1.0f;
+    }
+    return std::max(1.0f, main->minimumAspect / std::max(main->aspect(), 1e-3f));
+}
+
+void CameraMgr::FrameLandMarkers()
+{
+    VirtualCamera* top = Vcam2.Get();
+    const WorldView* view = WorldViewMgr::Instance().CurrentView();
+    Transform* root = nullptr;
+    glm::vec2 low{0.0f};
+    glm::vec2 high{0.0f};
+    if (!top || !BoardArea(root, low, high))
+    {
+        return;
+    }
+    std::vector<glm::vec3> tiles;
+    for (const auto& land : view->Lands())
+    {
+        const Transform* marker = land->unlock.Get();
+        if (marker && marker->gameObject()->activeInHierarchy() && land->Trans)
+        {
+            tiles.push_back(root->InverseTransformPoint(land->Trans->position()));
+        }
+    }
+    if (tiles.empty())
+    {
+        for (const auto& land : view->Lands())
+        {
+            if (land->Trans)
+            {
+                tiles.push_back(root->InverseTransformPoint(land->Trans->position()));
+            }
+        }
+    }
+    if (tiles.empty())
+    {
+        return;
+    }
+    // The screen's right and up, laid on the ground.
+    const glm::quat rotation = top->transform()->rotation();
+    glm::vec3 right = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
+    glm::vec3 up = rotation * glm::vec3(0.0f, 1.0f, 0.0f);
+    right = glm::normalize(glm::vec3(right.x, 0.0f, right.z));
+    up = glm::normalize(glm::vec3(up.x, 0.0f, up.z));
+    low = glm::vec2(std::numeric_limits<float>::max());
+    high = glm::vec2(std::numeric_limits<float>::lowest());
+    for (const glm::vec3& tile : tiles)
+    {
+        for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(1, 1)})
+        {
+            const glm::vec3 world = root->TransformPoint(tile + glm::vec3(corner.x, 0.0f, corner.y) * tileHalfSize);
+            const glm::vec2 onScreen(glm::dot(world, right), glm::dot(world, up));
+            low = glm::min(low, onScreen);
+            high = glm::max(high, onScreen);
+        }
+    }
+    const float height = std::max(top->transform()->position().y - root->position().y, 0.1f);
+    const float aspect = Screen::aspect();
+    const float bandHalf = frameBandHigh - frameBandLow; // of the half-height in view units
+    const glm::vec2 half = (high - low) * 0.5f;
+    // The vertical half-view's tangent the markers need, seen through the camera's widening.
+    const float need = std::max(half.y / (height * bandHalf), half.x / (height * aspect * frameBandWidth));
+    const float widen = Widening();
+    const float fov = std::clamp(glm::degrees(2.0f * std::atan(need / widen)), top->fieldOfView, maxFrameFOV);
+    top->fieldOfView = fov;
+    const float shown = std::tan(glm::radians(fov) * 0.5f) * widen;
+    const float bandCentre = frameBandLow + frameBandHigh - 1.0f; // in view units from the centre
+    const glm::vec2 middle = (low + high) * 0.5f;
+    const glm::vec3 ground = right * middle.x + up * (middle.y - bandCentre * height * shown);
+    const glm::vec3 position{ground.x, top->transform()->position().y, ground.z};
+    top->transform()->SetPosition(position);
+    targetPos = position;
+    velocity = glm::vec3(0.0f);
 }
 
 void CameraMgr::Pinch()
@@ -227,6 +405,7 @@ void CameraMgr::Move()
     const float highZ = isUp ? upMaxZ : maxZ;
     targetPos.z = std::clamp(lastPos.z - d.y / height * 5.0f, lowZ, highZ);
     targetPos.x = std::clamp(lastPos.x - d.x / width * 5.0f, lowX, highX);
+    targetPos = ClampToBoard(targetPos);
 }
 
 void CameraMgr::OnUnlockLand(const std::vector<std::any>& o)
@@ -253,6 +432,10 @@ void CameraMgr::OnUnlockLand(const std::vector<std::any>& o)
         shown->gameObject()->SetActive(true);
     }
     curVCam = shown;
+    if (isUp)
+    {
+        FrameLandMarkers();
+    }
     if (Camera* main = cam.Get())
     {
         main->cullingMask =

@@ -1,5 +1,6 @@
-// CameraMgr: the board's view: drag to pan within bounds, tap for the tap boost, pinch or wheel to
-// zoom, and the switch between the slanted normal view and the top view of land unlocking.
+// CameraMgr: the board's view: drag or arrow keys to pan within bounds, tap for the tap boost, pinch,
+// wheel or +/- to zoom, and the switch between the slanted normal view and the top view of land
+// unlocking, which frames the land markers.
 #pragma once
 
 #include "core/Singleton.h"
@@ -32,6 +33,14 @@ public:
     void Update();
     // Pans targetPos from the current drag.
     void Move();
+    // A camera position moved as little as needed to keep it inside the view's bounds and to keep
+    // the point of the board at the screen's centre on the board, so the board never leaves the
+    // screen whatever its shape.
+    glm::vec3 ClampToBoard(const glm::vec3& position) const;
+    // Points the top view straight down at the middle of the land markers shown (else of every
+    // tile) and widens its field of view until they all fit in the part of the screen between the
+    // interface's top and bottom bars.
+    void FrameLandMarkers();
     // The two touches are further apart than the ones the last pinch step recorded.
     bool IsTouchCheck(const glm::vec2& touch1, const glm::vec2& touch2) const;
     // [bool isUp]: true switches to the top view and hides the interface layer from the camera.
@@ -79,8 +88,19 @@ public:
     bool isUp = false;
     glm::vec2 startPos{0.0f};
     float moveOffset = 10.0f;
-    // Field-of-view change per wheel step (the desktop's stand-in for a pinch).
+    // Field-of-view change per wheel step or +/- press (the desktop's stand-ins for a pinch).
     float wheelStep = 5.0f;
+    // World units a second the arrow keys pan the view.
+    float keyPanSpeed = 4.0f;
+    // Half the width of a land tile around its centre, for the board's extent and the framing.
+    float tileHalfSize = 0.55f;
+    // The screen band the land markers are framed in: fractions of the screen's height from the
+    // bottom (clear of the upgrade panel and the top bar) and of its width.
+    float frameBandLow = 0.34f;
+    float frameBandHigh = 0.80f;
+    float frameBandWidth = 0.86f;
+    float maxFrameFOV = 80.0f;
+    // Screen width / height: logged by Init, kept current by Update (the hero window reads it).
     float radio = 1.0f;
 
 private:
@@ -98,7 +118,13 @@ private:
     };
     static Pointer ReadPointer();
     void OnePointer();
+    void Keys();
     void Pinch();
+    // The current board's root and its land tiles' extent in the root's frame (x, z), with a tile's
+    // margin; false without a board.
+    bool BoardArea(Transform*& root, glm::vec2& low, glm::vec2& high) const;
+    // How much the main camera widens its view at this screen shape (the ratio of the tangents).
+    static float Widening();
     bool IsPointerOverUI() const;
     bool IsPointerOverObject() const;
 

@@ -122,7 +122,7 @@ void LandView::ClearData()
     }
 }
 
-void LandView::ShowUnlockUI(std::function<void()> _action)
+void LandView::ShowUnlockUI(std::function<bool()> _action)
 {
     if (m_IsUnlock)
     {
@@ -150,15 +150,15 @@ void LandView::OnUnlock()
     {
         return;
     }
-    SetIsUnlock(true);
     // The purchase may end the land-unlock mode itself; the callback is taken first so that it runs
-    // once even if it replaces itself.
-    std::function<void()> purchase = std::move(action);
+    // once even if it replaces itself. A refused purchase unlocks nothing.
+    std::function<bool()> purchase = std::move(action);
     action = nullptr;
-    if (purchase)
+    if (purchase && !purchase())
     {
-        purchase();
+        return;
     }
+    SetIsUnlock(true);
     if (worldView)
     {
         worldView->OnLandUnlock(this);

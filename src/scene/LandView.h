@@ -33,7 +33,7 @@ public:
     // Hides the tile and stops listening to the button.
     void ClearData();
     // Locked tiles only: remembers the purchase and shows the button.
-    void ShowUnlockUI(std::function<void()> action);
+    void ShowUnlockUI(std::function<bool()> action);
     // Locked tiles only: hides the button.
     void HideUnlockUI();
     // The button's click: the tile is unlocked for good, the purchase runs, the board learns of it.
@@ -52,7 +52,7 @@ public:
     int index = 0;
     WorldView* worldView = nullptr;
     WeakRef<Button> btnUnlock;
-    std::function<void()> action;
+    std::function<bool()> action; // the purchase; false when it was refused
     WeakRef<Transform> Rot;
     WeakRef<Transform> col;
 

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/render/Material.h"
@@ -535,7 +536,7 @@ void WorldView::OnFloorUpgrade(int floorID)
     }
 }
 
-void WorldView::ShowLandUI(std::function<void()> action)
+void WorldView::ShowLandUI(std::function<bool()> action)
 {
     if (UpgradeMgr::Instance().WorldLevel() == 1 && static_cast<int>(unlockLandList.size()) < guideLandNum)
     {
@@ -593,8 +594,17 @@ void WorldView::GetDust(Transform* parent)
 
 void WorldView::ShowDamage(float damage, Transform* damageCount)
 {
+    if (!damageCount)
+    {
+        return;
+    }
+    std::erase_if(damageList, [](const WeakRef<FxDamageProxy>& p) { return !p.Get(); });
+    while (damageList.size() >= MaxDamageTexts)
+    {
+        damageList.front().Get()->ClearData();
+    }
     GameObject* text = InstantiateMgr::Instance().GetFromObjectPool("Particle", "hpCount");
-    if (!text || !damageCount)
+    if (!text)
     {
         return;
     }
@@ -636,20 +646,39 @@ void WorldView::ShowEarn(double gain, Transform* coinCount, CurrencyType type)
         Log::Error(fmt::format("WorldView: no reward in currency {0}", static_cast<int>(type)));
         return;
     }
+    if (!coinCount)
+    {
+        return;
+    }
+    FrameEarn& fresh = frameEarn[type == CurrencyType::Cash ? 0 : 1];
+    if (FxEarnProxy* same = fresh.text.Get(); same && fresh.frame == Time::frameCount())
+    {
+        fresh.amount += amount;
+        same->SetData(fresh.amount, this);
+        return;
+    }
+    std::erase_if(earnProxyList, [](const WeakRef<FxEarnProxy>& p) { return !p.Get(); });
+    while (earnProxyList.size() >= MaxEarnTexts)
+    {
+        earnProxyList.front().Get()->ClearData();
+    }
     GameObject* text = ObjectPool::Instance().Get("Particle", name, false);
-    if (!text || !coinCount)
+    if (!text)
     {
         return;
     }
     Transform* t = text->transform();
     t->SetRotation(CameraRotation());
-    t->SetPosition(coinCount->position() + glm::vec3(Random::Range(-0.1f, 0.1f), 0.0f, 0.0f));
+    // Stacked a little by how many already float, so that texts over one spot do not cover each other.
+    const float lift = 0.22f * static_cast<float>(earnProxyList.size() % 3);
+    t->SetPosition(coinCount->position() + glm::vec3(Random::Range(-0.25f, 0.25f), lift, 0.0f));
     FxEarnProxy* proxy = Util::AddMissingComponent<FxEarnProxy>(text);
     proxy->SetData(amount, this);
     if (std::find(earnProxyList.begin(), earnProxyList.end(), proxy) == earnProxyList.end())
     {
         earnProxyList.emplace_back(proxy);
     }
+    fresh = {proxy, Time::frameCount(), amount};
 }
 
 void WorldView::HideEarn(FxEarnProxy* fxEarnProxy)

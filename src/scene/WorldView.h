@@ -64,7 +64,7 @@ public:
 
     // Land-unlock mode: at world level 1 with fewer than guideLandNum tiles unlocked only the first
     // locked tile offers its button, otherwise every locked tile does.
-    void ShowLandUI(std::function<void()> action);
+    void ShowLandUI(std::function<bool()> action);
     void HideLandUI();
     int GetUnlockLandNum() const;
     void OnLandUnlock(LandView* landView);
@@ -98,6 +98,17 @@ public:
     // The texts showing now; a text whose object went away reads as null.
     std::vector<WeakRef<FxEarnProxy>> earnProxyList;
     std::vector<WeakRef<FxDamageProxy>> damageList;
+    // A busy board keeps its floating numbers readable: rewards of one kind paid in the same frame
+    // show as one text, and past these counts the oldest text goes when a new one comes.
+    static constexpr size_t MaxEarnTexts = 6;
+    static constexpr size_t MaxDamageTexts = 8;
+    struct FrameEarn
+    {
+        WeakRef<FxEarnProxy> text;
+        int64_t frame = -1;
+        double amount = 0.0;
+    };
+    FrameEarn frameEarn[2]; // gold, gems
     std::vector<Enemy*> enemyList;
     std::unique_ptr<HeroView> heroView;
     std::vector<LandView*> landList;

@@ -172,7 +172,7 @@ void WorldViewMgr::EquipFind(const std::vector<Transform*>& equipList, UpgradeTy
     }
 }
 
-void WorldViewMgr::ShowLandUI(std::function<void()> action)
+void WorldViewMgr::ShowLandUI(std::function<bool()> action)
 {
     if (currentWorldView)
     {

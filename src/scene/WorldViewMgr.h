@@ -41,7 +41,7 @@ public:
     void ShowEarn(double gain, Transform* coinCount, CurrencyType type);
     void EquipFind(const std::vector<Transform*>& equipList, UpgradeType upgradeType);
     // Land-unlock mode on and off; each ends with OnUnlockLand [true] or [false] for the camera.
-    void ShowLandUI(std::function<void()> action);
+    void ShowLandUI(std::function<bool()> action);
     void HideLandUI();
     // Unlocked land tiles of the current board (0 without one).
     int GetLandUnlockNum() const;

@@ -37,8 +37,9 @@ TEST_F(WindowedRun, ScreenshotFlagWritesTheLastFrameAtTheWindowSize)
         int width;
         int height;
     };
+    // One data folder: a window without a size asked for is the last run's window.
     for (const Case c : {Case{"--frames 5", 450, 800}, Case{"--window 300x400 --frames 3", 300, 400},
-                         Case{"--window", 450, 800}})
+                         Case{"--window", 300, 400}})
     {
         const auto shot = dir / "shot.png";
         std::filesystem::remove(shot);

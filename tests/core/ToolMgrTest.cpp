@@ -350,3 +350,29 @@ INSTANTIATE_TEST_SUITE_P(ScreenShapes, ToolMgrCoordinates,
                          ::testing::Values(glm::ivec2(450, 800), glm::ivec2(1080, 2340)),
                          [](const ::testing::TestParamInfo<glm::ivec2>& shape)
                          { return std::to_string(shape.param.x) + "x" + std::to_string(shape.param.y); });
+
+TEST_F(ToolMgrTest, AnAmountHeldIsRoundedDownSoThatItNeverReadsAsAPriceItMisses)
+{
+    struct Case
+    {
+        double num;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, "0"},           {24.7, "24"},         {999.6, "999"},     {1000, "1K"},       {4990, "4.99K"},
+        {4996, "4.99K"},    {4999, "4.99K"},      {5000, "5K"},       {123456, "123.4K"}, {999999, "999.9K"},
+        {1234567, "1.23M"}, {31249999, "31.24M"}, {2000000000, "2B"}, {-5000, "-5000"},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(tool.ACNumDown(c.num, 3), c.text) << c.num;
+    }
+    // Have and need side by side: short never looks equal, enough never looks short.
+    for (double need : {25.0, 5000.0, 50000.0, 31250000.0, 150000.0, 1e9})
+    {
+        SCOPED_TRACE(need);
+        EXPECT_NE(tool.ACNumDown(need - 1.0, 3), tool.ACNum(need, false, 3));
+        EXPECT_NE(tool.ACNumDown(need * 0.9995, 3), tool.ACNum(need, false, 3));
+        EXPECT_EQ(tool.ACNumDown(need, 3), tool.ACNum(need, false, 3));
+    }
+}

@@ -39,6 +39,7 @@ TEST_F(ADTimeMgrTest, SpeedMultiplierAndGravityFollowBoostAndTap)
     {
         SCOPED_TRACE(std::to_string(c.boost) + " " + std::to_string(c.tap));
         Ad().Clear();
+        LocalSave::DeleteAll(); // a fresh start: no saved boost resumes
         Ad().Init();
         if (c.boost)
         {

@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "bridge/AdManager.h"
+#include "engine/core/Log.h"
 
 namespace
 {
@@ -322,6 +323,7 @@ TEST_F(UpgradeCostTest, EveryFloorPurchaseAfterTheFirstIsFollowedByAnInterstitia
     AdManager::Configure(ads);
     auto shown = [] { return LocalSave::GetInt(AdManager::PLAYER_INTERSTITIAL_AD_COUNT, 0); };
 
+    CurrencyMgr::Instance().SetGem(100);
     Line(UpgradeType::Machine).OnUpgrade(false);
     RunFrames(10, 0.1f);
     EXPECT_EQ(shown(), 0) << "the first floor is not followed by one";
@@ -338,3 +340,58 @@ TEST_F(UpgradeCostTest, EveryFloorPurchaseAfterTheFirstIsFollowedByAnInterstitia
     AdManager::Configure(before);
 }
 } // namespace
+
+struct ShortCase
+{
+    UpgradeType type;
+    int level;
+    double balance; // one short of the price, or nothing at all
+};
+
+TEST_F(UpgradeCostTest, APaidStepTheBalanceCannotCoverIsRefusedAndChangesNothing)
+{
+    SetFloors({2, 2, 2, 0, 0, 0});
+    const ShortCase cases[] = {
+        {UpgradeType::Income, 0, 0},     {UpgradeType::Income, 1, 399},  {UpgradeType::Machine, 1, 4},
+        {UpgradeType::Merge, 1, 299},    {UpgradeType::Land, 2, 9},      {UpgradeType::Power, 0, 0},
+        {UpgradeType::Defence, 1, 24.5}, {UpgradeType::Health, 5, 1049},
+    };
+    for (const ShortCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(UpgradeTypeName(c.type)) + " " + std::to_string(c.level));
+        UpgradeItemInfo& line = Line(c.type);
+        line.SetLevel(c.level);
+        line.FreshCost();
+        const bool gold = line.Currency() == CurrencyType::Cash;
+        gold ? CurrencyMgr::Instance().SetGold(c.balance) : CurrencyMgr::Instance().SetGem(c.balance);
+        const double price = line.cost;
+        ASSERT_LT(c.balance, price);
+        EXPECT_FALSE(line.CanUpgrade());
+
+        LogCapture captured;
+        MsgLog log{SendType::GoldChange, SendType::GemChange,     SendType::FloorUnlock,
+                   SendType::Merge,      SendType::FreshMergeBtn, SendType::HeroUpgrade};
+        EXPECT_FALSE(line.OnUpgrade(false));
+        EXPECT_TRUE(log.Types().empty()) << "nothing is announced";
+        EXPECT_EQ(line.Level(), c.level);
+        EXPECT_EQ(line.cost, price);
+        EXPECT_EQ(LocalSave::GetInt(line.GetSaveKey("Level"), -1), c.level);
+        EXPECT_EQ(gold ? CurrencyMgr::Instance().Gold() : CurrencyMgr::Instance().Gem(), c.balance);
+        EXPECT_EQ(FloorLevels(), (std::vector<int>{2, 2, 2, 0, 0, 0}));
+        ASSERT_EQ(captured.Entries().size(), 1u) << captured.Dump();
+        EXPECT_EQ(captured.Entries()[0].level, LogLevel::Warning);
+        EXPECT_EQ(
+            captured.Entries()[0].text.rfind(
+                "Purchase refused: the " + std::string(UpgradeTypeName(c.type)) + " line of world 1", 0),
+            0u)
+            << captured.Dump();
+
+        // The same step watched for with an ad goes through without paying.
+        if (c.type != UpgradeType::Merge && c.type != UpgradeType::Machine)
+        {
+            EXPECT_TRUE(line.OnUpgrade(true));
+            EXPECT_GT(line.Level(), c.level);
+            EXPECT_EQ(gold ? CurrencyMgr::Instance().Gold() : CurrencyMgr::Instance().Gem(), c.balance);
+        }
+    }
+}

@@ -222,6 +222,8 @@ TEST_F(WorldMgrTest, FloorsAndHeroRunAtTheSpeedMultiplierAndStandStillWhileTheHe
     for (const BoostCase& c : cases)
     {
         SCOPED_TRACE(c.name);
+        // The previous case's boost would resume at the restart.
+        LocalSave::SetString(ADTimeMgr::BOOST_LEFT_KEY, "0");
         Restart();
         SetFloors({1, 0, 0, 0, 0, 0});
         if (c.boost)

@@ -143,7 +143,7 @@ TEST_F(BoardEnemyTest, AKillDuringDoubleIncomePaysTwiceAndAGoldKillFourTimesWith
     const double gold1 = CurrencyMgr::Instance().Gold();
     First(EnemyType::Gold)->GetHit(1e6f);
     EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold() - gold1, Floor(1).gain * 4.0);
-    EXPECT_EQ(View().earnProxyList.size(), 4u) << "a gold and a gem text per kill";
+    EXPECT_EQ(View().earnProxyList.size(), 2u) << "the two kills of one frame share a gold and a gem text";
     // The texts retire after 2 s and the dead leave the board once their fall is over (the floor
     // meanwhile sends its next enemy).
     Seconds(4.0f);

@@ -395,3 +395,13 @@ TEST(CameraMgrStartScene, TheStartSceneCarriesTheRig)
     EXPECT_EQ(mgr.camParent.Get(), mgr.Vcam2->transform()->parent());
     Scene::Active().Clear();
 }
+
+TEST_F(CameraMgrTest, TheScreenRatioFollowsAResizedWindow)
+{
+    Screen::SetSize(1920, 1080);
+    Frames(1);
+    EXPECT_NEAR(mgr.radio, 1920.0f / 1080.0f, 1e-5f);
+    Screen::SetSize(static_cast<int>(width), static_cast<int>(height));
+    Frames(1);
+    EXPECT_NEAR(mgr.radio, width / height, 1e-5f);
+}

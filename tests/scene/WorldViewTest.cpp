@@ -4,10 +4,14 @@
 #include "data/LocalSave.h"
 #include "data/RefWorldLevel.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InterfaceSpace.h"
+#include "engine/ui/Text.h"
+#include "scene/FxDamageProxy.h"
+#include "scene/FxEarnProxy.h"
 #include "scene/SceneDump.h"
 
 #include <glm/geometric.hpp>
@@ -193,14 +197,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, LandGuideTest,
 TEST_F(WorldViewTest, TheUnlockButtonRunsThePurchaseOnceAndTheTileStaysUnlockedAfterLeaving)
 {
     int purchases = 0;
-    WorldViewMgr::Instance().ShowLandUI([&purchases] { ++purchases; });
+    WorldViewMgr::Instance().ShowLandUI([&purchases] { return ++purchases > 0; });
     Button* button = Land(0).btnUnlock.Get();
     button->Press();
     EXPECT_EQ(purchases, 1);
     EXPECT_FALSE(Land(0).unlock->gameObject()->activeSelf());
     EXPECT_FALSE(WorldMgr::Instance().isShowLandUI);
     // The mode is over: the tile never offers its button again.
-    WorldViewMgr::Instance().ShowLandUI([&purchases] { ++purchases; });
+    WorldViewMgr::Instance().ShowLandUI([&purchases] { return ++purchases > 0; });
     EXPECT_FALSE(Land(0).unlock->gameObject()->activeSelf());
     WorldMgr::Instance().ChangeWorld(2);
     WorldMgr::Instance().ChangeWorld(1);
@@ -413,7 +417,7 @@ TEST_F(WorldViewTest, InTheTopViewATapOnATilesButtonUnlocksIt)
     Input::Reset();
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     int purchases = 0;
-    WorldViewMgr::Instance().ShowLandUI([&purchases] { ++purchases; });
+    WorldViewMgr::Instance().ShowLandUI([&purchases] { return ++purchases > 0; });
     ASSERT_TRUE(CameraMgr::Instance().isUp);
     Seconds(2.5f); // the brain's blend to the top view
     GameObject* button = Land(0).btnUnlock->gameObject();
@@ -437,4 +441,50 @@ TEST_F(WorldViewTest, InTheTopViewATapOnATilesButtonUnlocksIt)
     EXPECT_TRUE(Land(0).IsUnlock());
     EXPECT_FALSE(CameraMgr::Instance().isUp) << "the camera goes back to the normal view";
     Input::Reset();
+}
+
+TEST_F(WorldViewTest, FloatingNumbersOfOneFrameMergeAndNeverPileUpPastTheirCap)
+{
+    WorldView& view = View();
+    Transform* spot = view.hero.Get();
+    ASSERT_NE(spot, nullptr);
+    const auto showing = []
+    {
+        std::vector<std::string> texts;
+        for (FxEarnProxy* proxy : Scene::Active().FindObjectsOfType<FxEarnProxy>())
+        {
+            if (proxy->State() == ItemState::InUse)
+            {
+                texts.push_back(proxy->txtEarn->text());
+            }
+        }
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    // Three kills in one frame: one gold text and one gem text with the sums.
+    for (int i = 0; i < 3; ++i)
+    {
+        view.ShowEarn(4.0, spot, CurrencyType::Cash);
+        view.ShowEarn(1.0, spot, CurrencyType::Gem);
+    }
+    EXPECT_EQ(showing(), (std::vector<std::string>{"+12", "+3"}));
+    EXPECT_EQ(CurrencyMgr::Instance().Gold(), 12.0) << "every payment is still paid";
+
+    // A kill every frame for a second: never more than the cap at once.
+    size_t most = 0;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        view.ShowEarn(1.0, spot, CurrencyType::Cash);
+        view.ShowDamage(2.0f, spot);
+        RunFrames(1, Step);
+        most = std::max(most, showing().size());
+        size_t damage = 0;
+        for (FxDamageProxy* proxy : Scene::Active().FindObjectsOfType<FxDamageProxy>())
+        {
+            damage += proxy->State() == ItemState::InUse ? 1 : 0;
+        }
+        ASSERT_LE(damage, WorldView::MaxDamageTexts);
+    }
+    EXPECT_EQ(most, WorldView::MaxEarnTexts);
+    EXPECT_EQ(CurrencyMgr::Instance().Gold(), 72.0);
 }

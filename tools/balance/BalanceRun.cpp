@@ -1,5 +1,7 @@
 #include "BalanceRun.h"
 
+#include "ModelBoot.h"
+
 #include "core/Send.h"
 #include "data/InstantiateMgr.h"
 #include "engine/camera/Camera.h"
@@ -38,18 +40,6 @@ struct Life
     bool counted = false;
 };
 
-// The start scene's camera rig, which the board's camera manager looks up.
-void MakeCameraRig()
-{
-    Transform* rig = GameObject::Create("CameraParent")->transform();
-    GameObject* main = GameObject::Create("Main Camera", rig);
-    main->tag = "MainCamera";
-    main->AddComponent<Camera>();
-    main->AddComponent<CameraBrain>();
-    GameObject::Create("VCam1", rig)->AddComponent<VirtualCamera>();
-    GameObject::Create("VCam2", rig)->AddComponent<VirtualCamera>();
-}
-
 // A player's first purchase on a new board: the first land tile that offers its unlock button.
 void UnlockFirstLand(WorldView& view)
 {
@@ -73,19 +63,7 @@ BalanceRun::Result BalanceRun::Run(const Setup& setup)
     UpgradeMgr::Instance().GetUpgradeItem(UpgradeType::Defence)->SetLevel(setup.defence);
     UpgradeMgr::Instance().GetUpgradeItem(UpgradeType::Health)->SetLevel(setup.health);
 
-    MakeCameraRig();
-    InstantiateMgr::Instance().Init();
-    CameraMgr::Instance().Init();
-    WorldViewMgr::Instance().Init();
-    const int owner = 0;
-    FrameLoop::AddStep(FramePhase::Update, &owner,
-                       []
-                       {
-                           WorldMgr::Instance().Update();
-                           WorldViewMgr::Instance().Update();
-                           ADTimeMgr::Instance().Update();
-                           BezierMgr::Instance().Update();
-                       });
+    ModelBoot::BuildBoard();
 
     WorldView* view = WorldViewMgr::Instance().CurrentView();
     WorldInfo* world = WorldMgr::Instance().GetCurrentWorldInfo();
@@ -167,9 +145,6 @@ BalanceRun::Result BalanceRun::Run(const Setup& setup)
         result.heroHpAtEnd = hero.hp;
     }
 
-    FrameLoop::RemoveSteps(&owner);
-    WorldViewMgr::Instance().Clear();
-    CameraMgr::Instance().Clear();
-    Tween::KillAll();
+    ModelBoot::TearDownBoard();
     return result;
 }

@@ -1,6 +1,7 @@
 // riftguard_balance: plays the real board headless for each portal level and hero upgrade set and
 // prints how long a kill takes and whether the hero holds. Run with --help for the options.
 #include "BalanceRun.h"
+#include "ModelBoot.h"
 
 #include "data/RefDataMgr.h"
 #include "data/RefFloor.h"
@@ -84,36 +85,6 @@ bool ApplyFloorOverride(const std::string& text)
     return true;
 }
 
-// A new game's model on an empty save of its own, as the game boots it.
-void BootModel(const std::filesystem::path& folder, uint64_t seed)
-{
-    Scene::Active().Clear();
-    Time::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-    std::filesystem::create_directories(folder, ec);
-    DataPaths::SetDataDir(folder);
-    PrefStore::Default().Open(folder / "prefs.db");
-    Random::InitState(seed);
-    ADTimeMgr::Instance().Clear();
-    UpgradeMgr::Instance().Clear();
-    WorldMgr::Instance().Clear();
-    CurrencyMgr::Instance().Init();
-    WorldMgr::Instance().Init();
-    UpgradeMgr::Instance().Init();
-    ADTimeMgr::Instance().Init();
-}
-
-void ShutModel(const std::filesystem::path& folder)
-{
-    ADTimeMgr::Instance().Clear();
-    UpgradeMgr::Instance().Clear();
-    WorldMgr::Instance().Clear();
-    PrefStore::Default().Close();
-    Scene::Active().Clear();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -181,7 +152,7 @@ int main(int argc, char** argv)
         }
         for (const HeroLevels& hero : heroLevels)
         {
-            BootModel(folder, seed);
+            ModelBoot::BootModel(folder, seed);
             BalanceRun::Setup setup;
             setup.portalLevel = level;
             setup.power = hero.power;
@@ -189,7 +160,7 @@ int main(int argc, char** argv)
             setup.health = hero.health;
             setup.seconds = seconds;
             const BalanceRun::Result r = BalanceRun::Run(setup);
-            ShutModel(folder);
+            ModelBoot::ShutModel(folder);
             char heroText[32];
             std::snprintf(heroText, sizeof(heroText), "%d/%d/%d", hero.power, hero.defence, hero.health);
             char fall[16] = "-";

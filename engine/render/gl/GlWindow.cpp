@@ -107,8 +107,9 @@ std::unique_ptr<GlWindow> GlWindow::Open(const Options& options)
         return nullptr;
     }
     std::unique_ptr<GlWindow> result(new GlWindow());
-    result->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height, flags);
+    const int x = options.position ? options.position->x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = options.position ? options.position->y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    result->window = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
     if (!result->window)
     {
         Log::Error(std::string("Cannot open a window: ") + SDL_GetError());
@@ -145,6 +146,35 @@ GlWindow::~GlWindow()
         SDL_DestroyWindow(window);
         StopVideo();
     }
+}
+
+std::vector<glm::ivec4> GlWindow::UsableDisplays()
+{
+    std::vector<glm::ivec4> displays;
+    std::string error;
+    if (!StartVideo(error))
+    {
+        return displays;
+    }
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_Rect rect{};
+        if (SDL_GetDisplayUsableBounds(i, &rect) == 0 && rect.w > 0 && rect.h > 0)
+        {
+            displays.emplace_back(rect.x, rect.y, rect.w, rect.h);
+        }
+    }
+    StopVideo();
+    return displays;
+}
+
+glm::ivec2 GlWindow::WindowPosition() const
+{
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    return {x, y};
 }
 
 glm::ivec2 GlWindow::DrawableSize() const

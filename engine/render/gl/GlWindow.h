@@ -2,9 +2,12 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -15,6 +18,7 @@ public:
     {
         int width = 450; // window size in screen points; the drawable may hold more pixels (high DPI)
         int height = 800;
+        std::optional<glm::ivec2> position; // top left in screen points; centred when not given
         bool fullscreen = false;
         bool hidden = false; // no window on screen (the context still draws off screen)
         std::string title = "Riftguard";
@@ -25,12 +29,16 @@ public:
     // "Cannot open a window: <reason>") when there is no display or no OpenGL 3.3.
     static std::unique_ptr<GlWindow> Open(const Options& options);
     ~GlWindow();
+    // The usable area of every display (x, y, width, height in screen points: the desktop less
+    // panels and docks); empty when there is no display.
+    static std::vector<glm::ivec4> UsableDisplays();
     GlWindow(const GlWindow&) = delete;
     GlWindow& operator=(const GlWindow&) = delete;
 
     // Pixels of the drawing surface, and the window's size in screen points.
     glm::ivec2 DrawableSize() const;
     glm::ivec2 WindowSize() const;
+    glm::ivec2 WindowPosition() const;
     // Swap interval: 0 free running, 1 every refresh, 2 every second one; false when refused.
     bool SetSwapInterval(int interval);
     void SetFullscreen(bool on);

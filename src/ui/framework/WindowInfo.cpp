@@ -38,4 +38,16 @@ void WindowInfo::Read(const FieldReader& in)
     in.Get("defaultPos", defaultPos);
     in.Get("openPos", openPos);
     in.Get("group", group);
+    in.Get("closeButton", closeButton);
+    if (in.Has("mainButtons") && in.Json()["mainButtons"].is_array())
+    {
+        mainButtons.clear();
+        for (const auto& path : in.Json()["mainButtons"])
+        {
+            if (path.is_string())
+            {
+                mainButtons.push_back(path.get<std::string>());
+            }
+        }
+    }
 }

@@ -1,4 +1,4 @@
-// WindowInfo: the per-template settings of a window: layer, animations, mask, close catcher, group.
+// WindowInfo: the per-template settings of a window: layer, animations, mask, close catcher, group, keys.
 #pragma once
 
 #include "ui/framework/OpenAnimType.h"
@@ -7,6 +7,9 @@
 #include "engine/core/Component.h"
 
 #include <glm/vec3.hpp>
+
+#include <string>
+#include <vector>
 
 class WindowInfo : public Component
 {
@@ -25,6 +28,10 @@ public:
     // Opening a window of a group other than 0 first closes the open windows of that group; every
     // change of game state closes groups 0 to 4.
     int group = 0;
+    // Child paths (from the window's root) of the button Esc presses and of the buttons Enter and
+    // Space press (the first one shown and usable); empty when the keys do nothing here.
+    std::string closeButton;
+    std::vector<std::string> mainButtons;
 
     bool WantsUpdate() const override { return false; }
     // Enumerations are written by name ("Modal", "ScaleAndAlpha") or by their number.

@@ -146,3 +146,19 @@ bool WindowMgr::IsOpen(const std::string& winName) const
 {
     return std::find(openList.begin(), openList.end(), winName) != openList.end();
 }
+
+BaseWindow* WindowMgr::TopWindow()
+{
+    BaseWindow* top = nullptr;
+    for (const std::string& name : openList)
+    {
+        const auto it = allList.find(name);
+        BaseWindow* window = it == allList.end() ? nullptr : it->second.Get();
+        // Later in the list is opened later, so drawn above a window of the same layer.
+        if (window && (!top || window->windowInfo().windowType >= top->windowInfo().windowType))
+        {
+            top = window;
+        }
+    }
+    return top;
+}

@@ -40,6 +40,9 @@ public:
     MaskItemView* GetMaskView(BaseWindow* window);
 
     bool IsOpen(const std::string& winName) const;
+    // The open window drawn above all others: the highest layer, then the last opened; nullptr
+    // when none is open.
+    BaseWindow* TopWindow();
 
 private:
     friend class Singleton<WindowMgr>;

@@ -7,6 +7,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -93,4 +95,38 @@ TEST_F(CameraTest, MainIsTheEnabledCameraTaggedMainCamera)
     EXPECT_EQ(Camera::main(), main);
     main->SetEnabled(false);
     EXPECT_EQ(Camera::main(), nullptr);
+}
+
+TEST_F(CameraTest, NarrowerScreensThanTheMinimumAspectWidenTheVerticalViewToKeepTheWidth)
+{
+    // A point at the right edge of a 9:16 screen's view stays at the right edge on taller screens;
+    // screens at or wider than 9:16 keep the vertical view.
+    struct Case
+    {
+        int width;
+        int height;
+        bool widens;
+    };
+    Camera* camera = MakeCamera({0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f});
+    camera->fieldOfView = 30.0f;
+    camera->minimumAspect = 0.5625f;
+    const float halfWidthAt10 = 10.0f * std::tan(glm::radians(15.0f)) * 0.5625f;
+    for (const Case c : {Case{450, 800, false}, Case{450, 1050, true}, Case{360, 1000, true}, Case{1920, 1080, false}})
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Screen::SetSize(c.width, c.height);
+        if (c.widens)
+        {
+            EXPECT_GT(camera->EffectiveFieldOfView(), 30.0f);
+            EXPECT_NEAR(camera->WorldToScreenPoint({halfWidthAt10, 0.0f, 0.0f}).x, c.width, 0.05f);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(camera->EffectiveFieldOfView(), 30.0f);
+        }
+    }
+    camera->minimumAspect = 0.0f;
+    Screen::SetSize(450, 1050);
+    EXPECT_FLOAT_EQ(camera->EffectiveFieldOfView(), 30.0f);
+    Screen::SetSize(450, 800);
 }

@@ -1,5 +1,11 @@
-#include "engine/core/Log.h"
 #include "engine/platform/ScriptDriver.h"
+#include "engine/core/Log.h"
+#include "engine/core/UtcClock.h"
+#include "engine/input/Input.h"
+#include "engine/platform/HeadlessPlatform.h"
+
+#include <chrono>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +22,11 @@ TEST(ScriptDriver, BadLinesAreErrorsWithTheirLineNumber)
         {"wait -2\n", "t.txt:1: \"-2\" is not a non-negative number"},
         {"press 1 x\n", "t.txt:1: \"x\" is not a non-negative number"},
         {"focus maybe\n", "t.txt:1: focus takes \"lost\" or \"gained\""},
+        {"key enter\n",
+         "t.txt:1: no key \"enter\" (escape, return, space, f3, f11, plus, minus, left, right, up, down)"},
+        {"window maximise\n",
+         "t.txt:1: window takes minimise, restore, hide, show, unfocus, focus, fullscreen or windowed"},
+        {"clock soon\n", "t.txt:1: \"soon\" is not a number of seconds"},
     };
     for (const Case& c : cases)
     {
@@ -57,4 +68,60 @@ TEST(ScriptDriver, QuitEndsTheRun)
     ASSERT_TRUE(driver.LoadText("quit\nframes 100\n"));
     EXPECT_FALSE(driver.BeforeFrame());
     EXPECT_FALSE(driver.Failed());
+}
+
+TEST(ScriptDriver, AKeyIsDownForOneFrameThenUp)
+{
+    Input::Reset();
+    ScriptDriver driver;
+    ASSERT_TRUE(driver.LoadText("key escape\nframes 1\n"));
+    std::vector<bool> down;
+    std::vector<bool> held;
+    while (!driver.Finished() && driver.BeforeFrame())
+    {
+        Input::BeginFrame();
+        down.push_back(Input::GetKeyDown(KeyCode::Escape));
+        held.push_back(Input::GetKey(KeyCode::Escape));
+    }
+    EXPECT_EQ(down, (std::vector<bool>{true, false}));
+    EXPECT_EQ(held, (std::vector<bool>{true, false}));
+}
+
+TEST(ScriptDriver, AWaitWhileTheWindowIsAwayPassesAtOnceOnTheClockWithNoFrame)
+{
+    using namespace std::chrono;
+    HeadlessPlatform platform(0.25f);
+    ScriptDriver driver;
+    driver.SetFixedStep(0.25f);
+    driver.SetWindowControl([&platform](WindowRequest request) { return platform.Request(request); });
+    ASSERT_TRUE(driver.LoadText("window minimise\nwait 300\nclock -20\nwindow restore\nframes 2\n"));
+    const auto start = UtcClock::SinceEpoch();
+    int frames = 0;
+    int idle = 0;
+    while (!driver.Finished())
+    {
+        if (platform.IsSuspended())
+        {
+            ASSERT_TRUE(driver.WhileSuspended());
+            ++idle;
+        }
+        else
+        {
+            ASSERT_TRUE(driver.BeforeFrame());
+            ++frames;
+        }
+        ASSERT_LT(frames + idle, 100);
+    }
+    EXPECT_EQ(frames, 3) << "the minimise's frame and the two after the restore";
+    const double moved = duration<double>(UtcClock::SinceEpoch() - start).count();
+    EXPECT_NEAR(moved, 280.0, 1.0) << "five minutes away, twenty seconds back";
+}
+
+TEST(ScriptDriver, WindowCommandsNeedAWindowToAsk)
+{
+    LogCapture log;
+    ScriptDriver driver;
+    ASSERT_TRUE(driver.LoadText("window fullscreen\n", "s"));
+    EXPECT_FALSE(driver.BeforeFrame());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "s:1: this run has no window to fullscreen")) << log.Dump();
 }

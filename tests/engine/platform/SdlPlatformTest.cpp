@@ -171,7 +171,7 @@ TEST_F(SdlPlatformTest, FingersBecomeTouchesWithSmallIdsAndPhases)
     EXPECT_TRUE(reused);
 }
 
-TEST_F(SdlPlatformTest, FocusAndMinimiseReachComponentsOncePerChange)
+TEST_F(SdlPlatformTest, GoingOffScreenIsTheFocusChangeAndTheKeyboardAloneIsNot)
 {
     // Handed in directly: windows of tests running side by side take the real focus from each other.
     auto send = [this](SDL_WindowEventID id)
@@ -185,17 +185,58 @@ TEST_F(SdlPlatformTest, FocusAndMinimiseReachComponentsOncePerChange)
     send(SDL_WINDOWEVENT_RESTORED);
     recorder->focus.clear();
 
-    send(SDL_WINDOWEVENT_FOCUS_LOST);
-    send(SDL_WINDOWEVENT_MINIMIZED);    // still away: no second notice
-    send(SDL_WINDOWEVENT_FOCUS_GAINED); // still minimised
+    send(SDL_WINDOWEVENT_FOCUS_LOST); // another window has the keyboard: the game plays on
+    EXPECT_TRUE(Application::isFocused());
+    EXPECT_FALSE(platform->IsSuspended());
+    EXPECT_FALSE(platform->HasInputFocus());
+    send(SDL_WINDOWEVENT_MINIMIZED);
+    EXPECT_TRUE(platform->IsSuspended());
+    send(SDL_WINDOWEVENT_HIDDEN); // still away: no second notice
+    send(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_FALSE(Application::isFocused());
-    send(SDL_WINDOWEVENT_RESTORED);
+    send(SDL_WINDOWEVENT_RESTORED); // still hidden
+    EXPECT_TRUE(platform->IsSuspended());
+    send(SDL_WINDOWEVENT_SHOWN);
     EXPECT_EQ(recorder->focus, (std::vector<bool>{false, true}));
     EXPECT_TRUE(Application::isFocused());
+    EXPECT_FALSE(platform->IsSuspended());
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(platform->HandleEvent(quit));
+}
+
+TEST_F(SdlPlatformTest, KeysReachInputOncePerPress)
+{
+    auto key = [this](SDL_Keycode sym, bool down, int repeat = 0)
+    {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.keysym.sym = sym;
+        event.key.repeat = static_cast<Uint8>(repeat);
+        platform->HandleEvent(event);
+    };
+    const struct
+    {
+        SDL_Keycode sym;
+        KeyCode key;
+    } cases[] = {{SDLK_ESCAPE, KeyCode::Escape},   {SDLK_RETURN, KeyCode::Return},
+                 {SDLK_KP_ENTER, KeyCode::Return}, {SDLK_SPACE, KeyCode::Space},
+                 {SDLK_F3, KeyCode::F3},           {SDLK_EQUALS, KeyCode::Plus},
+                 {SDLK_KP_MINUS, KeyCode::Minus},  {SDLK_UP, KeyCode::UpArrow}};
+    for (const auto& c : cases)
+    {
+        key(c.sym, true);
+        key(c.sym, true, 1); // held: no second press
+        Input::BeginFrame();
+        EXPECT_TRUE(Input::GetKeyDown(c.key)) << static_cast<int>(c.key);
+        Input::BeginFrame();
+        EXPECT_FALSE(Input::GetKeyDown(c.key));
+        EXPECT_TRUE(Input::GetKey(c.key));
+        key(c.sym, false);
+        Input::BeginFrame();
+        EXPECT_FALSE(Input::GetKey(c.key));
+    }
 }
 
 TEST_F(SdlPlatformTest, QuitEndsTheRunAfterOnApplicationQuitAndFramesRunTheSameOrderAsHeadless)

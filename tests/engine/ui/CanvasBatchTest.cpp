@@ -454,8 +454,8 @@ TEST_F(CanvasBatchTest, NestedOverrideSortingCanvasKeepsTheOuterPlacement)
     glm::vec3 corners[4];
     image->rectTransform()->GetWorldCorners(corners);
     const glm::vec3 mid = (corners[0] + corners[2]) * 0.5f;
-    EXPECT_NEAR(mid.x / InterfaceSpace::PlaneWidth * 900.0f + 450.0f, centre.x, 1e-2f);
-    EXPECT_NEAR(mid.y / InterfaceSpace::PlaneWidth * 900.0f + 800.0f, centre.y, 1e-2f);
+    EXPECT_NEAR(mid.x / InterfaceSpace::PlaneSize().x * 900.0f + 450.0f, centre.x, 1e-2f);
+    EXPECT_NEAR(mid.y / InterfaceSpace::PlaneSize().x * 900.0f + 800.0f, centre.y, 1e-2f);
 
     const std::vector<Canvas*>& order = Canvas::ActiveCanvases();
     ASSERT_EQ(order.size(), 3u);

@@ -134,3 +134,40 @@ TEST_F(UiTest, ActiveCanvasesAreRootsInSortingOrderThenEnableOrder)
     EXPECT_EQ(Canvas::ActiveCanvases().size(), 3u);
     EXPECT_EQ(Canvas::ActiveCanvases().front(), lowSecond);
 }
+
+TEST_F(UiTest, ExpandingKeepsTheWholeReferenceOnScreenAndThePlaneFollowsTheCanvas)
+{
+    struct Case
+    {
+        int width;
+        int height;
+        glm::vec2 units;
+    };
+    GameObject* object = GameObject::Create("Expanding", nullptr, true);
+    object->layer = 5;
+    auto* scaler = object->AddComponent<CanvasScaler>();
+    scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+    scaler->referenceResolution = {750.0f, 1333.0f};
+    Canvas* canvas = object->AddComponent<Canvas>();
+    GameObject* corner = Node("TopRight", canvas->transform(), {0, 0}, {100, 100}, {1, 1}, {1, 1}, {1, 1});
+    for (const Case c : {Case{450, 800, {750.0f, 800.0f * 750.0f / 450.0f}}, Case{450, 1050, {750.0f, 1750.0f}},
+                         Case{1024, 1024, {1333.0f, 1333.0f}}, Case{1920, 1080, {1333.0f * 1920 / 1080, 1333.0f}},
+                         Case{3840, 2160, {1333.0f * 3840 / 2160, 1333.0f}}})
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Screen::SetSize(c.width, c.height);
+        canvas->Batches();
+        const Rect rect = RectOf(object)->rect();
+        EXPECT_NEAR(rect.width, c.units.x, 0.05f);
+        EXPECT_NEAR(rect.height, c.units.y, 0.05f);
+        // One world unit is 100 interface units at every shape, and the canvas covers the screen.
+        EXPECT_NEAR(InterfaceSpace::PlaneSize().x, c.units.x / 100.0f, 1e-3f);
+        ExpectNear(RectOf(object)->lossyScale(), {0.01f, 0.01f, 0.01f}, "canvas scale");
+        glm::vec3 corners[4];
+        RectOf(corner)->GetWorldCorners(corners);
+        const glm::vec2 topRight = InterfaceSpace::PlaneToScreen(corners[2]);
+        EXPECT_NEAR(topRight.x, c.width, 0.05f);
+        EXPECT_NEAR(topRight.y, c.height, 0.05f);
+        EXPECT_NEAR(canvas->pixelScale(), std::min(c.width / 750.0f, c.height / 1333.0f), 1e-4f);
+    }
+}

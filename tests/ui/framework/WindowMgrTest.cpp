@@ -500,14 +500,19 @@ TEST_F(WindowMgrTest, TheCurtainAndTheTipFitEveryScreenShape)
     ASSERT_NE(tip, nullptr);
     mgr.OpenWindow<LoadingWindow>();
     tip->ShowTip("No Ad Ready!");
-    for (const Shape shape : {Shape{450, 800}, Shape{1080, 1920}, Shape{1080, 2520}, Shape{768, 1024}})
+    for (const Shape shape : {Shape{450, 800}, Shape{1080, 1920}, Shape{1080, 2520}, Shape{768, 1024},
+                              Shape{1024, 1024}, Shape{1920, 1080}, Shape{2560, 1080}})
     {
         SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
         Screen::SetSize(shape.width, shape.height);
         Frames(20);
-        const float height = 750.0f * static_cast<float>(shape.height) / static_cast<float>(shape.width);
+        // The interface is never smaller than 750 x 1333 units; the other side follows the screen.
+        const float w = static_cast<float>(shape.width);
+        const float h = static_cast<float>(shape.height);
+        const float width = std::max(750.0f, 1333.0f * w / h);
+        const float height = std::max(1333.0f, 750.0f * h / w);
         const Rect screen = static_cast<RectTransform*>(curtain->transform())->rect();
-        EXPECT_NEAR(screen.width, 750.0f, 1e-2f);
+        EXPECT_NEAR(screen.width, width, 1e-1f);
         EXPECT_NEAR(screen.height, height, 1e-1f);
         // Every node of both windows lies inside the screen.
         for (BaseWindow* window : {static_cast<BaseWindow*>(curtain), static_cast<BaseWindow*>(tip)})
@@ -518,7 +523,7 @@ TEST_F(WindowMgrTest, TheCurtainAndTheTipFitEveryScreenShape)
                 node->GetWorldCorners(corners);
                 for (const glm::vec3& corner : corners)
                 {
-                    EXPECT_LE(std::abs(corner.x * 100.0f), 375.0f + 0.1f) << node->gameObject()->name;
+                    EXPECT_LE(std::abs(corner.x * 100.0f), width / 2.0f + 0.1f) << node->gameObject()->name;
                     EXPECT_LE(std::abs(corner.y * 100.0f), height / 2.0f + 0.1f) << node->gameObject()->name;
                 }
             }

@@ -9,6 +9,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InterfaceSpace.h"
 
 #include <memory>
 #include <set>
@@ -234,4 +235,27 @@ TEST_F(CompanionTest, BoostTimersShowWholeSecondsRewrittenOncePerSecondAndHideAt
     EXPECT_FALSE(timeNode->activeSelf());
     Send::SendMsg(SendType::OnStartADTime, {ADType::Boost});
     EXPECT_FALSE(boost.ItemGO->activeSelf()) << "a closed panel hears nothing";
+}
+
+TEST_F(CompanionTest, TheRewardEntersAndLeavesBeyondTheScreenEdgeAtEveryWidth)
+{
+    SetIncome(5.0);
+    for (const glm::ivec2 size : {glm::ivec2(450, 800), glm::ivec2(1024, 1024), glm::ivec2(2560, 1080)})
+    {
+        SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+        Screen::SetSize(size.x, size.y);
+        ASSERT_TRUE(WaitForReward(130.0f));
+        EXPECT_GT(InterfaceSpace::PlaneToScreen(fly->Trans->position()).x, static_cast<float>(size.x))
+            << "it comes in from beyond the right edge";
+        glm::vec3 last = fly->Trans->position();
+        for (int i = 0; i < static_cast<int>(40.0f / Step) && flyNode->activeSelf(); ++i)
+        {
+            last = fly->Trans->position();
+            Frames(1);
+        }
+        ASSERT_FALSE(flyNode->activeSelf());
+        const float x = InterfaceSpace::PlaneToScreen(last).x;
+        EXPECT_TRUE(x < 0.0f || x > static_cast<float>(size.x)) << "it left at pixel " << x;
+    }
+    Screen::SetSize(450, 800);
 }

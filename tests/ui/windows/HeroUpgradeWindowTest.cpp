@@ -154,3 +154,68 @@ TEST_F(HeroUpgradeWindowTest, TheModelSitsLowerAndLargerOnNarrowScreens)
         Seconds(0.5f);
     }
 }
+
+TEST_F(HeroUpgradeWindowTest, TheHeroBadgeFollowsThePriceAskedAfterEachStep)
+{
+    MainWindow& main = *MainWindow::Instance();
+    struct Case
+    {
+        int othersLevel; // Defence and Health: level 0 costs 1, level 1 costs 25
+        double gold;     // Power is bought at 1
+        bool badgeAfter;
+    };
+    const Case cases[] = {
+        {1, 2, false}, // 1 gold left, every line now asks 25
+        {0, 2, true},  // 1 gold left covers Defence or Health
+        {1, 26, true}, // 25 left covers any line
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.othersLevel) + " " + std::to_string(c.gold));
+        const int levels[] = {0, c.othersLevel, c.othersLevel};
+        const UpgradeType kinds[] = {UpgradeType::Power, UpgradeType::Defence, UpgradeType::Health};
+        for (int i = 0; i < 3; ++i)
+        {
+            UpgradeMgr::Instance().GetUpgradeItem(kinds[i])->SetLevel(levels[i]);
+            UpgradeMgr::Instance().GetUpgradeItem(kinds[i])->FreshCost();
+        }
+        SetGold(c.gold);
+        ASSERT_TRUE(main.tip->activeSelf());
+        OpenHero();
+        Row(UpgradeType::Power).btnUpgrade->Press();
+        ASSERT_EQ(UpgradeMgr::Instance().GetLevel(UpgradeType::Power), 1);
+        EXPECT_EQ(main.tip->activeSelf(), c.badgeAfter) << "gold " << CurrencyMgr::Instance().Gold();
+        HeroUpgradeWindow::Instance()->btnClose->Press();
+        Seconds(0.5f);
+        EXPECT_EQ(main.tip->activeSelf(), c.badgeAfter);
+    }
+}
+
+TEST_F(HeroUpgradeWindowTest, AFingerLeftInTheClosedWindowMovesToTheButtonThatOpensIt)
+{
+    struct Case
+    {
+        double gold;
+        std::string after; // where the finger is once the window has closed without a purchase
+    };
+    // 1 gold: a first hero step can still be paid; 0.5: none can, and no other guide applies.
+    for (const Case& c : {Case{1, "btnUpgrade"}, Case{0.5, ""}})
+    {
+        SCOPED_TRACE(c.gold);
+        MainWindow::Instance()->HideFinger();
+        SetGold(1);
+        ASSERT_EQ(FingerTarget(), "btnUpgrade");
+        MainWindow::Instance()->btnUpgrade->Press();
+        Seconds(0.5f);
+        ASSERT_EQ(FingerTarget(), "Power") << "a row at level 0 takes the finger";
+        CurrencyMgr::Instance().SetGold(c.gold);
+        HeroUpgradeWindow::Instance()->btnClose->Press();
+        Seconds(0.5f);
+        ASSERT_FALSE(WindowMgr::Instance().IsOpen("HeroUpgradeWindow"));
+        EXPECT_EQ(FingerTarget(), c.after);
+        if (!c.after.empty())
+        {
+            EXPECT_TRUE(MainWindow::Instance()->Finger->activeInHierarchy());
+        }
+    }
+}

@@ -9,6 +9,7 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/Shadow.h"
 #include "scene/FxCoinProxy.h"
+#include "ui/windows/FlyRewardProxy/FlyRewardProxy.h"
 
 namespace
 {
@@ -179,6 +180,18 @@ TEST_F(MainWindowTest, ATapPlaysTheTapEffectWhereTheFingerTouched)
     EXPECT_TRUE(main.tapFX->isPlaying());
     main.FreshTailPos({1080.0f, 0.0f});
     EXPECT_EQ(main.tapFX->transform()->localPosition(), glm::vec3(375.0f, -666.6666f, 0.0f));
+    // At any window shape the effect shows under the pointer.
+    for (const glm::ivec2 size : {glm::ivec2(1920, 1080), glm::ivec2(1024, 1024), glm::ivec2(450, 1050)})
+    {
+        Screen::SetSize(size.x, size.y);
+        Seconds(0.02f);
+        const glm::vec2 pointer{size.x * 0.8f, size.y * 0.3f};
+        main.FreshTailPos(pointer);
+        const glm::vec2 shown = InterfaceSpace::PlaneToScreen(main.tapFX->transform()->position());
+        EXPECT_NEAR(shown.x, pointer.x, 0.5f) << size.x << "x" << size.y;
+        EXPECT_NEAR(shown.y, pointer.y, 0.5f) << size.x << "x" << size.y;
+    }
+    Screen::SetSize(1080, 1920);
 }
 
 TEST_F(MainWindowTest, TheCameraLeavesPressesOnTheInterfaceAlone)
@@ -215,4 +228,39 @@ TEST_F(MainWindowTest, TheCameraLeavesPressesOnTheInterfaceAlone)
     Seconds(0.02f);
     EXPECT_FALSE(ADTimeMgr::Instance().ClickAcc());
     FrameLoop::RemoveSteps(&cameraStep);
+}
+
+TEST_F(MainWindowTest, TheFlyingRewardDrawsOverTheControlsAndTakesTheTapOverThem)
+{
+    MainWindow& main = OpenMain();
+    BuyLand();
+    Tap(Item(UpgradeType::Machine));
+    ASSERT_TRUE(Shown(main.btnUpgrade));
+    FlyRewardProxy& fly = *main.flyRewardProxy;
+    fly.OnShowFlyReward({});
+    ASSERT_TRUE(fly.isShow);
+    // Parked over a control it passes on its way, where the player taps it.
+    for (Component* under : {static_cast<Component*>(main.btnUpgrade),
+                             static_cast<Component*>(Item(UpgradeType::Income).btnUpgrade)})
+    {
+        SCOPED_TRACE(under->gameObject()->name);
+        fly.moveTW.Kill();
+        fly.repeTW.Kill();
+        fly.Trans->SetPosition(under->transform()->position());
+        const glm::vec2 at =
+            InterfaceSpace::ScreenPointOf(fly.btnReward->gameObject()).value_or(glm::vec2(-1.0f));
+        ASSERT_GE(at.x, 0.0f);
+        EXPECT_GT(fly.Trans->GetSiblingIndex(), under->transform()->parent()->GetSiblingIndex());
+        Input::InjectMousePosition(at);
+        Seconds(0.02f);
+        Input::InjectMouseButton(0, true);
+        Seconds(0.05f);
+        Input::InjectMouseButton(0, false);
+        Seconds(0.5f);
+        EXPECT_TRUE(WindowMgr::Instance().IsOpen("ADWindow")) << "the reward took the tap";
+        EXPECT_FALSE(WindowMgr::Instance().IsOpen("HeroUpgradeWindow"));
+        WindowMgr::Instance().CloseWindow("ADWindow");
+        Seconds(0.5f);
+        fly.OnShowFlyReward({});
+    }
 }

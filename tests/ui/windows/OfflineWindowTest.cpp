@@ -130,3 +130,29 @@ TEST_F(OfflineWindowTest, AnyCloseOfTheWindowPaysTheOfferOnce)
     Seconds(1.5f);
     EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold() - gold, 6000.0);
 }
+
+TEST_F(OfflineWindowTest, TheStampFollowsPlayEveryFewSecondsAndStandsWhileAway)
+{
+    Boot();
+    SetIncome(10.0);
+    OfflineMgr& offline = OfflineMgr::Instance();
+    for (int s = 0; s < 12; ++s)
+    {
+        Seconds(1.0f);
+        now += 1;
+        EXPECT_GE(offline.OfflineDate(), now - static_cast<int64_t>(OfflineMgr::HEARTBEAT_TIME) - 1) << s;
+    }
+    EXPECT_EQ(LocalSave::GetString("OfflineDate", ""), std::to_string(offline.OfflineDate()))
+        << "saved at once";
+    Application::NotifyFocus(false);
+    const int64_t left = offline.OfflineDate();
+    for (int s = 0; s < 400; ++s)
+    {
+        Seconds(1.0f / 4.0f); // the board may go on (a driver's focus notice alone); the stamp waits
+        now += 1;
+    }
+    EXPECT_EQ(offline.OfflineDate(), left);
+    Application::NotifyFocus(true);
+    EXPECT_TRUE(IsOpen("OfflineWindow")) << "the 400 s away are one absence";
+    EXPECT_DOUBLE_EQ(OfflineWindow::reward(), 10.0 * 400.0);
+}

@@ -12,6 +12,18 @@ protected:
         WindowsFixture::SetUp();
         OpenMain();
     }
+    // A tile offered on the board, or nullptr.
+    static LandView* OfferedTile()
+    {
+        for (const auto& land : View().Lands())
+        {
+            if (!land->IsUnlock() && land->unlock->gameObject()->activeSelf())
+            {
+                return land.get();
+            }
+        }
+        return nullptr;
+    }
 };
 } // namespace
 
@@ -164,4 +176,51 @@ TEST_F(UpgradePanelTest, IncomeTakesTheFingerWhenAffordableAndDropsItWhenNot)
     EXPECT_EQ(FingerTarget(), "Income");
     SetGems(99);
     EXPECT_EQ(FingerTarget(), "") << "no longer affordable: the line hides its finger";
+}
+
+TEST_F(UpgradePanelTest, AWatchedAdOnTheLandLineUnlocksTheTileThePlayerPicksNext)
+{
+    UpgradeItem& land = Item(UpgradeType::Land);
+    BuyLand();
+    SetGems(12);
+    BuyLand(); // pays 10 of the 12: the next tile costs 20
+    ASSERT_EQ(CurrencyMgr::Instance().Gem(), 2.0);
+    ASSERT_EQ(land.state, UpgradeState::AD);
+    const int unlocked = WorldViewMgr::Instance().GetLandUnlockNum();
+
+    ASSERT_TRUE(Shown(land.btnAD));
+    land.btnAD->Press();
+    Seconds(0.5f);
+    EXPECT_EQ(UpgradeMgr::Instance().GetLevel(UpgradeType::Land), 4) << "nothing is raised before a tile";
+    EXPECT_TRUE(WorldMgr::Instance().isShowLandUI) << "the ad shows the markers";
+    ASSERT_NE(OfferedTile(), nullptr);
+    EXPECT_TRUE(land.btnUpgrade->interactable()) << "the paid tile waits for the line's tap";
+
+    Tap(land); // markers away: the free tile keeps waiting
+    EXPECT_FALSE(WorldMgr::Instance().isShowLandUI);
+    EXPECT_EQ(OfferedTile(), nullptr);
+    Tap(land); // back, without another ad
+    ASSERT_NE(OfferedTile(), nullptr);
+    OfferedTile()->btnUnlock->Press();
+    Seconds(0.1f);
+    EXPECT_EQ(WorldViewMgr::Instance().GetLandUnlockNum(), unlocked + 1);
+    EXPECT_EQ(UpgradeMgr::Instance().GetLevel(UpgradeType::Land), 6);
+    EXPECT_EQ(CurrencyMgr::Instance().Gem(), 2.0) << "the tile was free";
+    EXPECT_FALSE(land.freeLandWaiting);
+    EXPECT_FALSE(land.btnUpgrade->interactable()) << "the next tile is paid again";
+}
+
+TEST_F(UpgradePanelTest, ATileTappedAfterTheGemsFellUnlocksNothing)
+{
+    BuyLand();
+    SetGems(12);
+    Tap(Item(UpgradeType::Land)); // markers up while 10 is covered
+    SetGems(3);
+    ASSERT_NE(OfferedTile(), nullptr);
+    const int unlocked = WorldViewMgr::Instance().GetLandUnlockNum();
+    OfferedTile()->btnUnlock->Press();
+    Seconds(0.1f);
+    EXPECT_EQ(WorldViewMgr::Instance().GetLandUnlockNum(), unlocked);
+    EXPECT_EQ(CurrencyMgr::Instance().Gem(), 3.0);
+    EXPECT_EQ(UpgradeMgr::Instance().GetLevel(UpgradeType::Land), 2);
 }

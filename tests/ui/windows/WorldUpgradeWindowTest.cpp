@@ -1,6 +1,9 @@
 #include "GameFixture.h"
 
 #include "engine/ui/Shadow.h"
+#include "ui/windows/MainWindow/MainWindow.h"
+#include "ui/windows/MainWindow/UpgradeItem.h"
+#include "ui/windows/MainWindow/UpgradePanel.h"
 #include "ui/windows/WorldUpgradeWindow/WorldUpgradeWindow.h"
 
 #include "core/ToolMgr.h"
@@ -162,4 +165,47 @@ TEST_F(WorldUpgradeWindowTest, AGreyButtonTakesNoTap)
     EXPECT_EQ(CurrencyMgr::Instance().Gold(), 9000.0);
     Tap(window, "bg/btnClose");
     EXPECT_FALSE(IsOpen("WorldUpgradeWindow"));
+}
+
+TEST_F(WorldUpgradeWindowTest, AfterALevelUpEveryUpgradeRowReadsTheEmptyBalance)
+{
+    Boot();
+    CurrencyMgr::Instance().AddCash(9000.0);
+    CurrencyMgr::Instance().AddGem(60000.0);
+    BuyEveryLand();
+    WorldUpgradeWindow* window = Open();
+    ASSERT_TRUE(window->btnUpgrade->interactable());
+    Tap(window, "bg/btnUpgrade");
+    Seconds(1.5f);
+    ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+    UpgradePanel& panel = *MainWindow::Instance()->upgradePanel;
+
+    UpgradeItem& income = *panel.Item(UpgradeType::Income);
+    EXPECT_EQ(income.txtMoney->text(), "100");
+    EXPECT_FALSE(income.btnUpgrade->interactable()) << "100 gems with none";
+    EXPECT_TRUE(income.imgLock->gameObject()->activeSelf());
+    income.btnUpgrade->Press();
+    EXPECT_EQ(CurrencyMgr::Instance().Gem(), 0.0);
+    EXPECT_EQ(UpgradeMgr::Instance().GetLevel(UpgradeType::Income), 0);
+
+    UpgradeItem& land = *panel.Item(UpgradeType::Land);
+    EXPECT_EQ(land.txtMoney->text(), "0");
+    EXPECT_TRUE(land.btnUpgrade->interactable()) << "the first tile is free";
+    EXPECT_FALSE(land.imgLock->gameObject()->activeSelf());
+
+    UpgradeItem& machine = *panel.Item(UpgradeType::Machine);
+    EXPECT_EQ(machine.txtMoney->text(), "MAX") << "no tile for a portal yet";
+    EXPECT_FALSE(machine.btnUpgrade->interactable());
+}
+
+TEST_F(WorldUpgradeWindowTest, AnEarningShortOfTheRequirementNeverReadsAsIt)
+{
+    Boot();
+    CurrencyMgr::Instance().AddCash(4999.0);
+    CurrencyMgr::Instance().AddGem(49990.0);
+    WorldUpgradeWindow* window = Open();
+    EXPECT_EQ(window->txtCoin->text(), "4.99K/5K");
+    EXPECT_EQ(window->txtGem->text(), "49.99K/50K");
+    EXPECT_FALSE(window->btnUpgrade->interactable());
+    EXPECT_EQ(MainWindow::Instance()->txtMoney->text(), "4.99K") << "the balance beside the prices too";
 }

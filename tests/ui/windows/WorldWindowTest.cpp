@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 
+#include "ui/windows/WorldUpgradeWindow/WorldUpgradeWindow.h"
 #include "ui/windows/WorldWindow/WorldWindow.h"
 
 namespace
@@ -114,4 +115,36 @@ TEST_F(WorldWindowTest, TheCloseButtonClosesIt)
     EXPECT_FALSE(IsOpen("WorldWindow"));
     Seconds(0.5f);
     EXPECT_FALSE(window->gameObject()->activeSelf());
+}
+
+TEST_F(WorldWindowTest, AWorldEnteredWithTheLevelsTilesUnlockedCanStillLevelUp)
+{
+    // World level 1 played out in world 1: every tile unlocked, the Land line at its target.
+    LocalSave::SetInt("WorldLevel", 1);
+    const int tiles = 6;
+    for (int i = 0; i < tiles; ++i)
+    {
+        LocalSave::SetInt("World_1_" + std::to_string(i), 1);
+    }
+    LocalSave::SetInt("World_1_Land_Level", tiles);
+    Boot();
+    ASSERT_EQ(WorldViewMgr::Instance().GetLandUnlockNum(), tiles);
+    CurrencyMgr::Instance().AddCash(9000.0);
+    WorldWindow* window = Open();
+    Tap(window, "Root/outline/BG/WorldPanel/World_2/imgEnable/btnUnlock");
+    Seconds(1.5f);
+    ASSERT_EQ(WorldMgr::Instance().currentWorldID(), 2);
+    ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Main);
+
+    // The tiles are the world level's, so world 2 finds them unlocked with its Land line at 0.
+    EXPECT_EQ(WorldViewMgr::Instance().GetLandUnlockNum(), tiles);
+    EXPECT_EQ(UpgradeMgr::Instance().GetLevel(UpgradeType::Land), 0);
+    EXPECT_TRUE(UpgradeMgr::Instance().GetUpgradeItem(UpgradeType::Land)->IsMax());
+    CurrencyMgr::Instance().AddCash(10000.0);
+    CurrencyMgr::Instance().AddGem(60000.0);
+    EXPECT_TRUE(UpgradeMgr::Instance().LandFinished());
+    EXPECT_TRUE(UpgradeMgr::Instance().CanUpgradeWorld()) << "nothing is left to buy for the land part";
+    WindowMgr::Instance().OpenWindow<WorldUpgradeWindow>();
+    Seconds(0.5f);
+    EXPECT_TRUE(WorldUpgradeWindow::Instance()->btnUpgrade->interactable());
 }

@@ -14,6 +14,9 @@
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InterfaceSpace.h"
+
+#include <algorithm>
 
 FlyRewardProxy::FlyRewardProxy(GameObject* node)
     : ItemGO(node), Trans(node ? node->transform() : nullptr),
@@ -111,6 +114,15 @@ void FlyRewardProxy::Show()
     }
 }
 
+glm::vec3 FlyRewardProxy::EdgePoint(int side) const
+{
+    // spawnPos lies just beyond the edge of the portrait screen (3.75 units from the centre); a
+    // wider screen moves it out by as much as its edge moved.
+    constexpr float portraitHalfWidth = 3.75f;
+    const float beyond = std::max(0.0f, InterfaceSpace::PlaneSize().x * 0.5f - portraitHalfWidth);
+    return {(spawnPos.x + beyond) * static_cast<float>(side), spawnPos.y, spawnPos.z};
+}
+
 void FlyRewardProxy::PickRestingPoint()
 {
     if (posList.size() < 2)
@@ -135,7 +147,7 @@ void FlyRewardProxy::Reset()
     {
         return;
     }
-    Trans->SetPosition(spawnPos);
+    Trans->SetPosition(EdgePoint(1));
     startTime = Time::time();
     dir = 1;
     moveTW =
@@ -217,7 +229,7 @@ void FlyRewardProxy::FlyOut()
     {
         return;
     }
-    const glm::vec3 exit(spawnPos.x * static_cast<float>(dir), spawnPos.y, spawnPos.z);
+    const glm::vec3 exit = EdgePoint(dir);
     repeTW = Tween::Path(Trans, GetMovePath(Trans->position(), exit, 5), MOVE_TIME, 10)
                  .SetEase(Ease::InOutQuad)
                  .OnComplete([this] { Hide(); });

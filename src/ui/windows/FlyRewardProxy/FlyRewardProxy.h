@@ -64,6 +64,9 @@ public:
     bool isShow = false;
 
 private:
+    // Where the reward enters (side 1) or leaves (side 1 or -1): spawnPos, moved out to stay beyond
+    // the edge of a screen wider than the portrait one.
+    glm::vec3 EdgePoint(int side) const;
     void Show();
     void Reset();
     void PickRestingPoint();

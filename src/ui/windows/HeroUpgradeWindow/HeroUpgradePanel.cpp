@@ -67,7 +67,9 @@ void HeroUpgradePanel::OnGoldChangeMsg(const Args& /*o*/)
 
 void HeroUpgradePanel::OnGoldChange()
 {
-    if (!upgradeItemInfo || !go || !go->activeInHierarchy())
+    // A row out of sight keeps its state too, so that it never opens stale; it only may not call
+    // the guide finger.
+    if (!upgradeItemInfo || !go)
     {
         return;
     }
@@ -100,7 +102,7 @@ void HeroUpgradePanel::OnGoldChange()
         txtMoney->SetColor(ToolMgr::Instance().HexToColor(affordable ? lightColor : greyColor));
     }
     FreshState(affordable);
-    if (upgradeItemInfo->Level() == 0 && affordable && btnUpgrade)
+    if (upgradeItemInfo->Level() == 0 && affordable && btnUpgrade && go->activeInHierarchy())
     {
         Send::SendMsg(SendType::FreshFingerPos, {btnUpgrade->transform(), upgradeType, true});
     }

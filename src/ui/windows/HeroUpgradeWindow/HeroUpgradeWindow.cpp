@@ -121,11 +121,11 @@ void HeroUpgradeWindow::OnOpen()
     const CurrencyMgr& currency = CurrencyMgr::Instance();
     if (txtGem)
     {
-        txtGem->SetText(ToolMgr::Instance().ACNum(currency.Gem(), false, 3));
+        txtGem->SetText(ToolMgr::Instance().ACNumDown(currency.Gem(), 3));
     }
     if (txtCoin)
     {
-        txtCoin->SetText(ToolMgr::Instance().ACNum(currency.Gold(), false, 3));
+        txtCoin->SetText(ToolMgr::Instance().ACNumDown(currency.Gold(), 3));
     }
     for (const auto& [kind, row] : upgradeDic)
     {
@@ -174,7 +174,7 @@ void HeroUpgradeWindow::OnGoldChange(const Args& /*o*/)
 {
     if (txtCoin)
     {
-        txtCoin->SetText(ToolMgr::Instance().ACNum(CurrencyMgr::Instance().Gold(), false, 3));
+        txtCoin->SetText(ToolMgr::Instance().ACNumDown(CurrencyMgr::Instance().Gold(), 3));
     }
 }
 
@@ -182,7 +182,7 @@ void HeroUpgradeWindow::OnGemChange(const Args& /*o*/)
 {
     if (txtGem)
     {
-        txtGem->SetText(ToolMgr::Instance().ACNum(CurrencyMgr::Instance().Gem(), false, 3));
+        txtGem->SetText(ToolMgr::Instance().ACNumDown(CurrencyMgr::Instance().Gem(), 3));
     }
 }
 

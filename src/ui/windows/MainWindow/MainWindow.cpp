@@ -29,6 +29,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InterfaceSpace.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
@@ -59,6 +60,18 @@ void MainWindow::InitCtrl()
     flyRewardProxy = std::make_unique<FlyRewardProxy>(node ? node->gameObject() : nullptr);
     node = transform()->Find("Finger");
     Finger = node ? node->gameObject() : nullptr;
+    // The flying reward crosses the whole screen: it draws over every control (and so takes the tap
+    // wherever it passes), below only the tap effect and the guide finger.
+    if (Transform* fly = transform()->Find("FlyReward"); fly && node)
+    {
+        Transform* tapEffect = transform()->Find("TapFX");
+        fly->SetAsLastSibling();
+        if (tapEffect)
+        {
+            tapEffect->SetAsLastSibling();
+        }
+        node->SetAsLastSibling();
+    }
     StartFingerPoke(false);
     node = transform()->Find("UpgradePanel");
     upgradePanel = std::make_unique<UpgradePanel>(node ? node->gameObject() : nullptr);
@@ -107,11 +120,11 @@ void MainWindow::OnOpen()
     const CurrencyMgr& currency = CurrencyMgr::Instance();
     if (txtMoney)
     {
-        txtMoney->SetText(ToolMgr::Instance().ACNum(currency.Gold(), false, 3));
+        txtMoney->SetText(ToolMgr::Instance().ACNumDown(currency.Gold(), 3));
     }
     if (txtGem)
     {
-        txtGem->SetText(ToolMgr::Instance().ACNum(currency.Gem(), false, 3));
+        txtGem->SetText(ToolMgr::Instance().ACNumDown(currency.Gem(), 3));
     }
     if (tip)
     {
@@ -171,6 +184,8 @@ void MainWindow::InitMsg()
     Send::RegisterMsg(SendType::FreshFingerPos, BroadcastCallBack::Of(this, &MainWindow::FreshFingerPos));
     Send::RegisterMsg(SendType::OnLandUnlock, BroadcastCallBack::Of(this, &MainWindow::OnLandUnlock));
     Send::RegisterMsg(SendType::FreshSkill, BroadcastCallBack::Of(this, &MainWindow::FreshSkillMsg));
+    Send::RegisterMsg(SendType::OnHeroUpgradeOpen,
+                      BroadcastCallBack::Of(this, &MainWindow::OnHeroUpgradeOpen));
 }
 
 void MainWindow::ClearMsg()
@@ -194,6 +209,8 @@ void MainWindow::ClearMsg()
     Send::UnregisterMsg(SendType::FreshFingerPos, BroadcastCallBack::Of(this, &MainWindow::FreshFingerPos));
     Send::UnregisterMsg(SendType::OnLandUnlock, BroadcastCallBack::Of(this, &MainWindow::OnLandUnlock));
     Send::UnregisterMsg(SendType::FreshSkill, BroadcastCallBack::Of(this, &MainWindow::FreshSkillMsg));
+    Send::UnregisterMsg(SendType::OnHeroUpgradeOpen,
+                        BroadcastCallBack::Of(this, &MainWindow::OnHeroUpgradeOpen));
 }
 
 void MainWindow::Update()
@@ -237,7 +254,7 @@ void MainWindow::OnGoldChange(const Args& /*o*/)
 {
     if (txtMoney)
     {
-        txtMoney->SetText(ToolMgr::Instance().ACNum(CurrencyMgr::Instance().Gold(), false, 3));
+        txtMoney->SetText(ToolMgr::Instance().ACNumDown(CurrencyMgr::Instance().Gold(), 3));
     }
     if (tip)
     {
@@ -258,7 +275,7 @@ void MainWindow::OnGemChange(const Args& /*o*/)
 {
     if (txtGem)
     {
-        txtGem->SetText(ToolMgr::Instance().ACNum(CurrencyMgr::Instance().Gem(), false, 3));
+        txtGem->SetText(ToolMgr::Instance().ACNumDown(CurrencyMgr::Instance().Gem(), 3));
     }
 }
 
@@ -448,6 +465,24 @@ void MainWindow::WorldGuideCheck()
     }
 }
 
+void MainWindow::OnHeroUpgradeOpen(const Args& o)
+{
+    const bool open = std::any_cast<bool>(o.at(0));
+    if (open || !Finger || !Finger->activeSelf() || Finger->activeInHierarchy())
+    {
+        return;
+    }
+    // The finger went out of sight with the window: every guide asks again, the hero's first, so
+    // that a hero step still to take is shown on the button that opens the window.
+    HideFinger();
+    HeroGuideCheck();
+    WorldGuideCheck();
+    if (upgradePanel)
+    {
+        upgradePanel->OnGemChange({});
+    }
+}
+
 void MainWindow::HeroGuideCheck()
 {
     if (btnUpgrade && UpgradeMgr::Instance().HeroGuideCheck())
@@ -482,7 +517,8 @@ void MainWindow::FreshTailPos(glm::vec2 p)
     {
         return;
     }
-    const float scale = 750.0f / static_cast<float>(w);
+    // Interface units per pixel: the plane's width in units over the screen's.
+    const float scale = InterfaceSpace::PlaneSize().x * InterfaceSpace::UnitsPerWorldUnit / static_cast<float>(w);
     tapFX->transform()->SetLocalPosition(glm::vec3((p.x - static_cast<float>(w / 2)) * scale,
                                                    (p.y - static_cast<float>(h / 2)) * scale, 0.0f));
     tapFX->Play();

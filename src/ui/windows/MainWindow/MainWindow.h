@@ -100,6 +100,8 @@ public:
     void FreshFingerPos(const Args& o);
     void OnLandUnlock(const Args& o);
     void FreshSkillMsg(const Args& o);
+    // The hero window closed: a finger left on one of its rows moves to the button that opens it.
+    void OnHeroUpgradeOpen(const Args& o);
 
     // The skill cooldown has run out: the skill button takes taps again.
     void OnSkillReady();

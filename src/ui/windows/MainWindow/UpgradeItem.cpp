@@ -46,6 +46,7 @@ void UpgradeItem::SetData(::UpgradeItemInfo* info)
 void UpgradeItem::ClearData()
 {
     Unbind();
+    freeLandWaiting = false;
 }
 
 void UpgradeItem::FloorUnlock()
@@ -63,6 +64,8 @@ void UpgradeItem::FreshMerge()
     {
         go->SetActive(WorldMgr::Instance().CanMerge());
     }
+    // Shown again, the line reads the balance at once (and may call the finger).
+    OnGoldChange();
 }
 
 void UpgradeItem::FreshUnlockState()
@@ -114,11 +117,14 @@ void UpgradeItem::Fresh()
 
 void UpgradeItem::OnGoldChange()
 {
-    if (!upgradeItemInfo || !Active())
+    // A hidden line keeps its state in step with the balance too: it is shown again (a merge becomes
+    // possible, the panel opens) without a balance change, and must not show a stale lock then.
+    if (!upgradeItemInfo)
     {
         return;
     }
-    const bool affordable = CurrencyMgr::Instance().Gem() >= upgradeItemInfo->cost;
+    // A tile already paid for by an ad is "affordable": the line takes the tap that shows the markers.
+    const bool affordable = CurrencyMgr::Instance().Gem() >= upgradeItemInfo->cost || freeLandWaiting;
     const bool max = isUnlockFinish;
     Show(imgLock, !affordable || max);
     if (btnAD)
@@ -136,7 +142,9 @@ void UpgradeItem::OnGoldChange()
     }
     FreshState(affordable);
 
-    if (UpgradeMgr::Instance().WorldLevel() != 1 || upgradeItemInfo->Level() != 0 || max || !btnUpgrade)
+    // Only a line on screen may call the guide finger.
+    if (!Active() || UpgradeMgr::Instance().WorldLevel() != 1 || upgradeItemInfo->Level() != 0 || max ||
+        !btnUpgrade)
     {
         return;
     }
@@ -170,7 +178,16 @@ void UpgradeItem::OnGoldChange()
 
 void UpgradeItem::OnUpgradeClick()
 {
-    if (!Press() || OfferAd())
+    if (!Press())
+    {
+        return;
+    }
+    if (upgradeType == UpgradeType::Land && freeLandWaiting)
+    {
+        ToggleLandMarkers();
+        return;
+    }
+    if (OfferAd())
     {
         return;
     }
@@ -183,39 +200,77 @@ void UpgradeItem::OnUpgradeClick()
         UpgradeSuccess();
         return;
     }
+    ToggleLandMarkers();
+}
+
+void UpgradeItem::ToggleLandMarkers()
+{
     WorldMgr& world = WorldMgr::Instance();
     if (world.isShowLandUI)
     {
         world.isShowLandUI = false;
         WorldViewMgr::Instance().HideLandUI();
+        return;
     }
-    else
-    {
-        world.isShowLandUI = true;
-        WorldViewMgr::Instance().ShowLandUI(
-            [this]
+    world.isShowLandUI = true;
+    WorldViewMgr::Instance().ShowLandUI(
+        [this]
+        {
+            if (!Buy())
             {
-                if (upgradeFX)
-                {
-                    upgradeFX->Play();
-                }
-                UpgradeSuccess();
-            });
+                return false;
+            }
+            if (upgradeFX)
+            {
+                upgradeFX->Play();
+            }
+            return true;
+        });
+}
+
+void UpgradeItem::SuccessAD()
+{
+    if (upgradeType != UpgradeType::Land)
+    {
+        UpgradeLine::SuccessAD();
+        return;
+    }
+    HasClick = false;
+    freeLandWaiting = true;
+    OnGoldChange();
+    if (!WorldMgr::Instance().isShowLandUI)
+    {
+        ToggleLandMarkers();
     }
 }
 
 void UpgradeItem::UpgradeSuccess()
 {
+    Buy();
+}
+
+bool UpgradeItem::Buy()
+{
     if (!upgradeItemInfo)
     {
-        return;
+        return false;
     }
     WorldMgr& world = WorldMgr::Instance();
     if (upgradeType == UpgradeType::Merge)
     {
         world.isOnMerge = true;
     }
-    upgradeItemInfo->OnUpgrade(state == UpgradeState::AD);
+    const bool free = upgradeType == UpgradeType::Land ? freeLandWaiting : state == UpgradeState::AD;
+    const bool bought = upgradeItemInfo->OnUpgrade(free);
+    if (!bought)
+    {
+        // Refused: no merge will run to lift the lock.
+        world.isOnMerge = false;
+    }
+    else if (upgradeType == UpgradeType::Land)
+    {
+        freeLandWaiting = false;
+    }
     Fresh();
     if ((upgradeType == UpgradeType::Merge || upgradeType == UpgradeType::Income ||
          upgradeType == UpgradeType::Machine) &&
@@ -224,4 +279,5 @@ void UpgradeItem::UpgradeSuccess()
         world.isShowLandUI = false;
         WorldViewMgr::Instance().HideLandUI();
     }
+    return bought;
 }

@@ -18,6 +18,8 @@ public:
     void FloorUnlock();
     void OnUpgradeClick() override;
     void UpgradeSuccess() override;
+    // Land: the watched ad pays for the tile the player picks next, so it shows the markers.
+    void SuccessAD() override;
     // Price text and colour, then the balance refresh.
     void Fresh();
     // The Merge line shows only while two floors can be merged.
@@ -28,7 +30,14 @@ public:
     void OnGoldChange();
 
     bool isUnlockFinish = false;
+    // Land: a watched ad has paid for a tile not picked yet; the markers may be closed and
+    // opened again without losing it.
+    bool freeLandWaiting = false;
 
 private:
     bool Active() const;
+    // Land: shows the markers, or puts them away when they are up.
+    void ToggleLandMarkers();
+    // Runs the step; false when the model refused it.
+    bool Buy();
 };

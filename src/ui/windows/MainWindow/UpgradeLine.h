@@ -30,7 +30,7 @@ public:
     virtual void OnUpgradeClick() = 0;
     virtual void UpgradeSuccess() = 0;
     // A watched rewarded ad pays for the step.
-    void SuccessAD();
+    virtual void SuccessAD();
     // Shrinks, overshoots and settles back to the line's own size.
     void ClickAnim();
 

@@ -57,14 +57,15 @@ UpgradeItem* UpgradePanel::Item(UpgradeType type) const
 
 void UpgradePanel::OnOpen()
 {
+    // Shown first, so that the lines bound next are on screen when they ask for the guide finger.
+    if (go)
+    {
+        go->SetActive(true);
+    }
     UpgradeInfo* lines = UpgradeMgr::Instance().curInfo;
     for (const auto& [kind, item] : upgradeDic)
     {
         item->SetData(lines ? lines->GetUpgradeItem(kind) : nullptr);
-    }
-    if (go)
-    {
-        go->SetActive(true);
     }
     Send::RegisterMsg(SendType::GemChange, BroadcastCallBack::Of(this, &UpgradePanel::OnGemChange));
     Send::RegisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &UpgradePanel::OnFloorUnlock));

@@ -1,6 +1,7 @@
 #include "ui/windows/TimePanelProxy/TimePanelProxy.h"
 
 #include "core/Send.h"
+#include "model/ADTimeMgr.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -30,6 +31,16 @@ void TimePanelProxy::SetData()
     if (ItemGO)
     {
         ItemGO->SetActive(true);
+    }
+    // A reward resumed from the save started before the panel listened: show what runs.
+    const ADTimeMgr& timers = ADTimeMgr::Instance();
+    for (auto& view : viewList)
+    {
+        const bool running = view->adType == ADType::Boost ? timers.Boost : timers.DoubleIncome;
+        if (running && !view->IsShow)
+        {
+            view->SetShow(true);
+        }
     }
 }
 

@@ -103,15 +103,13 @@ void WorldUpgradeWindow::Fresh()
     UpgradeMgr& upgrades = UpgradeMgr::Instance();
     if (txtGem)
     {
-        txtGem->SetText(tool.ACNum(worlds.EarnGem(), false, 3) + "/" + tool.ACNum(gemCost, false, 3));
+        txtGem->SetText(tool.ACNumDown(worlds.EarnGem(), 3) + "/" + tool.ACNum(gemCost, false, 3));
     }
     if (txtCoin)
     {
-        txtCoin->SetText(tool.ACNum(worlds.EarnCoin(), false, 3) + "/" + tool.ACNum(coinCost, false, 3));
+        txtCoin->SetText(tool.ACNumDown(worlds.EarnCoin(), 3) + "/" + tool.ACNum(coinCost, false, 3));
     }
-    const int landLevel = upgrades.curInfo ? upgrades.curInfo->GetLandLevel() : 0;
-    const bool met =
-        coinCost <= worlds.EarnCoin() && landLevel >= upgrades.GetMaxNum() && worlds.EarnGem() >= gemCost;
+    const bool met = coinCost <= worlds.EarnCoin() && upgrades.LandFinished() && worlds.EarnGem() >= gemCost;
     FreshColor(met);
     if (upgrades.WorldLevel() == 1 && btnUpgrade)
     {

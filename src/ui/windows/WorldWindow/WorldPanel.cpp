@@ -135,7 +135,9 @@ void WorldPanel::OnUnlockClick()
 {
     // The buy button follows the gold, so it is only there when the price is covered; a tap that
     // arrives after the gold fell (in the same frame) buys nothing.
-    if (!refWorld || m_Unlock || CurrencyMgr::Instance().Gold() < refWorld->Price)
+    if (!refWorld || m_Unlock ||
+        !CurrencyMgr::Instance().CanPay(CurrencyType::Cash, refWorld->Price,
+                                        "world " + std::to_string(refWorld->WorldID)))
     {
         return;
     }
