@@ -8,6 +8,7 @@
 #include "core/GameDump.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/assets/Template.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -16,6 +17,7 @@
 #include "engine/platform/CrashSignals.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/InstanceLock.h"
 #include "engine/platform/RecordingPlatform.h"
 #include "engine/platform/ReplayPlatform.h"
 #include "engine/platform/ScriptDriver.h"
@@ -27,12 +29,19 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/InterfaceSpace.h"
+#include "model/FloorInfo.h"
+#include "scene/WorldView.h"
+#include "scene/WorldViewMgr.h"
 
 #include <CLI/CLI.hpp>
 
 #include <glm/vec2.hpp>
 
+#include <charconv>
 #include <clocale>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -63,11 +72,14 @@ struct Options
     std::string audio; // empty: the sound card in a window, the null mixer headless
     bool fullscreen = false;
     bool crashTest = false;
+    int64_t killAtWrite = 0;
     int64_t bench = 0;
     std::string record;
     std::string replay;
     std::string replayDumps;
     std::string dumpEnd;
+    int64_t warmup = -1; // frames; below 0: a minute of play at the step
+    int enemyCap = 0;
 };
 
 // "450x800" -> {450, 800}; nothing for anything else or sizes outside 64..16384.
@@ -88,6 +100,43 @@ std::optional<glm::ivec2> ParseSize(const std::string& text)
     return glm::ivec2(w, h);
 }
 
+// A whole number written in plain digits up to `max`; CLI11 alone lets a sign, a wrap-around or a
+// saturated overflow through.
+CLI::Validator WholeNumberUpTo(uint64_t max)
+{
+    return CLI::Validator(
+        [max](std::string& text) -> std::string
+        {
+            uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || ptr != end ||
+                value > max)
+            {
+                return "expected a whole number from 0 to " + std::to_string(max) + ", got \"" + text + "\"";
+            }
+            return {};
+        },
+        "UINT");
+}
+
+// A finite number: CLI::Range alone lets NaN through (it compares false with both bounds).
+const CLI::Validator FiniteNumber(
+    [](std::string& text) -> std::string
+    {
+        double value = 0.0;
+        const char* end = text.data() + text.size();
+        const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+        return ec == std::errc() && ptr == end && std::isfinite(value)
+                   ? std::string()
+                   : "expected a number, got \"" + text + "\"";
+    },
+    "NUMBER");
+
+const CLI::Validator NotEmpty([](std::string& text)
+                              { return text.empty() ? std::string("must not be empty") : std::string(); },
+                              "TEXT");
+
 // With --screenshot and no --frames: the run stops once this many frames in a row drew something,
 // or after the cap when nothing ever shows.
 constexpr int shownFramesForScreenshot = 3;
@@ -102,12 +151,15 @@ int main(int argc, char** argv)
     app.set_version_flag("--version", std::string("riftguard ") + GameVersion());
     app.add_flag("--headless", options.headless, "Run without a window (null renderer)");
     app.add_option("--frames", options.frames, "Stop after N frames (0: run until quit)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(WholeNumberUpTo(1'000'000'000));
     auto* dtOption = app.add_option("--dt", options.dt, "Fixed frame step in seconds when headless")
-                         ->check(CLI::Range(0.0001f, 0.3334f));
-    auto* seedOption = app.add_option("--seed", options.seed, "Seed of the random generator");
-    app.add_option("--save", options.save, "Save database file (default <data dir>/prefs.db)");
-    app.add_option("--data", options.data, "Data folder for the save, the log and analytics");
+                         ->check(FiniteNumber & CLI::Range(0.0001f, 0.3334f));
+    auto* seedOption = app.add_option("--seed", options.seed, "Seed of the random generator")
+                           ->check(WholeNumberUpTo(UINT64_MAX));
+    app.add_option("--save", options.save, "Save database file (default <data dir>/prefs.db)")
+        ->check(NotEmpty);
+    app.add_option("--data", options.data, "Data folder for the save, the log and analytics")
+        ->check(NotEmpty);
     app.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     app.add_option("--script", options.script, "Driver script to play")->check(CLI::ExistingFile);
     app.add_option(
@@ -120,7 +172,13 @@ int main(int argc, char** argv)
     app.add_flag("--fullscreen", options.fullscreen, "Start fullscreen (F11 toggles)");
     app.add_option("--bench", options.bench,
                    "Headless frame benchmark: measure N frames after a warm-up, print the figures")
-        ->check(CLI::PositiveNumber);
+        ->check(WholeNumberUpTo(1'000'000'000) & CLI::PositiveNumber);
+    app.add_option("--warmup", options.warmup,
+                   "Frames the benchmark lets pass before measuring (default: a minute of play)")
+        ->check(WholeNumberUpTo(1'000'000'000) & CLI::NonNegativeNumber);
+    app.add_option("--enemy-cap", options.enemyCap,
+                   "Living enemies each portal keeps on the board, whatever its level (benchmarks)")
+        ->check(CLI::Range(1, 64));
     app.add_option("--ads", options.ads, "Advertisements: instant, off or break (a local sponsor break)")
         ->check(CLI::IsMember({"instant", "off", "break"}));
     app.add_option("--store-url", options.storeUrl,
@@ -135,6 +193,9 @@ int main(int argc, char** argv)
         ->check(CLI::IsMember({"sdl", "null", "off"}));
     // Proves the crash report end to end: dies of SIGSEGV after the run.
     app.add_flag("--crash-test", options.crashTest)->group("");
+    // Crash tests of the save: dies of SIGKILL before the K-th save statement after the script's first
+    // tap, so that start-up is left out and every statement of the player's action is reached.
+    app.add_option("--kill-at-write", options.killAtWrite)->check(WholeNumberUpTo(1'000'000))->group("");
     CLI11_PARSE(app, argc, argv);
     options.seedGiven = seedOption->count() > 0;
     // A replay takes the seed, step, screen and host settings of its recording, and a save of its own.
@@ -172,10 +233,12 @@ int main(int argc, char** argv)
             options.data = replayTemp.string();
         }
     }
-    if (options.bench > 0)
+    // The frame benchmark runs headless unless a window is asked for by size.
+    if (options.bench > 0 && windowOption->count() == 0)
     {
         options.headless = true;
     }
+    FloorInfo::enemyCapOverride = options.enemyCap;
     const bool sizeAsked = windowOption->count() > 0 && !options.window.empty();
     if (options.window.empty())
     {
@@ -206,12 +269,32 @@ int main(int argc, char** argv)
     umask(077);
     std::error_code ec;
     for (const std::filesystem::path& dir :
-         {DataPaths::SaveFile().parent_path(), DataPaths::AnalyticsFile().parent_path(), DataPaths::LogDir()})
+         {DataPaths::SaveFile().parent_path(), DataPaths::SaveSideDir(), DataPaths::LogDir()})
     {
         if (!dir.empty())
         {
             std::filesystem::create_directories(dir, ec);
         }
+    }
+    // One game per data folder (and per save folder, when the save lives elsewhere): two games on
+    // one save would mix their progress. A save named alone is locked in its own folder.
+    InstanceLock dataLock;
+    InstanceLock saveLock;
+    std::string lockProblem;
+    const std::filesystem::path dataFolder = DataPaths::SaveSideDir();
+    std::filesystem::path saveFolder = DataPaths::SaveFile().parent_path();
+    if (saveFolder.empty())
+    {
+        saveFolder = ".";
+    }
+    const bool ownSaveFolder = std::filesystem::weakly_canonical(saveFolder, ec) !=
+                               std::filesystem::weakly_canonical(dataFolder, ec);
+    if (!dataLock.Acquire(dataFolder / "riftguard.lock", lockProblem) ||
+        (ownSaveFolder && !saveLock.Acquire(saveFolder / "riftguard.lock", lockProblem)))
+    {
+        std::cerr << "riftguard: cannot start: " << lockProblem
+                  << "; close it first, or give another folder with --data\n";
+        return 3;
     }
     StartLog startLog(!options.headless);
     CrashSignals::Install(DataPaths::LogDir(), GameProduct());
@@ -258,7 +341,8 @@ int main(int argc, char** argv)
         windowed.window.height = windowSize->y;
         windowed.window.fullscreen = options.fullscreen;
         // Scripts and an explicit --dt keep the fixed step, so a run plays the same in a window.
-        windowed.fixedStep = (dtOption->count() > 0 || !options.script.empty()) ? options.dt : 0.0f;
+        windowed.fixedStep =
+            (dtOption->count() > 0 || !options.script.empty() || options.bench > 0) ? options.dt : 0.0f;
         // A size given on the command line is kept as asked; otherwise the last run's window comes
         // back, or the default size fitted to the display.
         windowed.placeFreely = !sizeAsked;
@@ -356,7 +440,26 @@ int main(int argc, char** argv)
             return dump;
         });
     driver.SetWindowControl([&platform](WindowRequest request) { return platform->Request(request); });
-    driver.SetPointLocator([](GameObject* target) { return InterfaceSpace::ScreenPointOf(target); });
+    // Set on the script's first tap when --kill-at-write counts the save statements from there.
+    static bool tapped = false;
+    if (options.killAtWrite > 0)
+    {
+        PrefStore::Default().SetStatementHook(
+            [left = options.killAtWrite](std::string_view) mutable
+            {
+                if (tapped && --left == 0)
+                {
+                    std::raise(SIGKILL);
+                }
+                return 0;
+            });
+    }
+    driver.SetPointLocator(
+        [](GameObject* target)
+        {
+            tapped = true;
+            return InterfaceSpace::ScreenPointOf(target);
+        });
     driver.SetScreenshotter(
         [](const std::filesystem::path& file)
         {
@@ -387,8 +490,20 @@ int main(int argc, char** argv)
         closeHost();
         return 2;
     }
+    // Without these the game cannot show anything playable; say so instead of running on blind.
+    for (const char* required : {"ui/Win_LoadingWindow", "ui/Win_MainWindow", "ui/Prefab/WindowMask"})
+    {
+        if (!Template::Load(required))
+        {
+            std::cerr << "riftguard: cannot start: the template " << required
+                      << ".json is missing or unreadable (the log names the problem)\n";
+            closeHost();
+            return 1;
+        }
+    }
     if (!SceneLoader::Load("scenes/Start"))
     {
+        std::cerr << "riftguard: cannot start: the scene scenes/Start.json is missing or unreadable\n";
         closeHost();
         return 1;
     }
@@ -397,7 +512,19 @@ int main(int argc, char** argv)
     int shownFrames = 0;
     int64_t framesRun = 0;
     // A minute of play at the fixed step lets the board fill up before measuring.
-    FrameBench bench(static_cast<int64_t>(60.0f / options.dt), options.bench);
+    FrameBench bench(options.warmup >= 0 ? options.warmup : static_cast<int64_t>(60.0f / options.dt),
+                     options.bench);
+    bench.SetProbes(
+        []
+        {
+            const WorldView* view = WorldViewMgr::Instance().CurrentView();
+            return view ? view->LivingEnemies() : 0;
+        },
+        []
+        {
+            const Renderer* renderer = Renderer::Current();
+            return renderer ? renderer->LastFrameStats().drawCalls : 0;
+        });
     Application::Run(
         loop, options.frames,
         [&]

@@ -8,6 +8,14 @@ import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 UI_LAYER = 5
+# Collision layers (src/scene/GameLayers.h holds the same numbers and which of them meet): a reach or
+# hit volume meets only the other side's body, so the crowd never pairs with itself.
+HERO_LAYER = 8         # the hero's body, which enemies reach and hit
+HERO_REACH_LAYER = 9   # the hero's reach, which finds enemies to fight
+HERO_HIT_LAYER = 10    # the hero's weapons
+ENEMY_LAYER = 11       # an enemy's body, which the hero reaches and hits
+ENEMY_REACH_LAYER = 12 # an enemy's reach, which stops it at the hero
+ENEMY_HIT_LAYER = 13   # an enemy's striking volume
 
 
 def write(path, data):
@@ -48,12 +56,12 @@ def node(name, position=None, rotation=None, scale=None, components=None, childr
 
 
 def mesh(name, shape, material, position=None, rotation=None, scale=None, color=None, children=None,
-         tag=None, skinned=False, extra=None):
+         tag=None, skinned=False, extra=None, layer=None):
     comp = {"type": "SkinnedMeshRenderer" if skinned else "MeshRenderer", "mesh": shape, "material": material}
     if color:
         comp["color"] = color
     comps = [comp] + (extra or [])
-    return node(name, position, rotation, scale, comps, children, tag)
+    return node(name, position, rotation, scale, comps, children, tag, layer=layer)
 
 
 # ---------------------------------------------------------------- materials
@@ -286,12 +294,12 @@ def eye(name, x):
 
 def enemy_base():
     skin_children = [
-        node("Hurt", tag="Enemy", components=[{"type": "SphereCollider", "radius": 0.72}]),
+        node("Hurt", tag="Enemy", layer=ENEMY_LAYER, components=[{"type": "SphereCollider", "radius": 0.72}]),
         eye("EyeL", -0.045),
         eye("EyeR", 0.045),
         mesh("Mouth", "Cube", "Material/Enemy_Pupil", position=s([0, 0.0, 0.115]), scale=s([0.06, 0.012, 0.02])),
     ]
-    base = node("EnemyBase", active=False, components=[
+    base = node("EnemyBase", active=False, layer=ENEMY_REACH_LAYER, components=[
         {"type": "NavMeshAgent", "speed": 1, "angularSpeed": 200, "acceleration": 20, "avoidancePriority": 50,
          "radius": 0.17, "height": 0.6},
         {"type": "SphereCollider", "isTrigger": True, "radius": 0.3, "center": [0, 0.3, 0]},
@@ -301,7 +309,7 @@ def enemy_base():
         node("Enemy", components=[{"type": "Animator", "controller": "Anim/Enemy"}], children=[
             mesh("Skin", "Capsule", "Material/Enemy_1", position=[0, SKIN, 0], scale=SKIN, skinned=True,
                  extra=[{"type": "CapsuleCollider", "isTrigger": True, "radius": 0.5, "height": 2, "direction": 1}],
-                 children=skin_children),
+                 layer=ENEMY_HIT_LAYER, children=skin_children),
         ]),
         blood_ui(0.78),
         anchor("coinCount", 0.85),
@@ -397,7 +405,7 @@ def weapon(index):
                  "emission": {"rateOverTime": 30},
                  "shape": {"shapeType": "Box", "boxSize": [0.02, 0.3, 0.06]}}],
                           "transform": {"position": [0, -0.22, 0]}})
-    return node(f"Weapon_{index}", position=[0, -0.17, 0],
+    return node(f"Weapon_{index}", position=[0, -0.17, 0], layer=HERO_HIT_LAYER,
                 components=[collider, {"type": "EquipModel", "upgradeType": "Power"}], children=parts)
 
 
@@ -451,7 +459,7 @@ def hero():
             mesh("ShoulderR", "Sphere(12,8)", armour, position=[0.15, 0.04, 0], scale=[0.12, 0.08, 0.12], tag="Shoulder"),
         ]),
     ])
-    hips = node("mixamorig_Hips", position=[0, 0.3, 0], tag="Hero", components=[
+    hips = node("mixamorig_Hips", position=[0, 0.3, 0], tag="Hero", layer=HERO_LAYER, components=[
         {"type": "CapsuleCollider", "radius": 0.16, "height": 0.62, "center": [0, 0.06, 0], "direction": 1},
     ], children=[
         mesh("Torso", "Capsule(16,6)", "Material/Hero_Tunic", position=[0, 0.1, 0], scale=[0.26, 0.14, 0.2]),
@@ -496,7 +504,7 @@ def hero():
                                  "emission": {"rateOverTime": 22},
                                  "shape": {"shapeType": "Sphere", "radius": 0.42},
                                  "colorOverLifetime": {"enabled": True, "start": "#FFFFFF", "end": [1, 1, 1, 0]}}]}
-    root = node("Hero", active=False, components=[
+    root = node("Hero", active=False, layer=HERO_REACH_LAYER, components=[
         {"type": "SphereCollider", "isTrigger": True, "radius": 0.6, "center": [0, 0.3, 0]},
         {"type": "BlobShadow", "radius": 0.26, "opacity": 0.5},
     ], children=[model, anchor("coinCount", 1.0), smoke, blood_ui(0.95), shield_fx])

@@ -1,24 +1,38 @@
 #!/usr/bin/env python3
 """Writes a save with a full board for the frame benchmark and for looking at the board:
-tools/full_board_save.py DIR [WORLD_LEVEL] [PORTAL_LEVEL] [TILES] [FLOORS]
+tools/full_board_save.py DIR [WORLD_LEVEL] [PORTAL_LEVEL] [TILES] [FLOORS] [--hero-holds] [--hero-power N]
 then: riftguard --bench 600 --data DIR   (or --screenshot FILE --frames N --data DIR).
-Defaults: world level 6, every tile unlocked, every slot at portal level 9."""
+Defaults: world level 6, every tile unlocked, every slot at portal level 9.
+--hero-holds: the hero never falls (health in the millions, some defence) and strikes lightly, so
+the portals keep their lanes full: with riftguard --enemy-cap N the board holds about 16 N living
+enemies, the load of the battle-loop peer (scripts/bench). --hero-power N sets its Power level instead
+(0: a blow of 1, so hardly anything dies and the lanes fill up to the cap)."""
 import os
 import sqlite3
 import sys
 
 SLOTS = {1: 6, 2: 8, 3: 10, 4: 12, 5: 14, 6: 16}  # refdata/worldlevel.txt UpgradeNum
+# Hero upgrade levels of a hero that holds: a level-9 enemy (100 HP) takes about 17 blows.
+HOLDING_HERO = {"Power": 5, "Defence": 20, "Health": 10_000_000}
 
 
 def main():
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    hero = dict(HOLDING_HERO)
+    if "--hero-power" in args:
+        at = args.index("--hero-power")
+        hero["Power"] = int(args[at + 1])
+        del args[at:at + 2]
+    holds = "--hero-holds" in args
+    args = [a for a in args if a != "--hero-holds"]
+    if not args:
         print(__doc__)
         return 2
-    folder = sys.argv[1]
-    level = int(sys.argv[2]) if len(sys.argv) > 2 else 6
-    portal = int(sys.argv[3]) if len(sys.argv) > 3 else 9
-    tiles = int(sys.argv[4]) if len(sys.argv) > 4 else SLOTS[level]
-    floors = int(sys.argv[5]) if len(sys.argv) > 5 else tiles
+    folder = args[0]
+    level = int(args[1]) if len(args) > 1 else 6
+    portal = int(args[2]) if len(args) > 2 else 9
+    tiles = int(args[3]) if len(args) > 3 else SLOTS[level]
+    floors = int(args[4]) if len(args) > 4 else tiles
     os.makedirs(folder, exist_ok=True)
     db = sqlite3.connect(os.path.join(folder, "prefs.db"))
     db.execute("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL,"
@@ -29,6 +43,8 @@ def main():
     for slot in range(1, floors + 1):
         key = f"WorldLevel_{level}_Floor{slot}_"
         rows += [(key + "Level", "int", portal), (key + "Unlock", "int", 1), (key + "Index", "int", slot - 1)]
+    if holds:
+        rows += [(f"World_1_{line}_Level", "int", value) for line, value in hero.items()]
     db.executemany("INSERT OR REPLACE INTO prefs VALUES (?, ?, ?)", rows)
     db.commit()
     db.close()

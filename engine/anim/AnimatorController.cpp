@@ -54,10 +54,9 @@ const AnimatorController* AnimatorController::Load(std::string_view path)
 
 std::unique_ptr<AnimatorController> AnimatorController::FromText(std::string_view name, std::string_view text)
 {
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded())
+    nlohmann::json parsed;
+    if (!Resources::ParseJson(text, std::string(name) + ": ", parsed))
     {
-        Log::Error(std::string(name) + ": malformed JSON");
         return nullptr;
     }
     std::unique_ptr<AnimatorController> controller = Parse(std::string(name), parsed);

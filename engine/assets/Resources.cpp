@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -125,11 +126,73 @@ bool Resources::ReadJson(const std::filesystem::path& file, const std::string& w
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    out = nlohmann::json::parse(text.str(), nullptr, false);
-    if (!in || out.is_discarded())
+    if (!in)
     {
-        Log::Error(where + "malformed JSON");
+        Log::Error(where + "cannot be read");
         return false;
     }
-    return true;
+    return ParseJson(text.str(), where, out);
+}
+
+bool Resources::ParseJson(std::string_view text, const std::string& where, nlohmann::json& out)
+{
+    // Deep nesting is refused before parsing: the tree's own copies and destruction recurse.
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            i += c == '\\' ? 1 : 0;
+            inString = c != '"';
+        }
+        else if (c == '"')
+        {
+            inString = true;
+        }
+        else if ((c == '[' || c == '{') && ++depth > MaxJsonDepth)
+        {
+            Log::Error(where + "nested deeper than " + std::to_string(MaxJsonDepth) + " levels");
+            out = nlohmann::json();
+            return false;
+        }
+        else if (c == ']' || c == '}')
+        {
+            --depth;
+        }
+    }
+    // The parser reports malformed text by exception; it stays inside this function.
+    try
+    {
+        out = nlohmann::json::parse(text);
+        return true;
+    }
+    catch (const nlohmann::json::parse_error& e)
+    {
+        const size_t at = std::min<size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
+        const std::string_view before = text.substr(0, at);
+        const size_t line = static_cast<size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+        const size_t lineStart = before.rfind('\n');
+        const size_t column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+        // nlohmann's text repeats the position and quotes the bad bytes; keep the reason only.
+        std::string why = e.what();
+        if (const size_t column = why.find("column "); column != std::string::npos)
+        {
+            why = why.substr(std::min(why.size(), why.find(": ", column) + 2));
+        }
+        if (const size_t quoted = why.find("; last read: '"); quoted != std::string::npos)
+        {
+            const size_t close = why.rfind('\'');
+            why.erase(quoted, close > quoted + 13 ? close + 1 - quoted : std::string::npos);
+        }
+        Log::Error(where + "malformed JSON at line " + std::to_string(line) + ", column " +
+                   std::to_string(column) + ": " + why.substr(0, 120));
+    }
+    catch (const nlohmann::json::exception& e)
+    {
+        Log::Error(where + "malformed JSON: " + std::string(e.what()).substr(0, 120));
+    }
+    out = nlohmann::json();
+    return false;
 }

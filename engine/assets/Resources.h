@@ -42,4 +42,8 @@ public:
     // Reads and parses a JSON file into `out`. A file that cannot be read or parsed logs
     // "<where>malformed JSON" and gives false; `where` names the asset, e.g. "Anim/Hero.json: ".
     static bool ReadJson(const std::filesystem::path& file, const std::string& where, nlohmann::json& out);
+    // Parses JSON text into `out`. Malformed text logs "<where>malformed JSON at line L, column C: <why>",
+    // and text nested deeper than MaxJsonDepth logs "<where>nested deeper than 128 levels"; both give false.
+    static bool ParseJson(std::string_view text, const std::string& where, nlohmann::json& out);
+    static constexpr int MaxJsonDepth = 128;
 };

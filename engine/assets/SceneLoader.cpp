@@ -15,8 +15,12 @@ bool SceneLoader::Load(std::string_view path)
         return false;
     }
     // The scene file is itself a template whose children are the root objects.
-    const nlohmann::json parsed = nlohmann::json::parse(text->text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object() || !parsed.contains("objects") || !parsed["objects"].is_array())
+    nlohmann::json parsed;
+    if (!Resources::ParseJson(text->text, file + ": ", parsed))
+    {
+        return false;
+    }
+    if (!parsed.is_object() || !parsed.contains("objects") || !parsed["objects"].is_array())
     {
         Log::Error(file + ": expected {\"objects\": [...]}");
         return false;

@@ -24,6 +24,17 @@ std::vector<std::string>& LoadingStack()
     return stack;
 }
 
+// The text at `key` of an object node; `fallback` when the node is not an object or the field not text.
+std::string TextField(const nlohmann::json& node, const char* key, const std::string& fallback = {})
+{
+    if (!node.is_object())
+    {
+        return fallback;
+    }
+    const auto it = node.find(key);
+    return it != node.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 nlohmann::json* FindChildNode(nlohmann::json& node, std::string_view path)
 {
     nlohmann::json* current = &node;
@@ -37,7 +48,7 @@ nlohmann::json* FindChildNode(nlohmann::json& node, std::string_view path)
         {
             for (nlohmann::json& child : (*current)["children"])
             {
-                if (child.value("name", std::string()) == step)
+                if (child.is_object() && TextField(child, "name") == step)
                 {
                     next = &child;
                     break;
@@ -93,7 +104,7 @@ nlohmann::json Expand(const nlohmann::json& node, const std::string& where)
     if (!base)
     {
         Log::Error(where + "/template: cannot load template \"" + path + "\"");
-        return nlohmann::json::object({{"name", node.value("name", std::string("Missing"))}});
+        return nlohmann::json::object({{"name", TextField(node, "name", "Missing")}});
     }
     nlohmann::json result = base->root();
     result["name"] = base->name();
@@ -145,12 +156,17 @@ void Template::ApplyPatch(nlohmann::json& node, const nlohmann::json& patch, con
             {
                 components = nlohmann::json::array();
             }
-            for (const nlohmann::json& component : value)
+            for (size_t i = 0; i < value.size(); ++i)
             {
-                const std::string type = component.value("type", std::string());
+                const nlohmann::json& component = value[i];
+                if (!component.is_object())
+                {
+                    Log::Error(where + "/components/" + std::to_string(i) + ": expected a component object");
+                    continue;
+                }
+                const std::string type = TextField(component, "type");
                 auto it = std::find_if(components.begin(), components.end(),
-                                       [&](const nlohmann::json& c)
-                                       { return c.value("type", std::string()) == type; });
+                                       [&](const nlohmann::json& c) { return TextField(c, "type") == type; });
                 if (it != components.end())
                 {
                     it->merge_patch(component);
@@ -218,10 +234,9 @@ const Template* Template::Load(std::string_view path)
 
 std::unique_ptr<Template> Template::FromText(std::string_view name, std::string_view text)
 {
-    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-    if (parsed.is_discarded())
+    nlohmann::json parsed;
+    if (!Resources::ParseJson(text, std::string(name) + ": ", parsed))
     {
-        Log::Error(std::string(name) + ": malformed JSON");
         return nullptr;
     }
     return std::make_unique<Template>(std::string(name), std::string(name),
@@ -255,8 +270,16 @@ GameObject* TemplateBuilder::BuildNode(const nlohmann::json& node, Transform* pa
     const nlohmann::json& fields = node.is_object() ? node : nlohmann::json::object();
     const bool rect = fields.contains("rect") ||
                       (parent && dynamic_cast<RectTransform*>(parent) && !fields.contains("transform"));
+    if (!node.is_object())
+    {
+        Log::Error(where + ": expected an object node");
+    }
+    if (fields.contains("name") && !fields["name"].is_string())
+    {
+        Log::Error(where + "/name: expected text");
+    }
     GameObject* object =
-        Scene::Active().CreateObject(fields.value("name", std::string("GameObject")), parent, rect, true);
+        Scene::Active().CreateObject(TextField(fields, "name", "GameObject"), parent, rect, true);
     FieldReader reader(fields, where);
     reader.Get("tag", object->tag);
     reader.Get("layer", object->layer);
@@ -272,8 +295,13 @@ GameObject* TemplateBuilder::BuildNode(const nlohmann::json& node, Transform* pa
         const nlohmann::json& components = fields["components"];
         for (size_t i = 0; components.is_array() && i < components.size(); ++i)
         {
-            const std::string type = components[i].value("type", std::string());
             const std::string at = where + "/components/" + std::to_string(i);
+            if (!components[i].is_object())
+            {
+                Log::Error(at + ": expected a component object");
+                continue;
+            }
+            const std::string type = TextField(components[i], "type");
             std::unique_ptr<Component> component = ComponentRegistry::Create(type);
             if (!component)
             {

@@ -37,10 +37,13 @@ public:
     virtual void OnApplicationFocus(bool /*focus*/) {}
     virtual void OnApplicationQuit() {}
 
-    // Physics contacts, delivered to every component on the collider's own object.
+    // Physics contacts, delivered to every component on the collider's own object. Stays come every
+    // step for every overlap, so they go only to components that want them: one that keeps the
+    // default OnTriggerStay hears no more of them after its first.
     virtual void OnTriggerEnter(Collider* /*other*/) {}
-    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) { hearsTriggerStay = false; }
     virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual bool WantsTriggerStay() const { return hearsTriggerStay; }
 
     // Lower runs earlier within a frame phase; the game's entry component runs first.
     virtual int ExecutionOrder() const { return 0; }
@@ -62,6 +65,7 @@ private:
     bool started = false;
     bool enableCalled = false; // OnEnable ran and OnDisable has not yet
     bool inUpdateList = false;
+    bool hearsTriggerStay = true;
 };
 
 #include "engine/core/GameObject.h"

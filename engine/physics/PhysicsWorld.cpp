@@ -2,11 +2,13 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Physics.h"
 
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -98,26 +100,31 @@ btDefaultCollisionConstructionInfo PoolSizes()
 }
 } // namespace
 
-// Skips the narrow phase for pairs that could never report (no trigger or no body on either side).
-class PhysicsWorld::Filter : public btCollisionDispatcher
+// Refuses pairs in the broadphase that could never report: no trigger or no body on either side, or
+// layers that do not meet. Bullet then keeps no pair for them and never runs their narrow phase.
+class PhysicsWorld::Filter : public btOverlapFilterCallback
 {
 public:
-    Filter(btCollisionConfiguration* config, const PhysicsWorld& owner)
-        : btCollisionDispatcher(config), physics(owner)
-    {
-    }
+    explicit Filter(const PhysicsWorld& owner) : physics(owner) {}
 
-    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override
     {
-        const int a = body0->getUserIndex();
-        const int b = body1->getUserIndex();
-        const auto count = static_cast<int>(physics.entries.size());
-        if (a < 0 || b < 0 || a >= count || b >= count)
+        const auto* body0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+        const auto* body1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+        if (!body0 || !body1)
         {
             return false;
         }
-        return physics.Reports(physics.entries[a], physics.entries[b]) &&
-               btCollisionDispatcher::needsCollision(body0, body1);
+        const int a = body0->getUserIndex();
+        const int b = body1->getUserIndex();
+        const auto count = static_cast<int>(physics.entries.size());
+        if (a < 0 || b < 0 || a >= count || b >= count || a == b)
+        {
+            return false;
+        }
+        const Role& ra = physics.entries[a].role;
+        const Role& rb = physics.entries[b].role;
+        return Reports(ra, rb) && !Physics::GetIgnoreLayerCollision(ra.layer, rb.layer);
     }
 
 private:
@@ -131,11 +138,14 @@ PhysicsWorld& PhysicsWorld::Instance()
 }
 
 PhysicsWorld::PhysicsWorld()
-    : configuration(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
-      dispatcher(std::make_unique<Filter>(configuration.get(), *this)),
+    : filter(std::make_unique<Filter>(*this)),
+      configuration(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
+      dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
       broadphase(std::make_unique<btDbvtBroadphase>()),
       world(std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get()))
 {
+    world->getPairCache()->setOverlapFilterCallback(filter.get());
+    matrixRevision = Physics::LayerMatrixRevision();
     FrameLoop::AddStep(FramePhase::Physics, this, [this] { Step(); });
 }
 
@@ -210,7 +220,12 @@ int PhysicsWorld::CollidersInWorld() const
         std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.inWorld; }));
 }
 
-bool PhysicsWorld::Reports(const Entry& a, const Entry& b) const
+int PhysicsWorld::BroadphasePairCount() const
+{
+    return world->getPairCache()->getNumOverlappingPairs();
+}
+
+bool PhysicsWorld::Reports(const Role& a, const Role& b)
 {
     return (a.trigger || b.trigger) && (a.hasBody || b.hasBody);
 }
@@ -229,8 +244,14 @@ void PhysicsWorld::Sync(int slot)
         return;
     }
     const ColliderShape s = c->WorldShape();
-    e.trigger = c->isTrigger;
-    e.hasBody = c->attachedRigidbody() != nullptr;
+    const Role role{c->isTrigger, c->attachedRigidbody() != nullptr, c->gameObject()->layer};
+    if (role != e.role)
+    {
+        // The broadphase judged its pairs by the old role: through it again (the pairs we report are
+        // kept, so one that still holds stays and one that no longer may report exits).
+        RemoveFromWorld(e);
+        e.role = role;
+    }
     if (!e.shape || e.built.type != s.type || e.built.axis != s.axis)
     {
         // Another kind of volume needs another shape and other pair algorithms: out and back in, so
@@ -283,7 +304,8 @@ void PhysicsWorld::FindOverlaps()
         anyResized = false;
     }
     world->performDiscreteCollisionDetection();
-    current.clear();
+    ++stepCount;
+    fresh.clear();
     const int manifolds = dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i)
     {
@@ -291,7 +313,7 @@ void PhysicsWorld::FindOverlaps()
         const int a = m->getBody0()->getUserIndex();
         const int b = m->getBody1()->getUserIndex();
         if (a < 0 || b < 0 || a == b || !entries[a].inWorld || !entries[b].inWorld ||
-            !Reports(entries[a], entries[b]))
+            !Reports(entries[a].role, entries[b].role))
         {
             continue;
         }
@@ -310,14 +332,33 @@ void PhysicsWorld::FindOverlaps()
         {
             std::swap(ca, cb);
         }
-        current.push_back({ca->GetInstanceID(), cb->GetInstanceID(), ca, cb});
+        const Pair key{ca->GetInstanceID(), cb->GetInstanceID(), ca, cb, stepCount};
+        // Known pairs are only stamped; the list is re-sorted only by what came or went.
+        const auto known = std::lower_bound(pairs.begin(), pairs.end(), key);
+        if (known != pairs.end() && *known == key)
+        {
+            known->seen = stepCount;
+        }
+        else
+        {
+            fresh.push_back(key);
+        }
     }
-    std::sort(current.begin(), current.end());
-    current.erase(std::unique(current.begin(), current.end()), current.end());
+    std::sort(fresh.begin(), fresh.end());
+    fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
 }
 
 void PhysicsWorld::Step()
 {
+    if (matrixRevision != Physics::LayerMatrixRevision())
+    {
+        // Pairs the old matrix refused or allowed are judged again as the colliders come back in.
+        matrixRevision = Physics::LayerMatrixRevision();
+        for (Entry& e : entries)
+        {
+            RemoveFromWorld(e);
+        }
+    }
     for (int slot = 0; slot < static_cast<int>(entries.size()); ++slot)
     {
         if (entries[slot].collider)
@@ -327,37 +368,48 @@ void PhysicsWorld::Step()
     }
     FindOverlaps();
 
-    // Both lists are sorted: one walk tells entered, stayed and left pairs apart.
     enters.clear();
     stays.clear();
     exits.clear();
-    size_t i = 0;
-    size_t j = 0;
-    while (i < pairs.size() || j < current.size())
+    for (const Pair& p : fresh)
     {
-        if (j == current.size() || (i < pairs.size() && pairs[i] < current[j]))
+        enters.push_back({p.a, p.b});
+    }
+    for (const Pair& p : pairs)
+    {
+        if (p.seen != stepCount)
         {
-            exits.push_back({pairs[i].a, pairs[i].b});
-            ++i;
+            exits.push_back({p.a, p.b});
         }
-        else if (i == pairs.size() || current[j] < pairs[i])
+        else if (Listens(p.a) || Listens(p.b))
         {
-            enters.push_back({current[j].a, current[j].b});
-            ++j;
-        }
-        else
-        {
-            stays.push_back({current[j].a, current[j].b});
-            ++i;
-            ++j;
+            stays.push_back({p.a, p.b});
         }
     }
-    pairs.swap(current);
+    if (!fresh.empty() || !exits.empty())
+    {
+        merged.clear();
+        std::merge(pairs.begin(), pairs.end(), fresh.begin(), fresh.end(), std::back_inserter(merged));
+        std::erase_if(merged, [this](const Pair& p) { return p.seen != stepCount; });
+        pairs.swap(merged);
+    }
 
     // Callbacks may switch off, destroy or add colliders: each delivery checks both sides again.
     DeliverAll(Contact::Enter, enters);
     DeliverAll(Contact::Stay, stays);
     DeliverAll(Contact::Exit, exits);
+}
+
+bool PhysicsWorld::Listens(const Collider* collider)
+{
+    for (const auto& component : collider->gameObject()->Components())
+    {
+        if (component->enabled() && component->WantsTriggerStay())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool PhysicsWorld::Live(const Collider* collider) const
@@ -397,7 +449,8 @@ void PhysicsWorld::Deliver(Contact kind, Collider* self, Collider* other)
     for (const WeakRef<Component>& ref : receivers)
     {
         Component* receiver = ref.Get();
-        if (!receiver || receiver->IsDestroying() || !receiver->enabled())
+        if (!receiver || receiver->IsDestroying() || !receiver->enabled() ||
+            (kind == Contact::Stay && !receiver->WantsTriggerStay()))
         {
             continue;
         }

@@ -10,6 +10,7 @@
 
 class btCollisionConfiguration;
 class btCollisionDispatcher;
+class btOverlapFilterCallback;
 class btBroadphaseInterface;
 class btCollisionWorld;
 class btCollisionObject;
@@ -29,15 +30,29 @@ public:
     // One physics step (the frame loop's Physics phase): sync transforms, find overlaps, call back.
     // A collider keeps its broadphase proxy and its pairs while it stays on: moves and size changes
     // only refresh its box (resized shapes in place); it leaves Bullet's world only when disabled,
-    // deactivated, destroyed, or when its kind of volume changes.
+    // deactivated, destroyed, or when its kind of volume changes. Pairs that could never report (no
+    // trigger or no body on either side, or layers that do not meet) are refused by the broadphase,
+    // so Bullet keeps no pair and runs no narrow phase for them; a change of trigger flag, body, layer
+    // or layer matrix puts the collider through the broadphase again.
     void Step();
 
     int CollidersInWorld() const;
     int OverlapCount() const { return static_cast<int>(pairs.size()); }
+    // Pairs Bullet's broadphase keeps (each one costs a narrow-phase test per step).
+    int BroadphasePairCount() const;
 
 private:
     class Filter;
     friend class Filter;
+
+    // What decides whether a collider may pair; a change sends it through the broadphase again.
+    struct Role
+    {
+        bool trigger = false;
+        bool hasBody = false;
+        int layer = 0;
+        bool operator==(const Role&) const = default;
+    };
 
     struct Entry
     {
@@ -46,8 +61,7 @@ private:
         std::unique_ptr<btCollisionShape> shape;
         ColliderShape built; // the volume the shape was made for
         bool inWorld = false;
-        bool trigger = false;
-        bool hasBody = false;
+        Role role;
         bool resized = false; // this step, in place: its cached contact points are stale
     };
     struct Pair
@@ -56,6 +70,7 @@ private:
         uint64_t second = 0;
         Collider* a = nullptr; // the collider with id `first`
         Collider* b = nullptr;
+        uint32_t seen = 0; // the last step that found it touching
         bool operator<(const Pair& o) const { return first != o.first ? first < o.first : second < o.second; }
         bool operator==(const Pair& o) const { return first == o.first && second == o.second; }
     };
@@ -76,20 +91,24 @@ private:
     void RemoveFromWorld(Entry& entry);
     void ForgetPairs(const Collider* collider);
     void FindOverlaps();
-    bool Reports(const Entry& a, const Entry& b) const;
+    static bool Reports(const Role& a, const Role& b);
+    static bool Listens(const Collider* collider);
     bool Live(const Collider* collider) const;
     void DeliverAll(Contact kind, const std::vector<Event>& list);
     void Deliver(Contact kind, Collider* self, Collider* other);
 
+    std::unique_ptr<btOverlapFilterCallback> filter; // outlives the world that calls it
     std::unique_ptr<btCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btCollisionWorld> world;
-
     std::vector<Entry> entries;
     std::vector<int> freeSlots;
-    std::vector<Pair> pairs;   // overlapping and reported, sorted
-    std::vector<Pair> current; // this step's overlaps, being built
+    std::vector<Pair> pairs;  // overlapping and reported, sorted; kept from step to step
+    std::vector<Pair> fresh;  // this step's newcomers, merged into `pairs` once found
+    std::vector<Pair> merged; // the buffer the merge writes into
+    uint32_t stepCount = 0;
+    uint32_t matrixRevision = 0;
     bool anyResized = false;
     std::vector<Event> enters;
     std::vector<Event> stays;

@@ -6,10 +6,13 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace
 {
@@ -29,7 +32,65 @@ bool ParseFloat(const std::string& text, float& out)
 {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// Upper bounds that keep a script finite and every conversion to a frame count defined.
+constexpr float MaxWaitSeconds = 1.0e6f;
+constexpr float MaxFrames = 1.0e9f;
+constexpr float MaxCoordinate = 1.0e5f;
+// Script text copied into the log is cut to this many bytes.
+constexpr size_t MaxLoggedText = 60;
+
+// Script text as the log may show it: control and non-ASCII bytes escaped, long texts cut.
+std::string Printable(std::string_view text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < MaxLoggedText; ++i)
+    {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\')
+        {
+            constexpr char Hex[] = "0123456789abcdef";
+            out += "\\x";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0xF];
+        }
+        else
+        {
+            out += static_cast<char>(byte);
+        }
+    }
+    if (text.size() > MaxLoggedText)
+    {
+        out += "...";
+    }
+    return out;
+}
+
+// The problem with a numeric argument of `verb`, or nothing when it is fine.
+std::optional<std::string> CheckNumber(const std::string& verb, const std::string& arg)
+{
+    float value = 0.0f;
+    const std::string shown = "\"" + Printable(arg) + "\"";
+    if (!ParseFloat(arg, value) || value < 0.0f)
+    {
+        return shown + " is not a non-negative number";
+    }
+    if (verb == "wait" && value > MaxWaitSeconds)
+    {
+        return shown + " is more than " + std::to_string(static_cast<int>(MaxWaitSeconds)) + " seconds";
+    }
+    if (verb == "frames" && (value > MaxFrames || value != std::floor(value)))
+    {
+        return shown + " is not a whole number of frames up to " +
+               std::to_string(static_cast<int>(MaxFrames));
+    }
+    if ((verb == "press" || verb == "move" || verb == "release") && value > MaxCoordinate)
+    {
+        return shown + " is off any screen";
+    }
+    return std::nullopt;
 }
 
 struct Arity
@@ -142,7 +203,9 @@ bool ScriptDriver::LoadText(const std::string& text, const std::string& sourceNa
 
 bool ScriptDriver::Parse(const std::string& text)
 {
-    std::istringstream in(text);
+    // A UTF-8 byte order mark, as some editors write, is not part of the first command.
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    std::istringstream in(std::string_view(text).starts_with(Bom) ? text.substr(Bom.size()) : text);
     std::string line;
     int number = 0;
     while (std::getline(in, line))
@@ -168,20 +231,20 @@ bool ScriptDriver::Parse(const std::string& text)
         }
         if (!arity)
         {
-            return Fail(command, "unknown command \"" + command.verb + "\"");
+            return Fail(command, "unknown command \"" + Printable(command.verb) + "\"");
         }
         if (command.args.size() != arity->args)
         {
             return Fail(command, "\"" + command.verb + "\" takes " + std::to_string(arity->args) + " argument(s)");
         }
-        float number1 = 0.0f;
         const bool numeric = command.verb == "wait" || command.verb == "frames" || command.verb == "press" ||
                              command.verb == "move" || command.verb == "release";
         for (const std::string& arg : command.args)
         {
-            if (numeric && (!ParseFloat(arg, number1) || number1 < 0.0f))
+            if (const std::optional<std::string> problem =
+                    numeric ? CheckNumber(command.verb, arg) : std::nullopt)
             {
-                return Fail(command, "\"" + arg + "\" is not a non-negative number");
+                return Fail(command, *problem);
             }
         }
         if (command.verb == "focus" && command.args[0] != "lost" && command.args[0] != "gained")
@@ -191,7 +254,7 @@ bool ScriptDriver::Parse(const std::string& text)
         if (command.verb == "key" && !FindKey(command.args[0]))
         {
             return Fail(command,
-                        "no key \"" + command.args[0] +
+                        "no key \"" + Printable(command.args[0]) +
                             "\" (escape, return, space, f3, f11, plus, minus, left, right, up, down)");
         }
         if (command.verb == "window" && !FindWindowRequest(command.args[0]))
@@ -199,9 +262,11 @@ bool ScriptDriver::Parse(const std::string& text)
             return Fail(command,
                         "window takes minimise, restore, hide, show, unfocus, focus, fullscreen or windowed");
         }
-        if (command.verb == "clock" && (!ParseFloat(command.args[0], number1) || !std::isfinite(number1)))
+        float seconds = 0.0f;
+        if (command.verb == "clock" &&
+            (!ParseFloat(command.args[0], seconds) || std::fabs(seconds) > MaxWaitSeconds))
         {
-            return Fail(command, "\"" + command.args[0] + "\" is not a number of seconds");
+            return Fail(command, "\"" + Printable(command.args[0]) + "\" is not a number of seconds");
         }
         commands.push_back(std::move(command));
     }
@@ -293,7 +358,8 @@ bool ScriptDriver::Execute(const Command& command)
     };
     if (verb == "wait")
     {
-        pendingFrames = static_cast<int64_t>(std::ceil(number(0) / step - 1e-4));
+        // Parsing bounded the seconds; a fixed step of at least a microsecond keeps this defined.
+        pendingFrames = static_cast<int64_t>(std::ceil(number(0) / std::max(step, 1e-6f) - 1e-4));
     }
     else if (verb == "frames")
     {
@@ -314,12 +380,12 @@ bool ScriptDriver::Execute(const Command& command)
         GameObject* target = Scene::Active().FindPath(command.args[0]);
         if (!target)
         {
-            return Fail(command, "no object at \"" + command.args[0] + "\"");
+            return Fail(command, "no object at \"" + Printable(command.args[0]) + "\"");
         }
         std::optional<glm::vec2> at = locate ? locate(target) : std::nullopt;
         if (!at)
         {
-            return Fail(command, "\"" + command.args[0] + "\" is not on screen");
+            return Fail(command, "\"" + Printable(command.args[0]) + "\" is not on screen");
         }
         Input::InjectMousePosition(*at);
         Input::InjectMouseButton(0, true);
@@ -362,7 +428,7 @@ bool ScriptDriver::Execute(const Command& command)
         std::ofstream out(command.args[0]);
         if (!out)
         {
-            return Fail(command, "cannot write \"" + command.args[0] + "\"");
+            return Fail(command, "cannot write \"" + Printable(command.args[0]) + "\"");
         }
         out << state.dump(2) << '\n';
     }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <system_error>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -133,6 +134,30 @@ const char* KindName(size_t index)
     return Names[index];
 }
 
+// The player's words for why a write failed.
+std::string ProblemOf(int code)
+{
+    switch (code & 0xFF)
+    {
+    case SQLITE_FULL:
+        return "disk full";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        return "read-only";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "locked";
+    default:
+        return "disk error";
+    }
+}
+
+// Failed writes are tried again at most this often while play goes on (Save and Close always try):
+// each try may wait out the busy time-out of a locked file.
+constexpr std::chrono::seconds RetryInterval{10};
+
 bool Exists(const fs::path& path)
 {
     std::error_code ec;
@@ -206,6 +231,11 @@ bool PrefStore::Open(const fs::path& requested)
     if (result != OpenResult::Ok)
     {
         Close();
+        // The file may hold the player's progress although it cannot be written now: show and play it.
+        if (Exists(path) && OpenDetached(path, reason))
+        {
+            return false;
+        }
         Log::Error(
             fmt::format("PrefStore: cannot use the save file {} ({}); preferences are kept in memory only",
                         path.string(), reason));
@@ -218,7 +248,16 @@ bool PrefStore::Open(const fs::path& requested)
 
 void PrefStore::Close()
 {
-    if (db && HasUnsaved() && !WriteUnsaved())
+    if (inTransaction && !CommitTransaction())
+    {
+        RollbackTransaction();
+    }
+    actionDepth = 0;
+    if (detached && HasUnsaved())
+    {
+        Reattach(false);
+    }
+    if ((db || detached) && HasUnsaved() && !(db && RetryUnsaved(false)))
     {
         Log::Error(fmt::format("PrefStore: closed {} with changes not written", file.string()));
     }
@@ -226,6 +265,9 @@ void PrefStore::Close()
     upsert.reset();
     remove.reset();
     removeAll.reset();
+    begin.reset();
+    commit.reset();
+    rollback.reset();
     db.reset();
     values.clear();
     unsaved.clear();
@@ -233,6 +275,13 @@ void PrefStore::Close()
     file.clear();
     writesFailing = false;
     warnedMemoryOnly = false;
+    inTransaction = false;
+    transactionFailed = false;
+    clearedInTransaction = false;
+    writtenInTransaction.clear();
+    detached = false;
+    writeProblem.clear();
+    problemReported = false;
 }
 
 bool PrefStore::HasKey(std::string_view key) const
@@ -301,28 +350,279 @@ void PrefStore::DeleteAll()
     WarnIfMemoryOnly();
     values.clear();
     unsaved.clear();
-    if (db && !Run(removeAll.get()))
+    if (detached || (db && !Run(removeAll.get())))
     {
         clearPending = true;
+        transactionFailed = inTransaction;
+    }
+    else if (inTransaction)
+    {
+        clearedInTransaction = true;
     }
 }
 
 void PrefStore::Save()
 {
     WarnIfMemoryOnly();
-    if (!db)
+    if (detached)
+    {
+        Reattach(false);
+    }
+    if (!db || inTransaction)
     {
         return;
     }
     if (HasUnsaved())
     {
-        WriteUnsaved();
+        RetryUnsaved(false);
     }
-    const int rc = sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    const int rc = Checkpoint();
     if (rc != SQLITE_OK)
     {
         Log::Warning(
             fmt::format("PrefStore: could not checkpoint {}: {}", file.string(), ErrorText(db.get(), rc)));
+    }
+}
+
+int PrefStore::Checkpoint()
+{
+    const int injected = statementHook ? statementHook("checkpoint") : 0;
+    return injected != 0
+               ? injected
+               : sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+void PrefStore::BeginAction()
+{
+    if (actionDepth++ > 0 || !db)
+    {
+        return;
+    }
+    // With changes still waiting, the action's writes join them once writing works again.
+    if (!HasUnsaved())
+    {
+        BeginTransaction();
+    }
+}
+
+void PrefStore::EndAction()
+{
+    if (actionDepth == 0)
+    {
+        return;
+    }
+    if (actionDepth > 1)
+    {
+        --actionDepth;
+        return;
+    }
+    // The commit still belongs to the action.
+    if (inTransaction && (transactionFailed || !CommitTransaction()))
+    {
+        RollbackTransaction();
+    }
+    actionDepth = 0;
+    if (detached)
+    {
+        Reattach(true);
+    }
+    else if (HasUnsaved())
+    {
+        // Throttled like a set: each try may wait out a lock, and a purchase must not stall the game.
+        RetryUnsaved(true);
+    }
+}
+
+void PrefStore::SetProblemListener(std::function<void(const std::string&)> listener)
+{
+    problemListener = std::move(listener);
+    if (problemListener && !writeProblem.empty() && !problemReported)
+    {
+        problemReported = true;
+        problemListener("progress cannot be saved: " + writeProblem);
+    }
+}
+
+bool PrefStore::BeginTransaction()
+{
+    writtenInTransaction.clear();
+    transactionFailed = false;
+    clearedInTransaction = false;
+    inTransaction = Run(begin.get());
+    return inTransaction;
+}
+
+bool PrefStore::CommitTransaction()
+{
+    if (!Run(commit.get()))
+    {
+        return false;
+    }
+    inTransaction = false;
+    writtenInTransaction.clear();
+    clearedInTransaction = false;
+    return true;
+}
+
+void PrefStore::RollbackTransaction()
+{
+    // Whatever the transaction wrote is undone in the file but still held here: write it again later.
+    if (!Run(rollback.get()) && sqlite3_get_autocommit(db.get()) == 0)
+    {
+        Log::Error(fmt::format("PrefStore: cannot roll back a failed action in {}", file.string()));
+    }
+    inTransaction = false;
+    for (const std::string& key : writtenInTransaction)
+    {
+        unsaved.insert(key);
+    }
+    writtenInTransaction.clear();
+    if (clearedInTransaction)
+    {
+        clearPending = true;
+        for (const auto& [key, value] : values)
+        {
+            unsaved.insert(key);
+        }
+    }
+    clearedInTransaction = false;
+    transactionFailed = false;
+}
+
+bool PrefStore::WriteUnsavedAtomically()
+{
+    if (inTransaction)
+    {
+        if (!WriteUnsaved())
+        {
+            transactionFailed = true;
+            return false;
+        }
+        return true;
+    }
+    if (!BeginTransaction())
+    {
+        return false;
+    }
+    if (WriteUnsaved() && CommitTransaction())
+    {
+        return true;
+    }
+    RollbackTransaction();
+    return false;
+}
+
+bool PrefStore::RetryUnsaved(bool throttled)
+{
+    if (!db)
+    {
+        return false; // a detached store tries through Reattach
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (throttled && now - lastRetry < RetryInterval)
+    {
+        return false;
+    }
+    lastRetry = now;
+    if (WriteUnsavedAtomically())
+    {
+        return true;
+    }
+    if (inTransaction)
+    {
+        return false;
+    }
+    // A full log is given back to the disk by a checkpoint; the waiting values may fit then.
+    const int rc = Checkpoint();
+    return rc == SQLITE_OK && WriteUnsavedAtomically();
+}
+
+bool PrefStore::OpenDetached(const fs::path& path, const std::string& reason)
+{
+    const std::string problem =
+        access(path.c_str(), W_OK) != 0 ||
+                (path.has_parent_path() && access(path.parent_path().c_str(), W_OK) != 0)
+            ? "read-only"
+            : "locked";
+    // A private copy is read instead: a locked file refuses even readers, a read-only one cannot
+    // take the log files SQLite needs.
+    const fs::path copy = fs::temp_directory_path() / fmt::format("riftguard-save-copy-{}.db", getpid());
+    std::error_code ec;
+    bool copied = fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec);
+    const fs::path wal = path.string() + "-wal";
+    fs::remove(copy.string() + "-wal", ec);
+    fs::remove(copy.string() + "-shm", ec);
+    if (copied && Exists(wal))
+    {
+        fs::copy_file(wal, copy.string() + "-wal", fs::copy_options::overwrite_existing, ec);
+    }
+    std::string copyReason;
+    const bool loaded = copied && TryOpen(copy, copyReason) == OpenResult::Ok;
+    std::unordered_map<std::string, Value, StringHash, std::equal_to<>> kept = std::move(values);
+    Close();
+    for (const char* suffix : {"", "-wal", "-shm"})
+    {
+        fs::remove(copy.string() + suffix, ec);
+    }
+    if (!loaded)
+    {
+        return false;
+    }
+    values = std::move(kept);
+    file = path;
+    detached = true;
+    warnedMemoryOnly = true;
+    Log::Error(fmt::format("PrefStore: the save file {} cannot be written ({}); loaded its {} values for "
+                           "reading and keep changes in memory until it can",
+                           path.string(), reason, values.size()));
+    ReportProblem(problem);
+    return true;
+}
+
+bool PrefStore::Reattach(bool throttled)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!detached || (throttled && now - lastRetry < RetryInterval))
+    {
+        return false;
+    }
+    lastRetry = now;
+    std::string reason;
+    auto memory = std::move(values);
+    values.clear();
+    if (TryOpen(file, reason) != OpenResult::Ok)
+    {
+        // Back to reading from memory; the file is left exactly as it was.
+        upsert.reset();
+        remove.reset();
+        removeAll.reset();
+        begin.reset();
+        commit.reset();
+        rollback.reset();
+        db.reset();
+        values = std::move(memory);
+        return false;
+    }
+    // The file holds what was loaded from it; what changed since waits among the unsaved.
+    values = std::move(memory);
+    detached = false;
+    Log::Info(fmt::format("PrefStore: the save file {} can be written again", file.string()));
+    lastRetry = {};
+    return RetryUnsaved(false);
+}
+
+void PrefStore::ReportProblem(int code)
+{
+    ReportProblem(ProblemOf(code));
+}
+
+void PrefStore::ReportProblem(std::string problem)
+{
+    writeProblem = std::move(problem);
+    if (problemListener && !problemReported)
+    {
+        problemReported = true;
+        problemListener("progress cannot be saved: " + writeProblem);
     }
 }
 
@@ -400,8 +700,11 @@ PrefStore::OpenResult PrefStore::TryOpen(const fs::path& path, std::string& reas
         " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
         "DELETE FROM prefs WHERE key = ?1",
         "DELETE FROM prefs",
+        "BEGIN IMMEDIATE",
+        "COMMIT",
+        "ROLLBACK",
     };
-    Statement* targets[] = {&upsert, &remove, &removeAll};
+    Statement* targets[] = {&upsert, &remove, &removeAll, &begin, &commit, &rollback};
     for (size_t i = 0; i < std::size(sql); ++i)
     {
         raw = nullptr;
@@ -600,6 +903,12 @@ bool PrefStore::Same(const Value& a, const Value& b)
 
 void PrefStore::Persist(std::string_view key)
 {
+    if (detached)
+    {
+        unsaved.emplace(key);
+        Reattach(true);
+        return;
+    }
     if (!db)
     {
         return;
@@ -609,12 +918,24 @@ void PrefStore::Persist(std::string_view key)
         if (!WriteKey(key))
         {
             unsaved.emplace(key);
+            transactionFailed = inTransaction;
+        }
+        else if (inTransaction)
+        {
+            writtenInTransaction.emplace(key);
         }
         return;
     }
     // Earlier changes are still waiting: write them with this one, in one go, once writing works.
     unsaved.emplace(key);
-    WriteUnsaved();
+    if (inTransaction)
+    {
+        WriteUnsavedAtomically();
+    }
+    else
+    {
+        RetryUnsaved(true);
+    }
 }
 
 bool PrefStore::WriteKey(std::string_view key)
@@ -662,6 +983,7 @@ bool PrefStore::WriteUnsaved()
             return false;
         }
         clearPending = false;
+        clearedInTransaction = inTransaction;
         for (const auto& [key, value] : values)
         {
             unsaved.insert(key);
@@ -674,14 +996,36 @@ bool PrefStore::WriteUnsaved()
         {
             return false;
         }
+        if (inTransaction)
+        {
+            writtenInTransaction.insert(*it);
+        }
         unsaved.erase(it);
     }
     return true;
 }
 
+const char* PrefStore::KindOf(sqlite3_stmt* statement) const
+{
+    if (statement == begin.get())
+    {
+        return "begin";
+    }
+    if (statement == commit.get())
+    {
+        return "commit";
+    }
+    if (statement == rollback.get())
+    {
+        return "rollback";
+    }
+    return "write";
+}
+
 bool PrefStore::Run(sqlite3_stmt* statement, bool bound)
 {
-    const int rc = bound ? sqlite3_step(statement) : sqlite3_errcode(db.get());
+    const int injected = bound && statementHook ? statementHook(KindOf(statement)) : 0;
+    const int rc = injected != 0 ? injected : bound ? sqlite3_step(statement) : sqlite3_errcode(db.get());
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (bound && rc == SQLITE_DONE)
@@ -692,6 +1036,10 @@ bool PrefStore::Run(sqlite3_stmt* statement, bool bound)
             Log::Info(fmt::format("PrefStore: writing to {} works again", file.string()));
         }
         return true;
+    }
+    if (!writesFailing && statement != rollback.get())
+    {
+        ReportProblem(rc);
     }
     if (!writesFailing)
     {

@@ -1,7 +1,9 @@
 // PrefStore: the key-value preference store (int, float, string per key), kept in a SQLite file.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,8 +14,9 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// Every set is written to the file before the setter returns (one autocommit statement in WAL mode),
-// so a value survives a crash or a kill of the process; reads come from a copy loaded at open.
+// Every set is written to the file before the setter returns (one statement in WAL mode, committed at
+// once or with the action around it), so a value survives a crash or a kill of the process; reads
+// come from a copy loaded at open.
 // A store that has no file open keeps its values in memory only (and warns once), so code that
 // saves can run in tests without a database.
 class PrefStore
@@ -35,6 +38,8 @@ class PrefStore
     // Writes everything out and closes the file; the store is then empty and in memory only.
     void Close();
     bool IsOpen() const { return db != nullptr; }
+    // Opened for reading only (the file is read-only or locked): values were loaded, writes wait.
+    bool IsDetached() const { return detached; }
     // The file in use (empty when none is).
     const std::filesystem::path& File() const { return file; }
 
@@ -53,10 +58,28 @@ class PrefStore
     void DeleteAll();
 
     // Moves the write-ahead log into the database file and syncs it, so that the values also
-    // survive a power cut.
+    // survive a power cut. Values that could not be written yet are tried again first, and once more
+    // after the checkpoint has given back the log's space.
     void Save();
 
-  private:
+    // Groups the writes of one player action: between the outermost Begin and End every set still
+    // writes at once, into one open transaction, and End commits it, so that a crash keeps all of the
+    // action or none of it. A failed commit keeps the values in memory and writes them later.
+    void BeginAction();
+    void EndAction();
+    bool InAction() const { return actionDepth > 0; }
+
+    // Why the values cannot reach the file right now ("disk full", "read-only", "locked"), or empty.
+    const std::string& WriteProblem() const { return writeProblem; }
+    // Told once per open file, with "progress cannot be saved: <problem>", when writing first fails
+    // (at once when set after that happened); the store keeps trying either way.
+    void SetProblemListener(std::function<void(const std::string&)> listener);
+    // Called before every statement that writes ("begin", "write", "commit", "rollback",
+    // "checkpoint"). A non-zero result is taken as that SQLite error without running the statement:
+    // tests use it to stand for a full disk or to stop the process at a chosen statement.
+    void SetStatementHook(std::function<int(std::string_view)> hook) { statementHook = std::move(hook); }
+
+private:
     using Value = std::variant<int, float, std::string>;
 
     struct StringHash
@@ -98,12 +121,29 @@ class PrefStore
     bool WriteUnsaved();
     bool HasUnsaved() const { return clearPending || !unsaved.empty(); }
     bool Run(sqlite3_stmt* statement, bool bound = true);
+    const char* KindOf(sqlite3_stmt* statement) const;
+    // Writes what waits in one transaction; on failure gives the log's space back and tries once more.
+    bool RetryUnsaved(bool throttled);
+    bool WriteUnsavedAtomically();
+    bool BeginTransaction();
+    bool CommitTransaction();
+    void RollbackTransaction();
+    // Loads the values of a file that cannot be opened for writing from a private copy of it.
+    bool OpenDetached(const std::filesystem::path& path, const std::string& reason);
+    // Tries to open the real file for writing again, keeping the values held in memory.
+    bool Reattach(bool throttled);
+    int Checkpoint();
+    void ReportProblem(int code);
+    void ReportProblem(std::string problem);
     void WarnIfMemoryOnly() const;
 
     Database db;
     Statement upsert;
     Statement remove;
     Statement removeAll;
+    Statement begin;
+    Statement commit;
+    Statement rollback;
     std::filesystem::path file;
     std::unordered_map<std::string, Value, StringHash, std::equal_to<>> values;
     // Keys whose last write failed (disk full, file locked), written again once writing works.
@@ -112,4 +152,17 @@ class PrefStore
     // Failed writes are logged when they start failing, not on every later set.
     bool writesFailing = false;
     mutable bool warnedMemoryOnly = false;
+
+    int actionDepth = 0;
+    bool inTransaction = false;
+    bool transactionFailed = false;
+    bool clearedInTransaction = false;
+    // Keys written inside the open transaction: a rollback puts them back among the unsaved.
+    std::unordered_set<std::string, StringHash, std::equal_to<>> writtenInTransaction;
+    bool detached = false;
+    std::string writeProblem;
+    bool problemReported = false;
+    std::function<void(const std::string&)> problemListener;
+    std::function<int(std::string_view)> statementHook;
+    std::chrono::steady_clock::time_point lastRetry{};
 };

@@ -182,21 +182,28 @@ void DrawList::SetUpLight()
 
 DrawList::ScreenLayer* DrawList::OwnerLayer(const Transform* node)
 {
-    for (ScreenLayer& layer : layers)
+    if (layers.empty())
     {
-        if (node->IsChildOf(layer.root))
+        return nullptr;
+    }
+    // One walk up the tree, whatever the number of layers.
+    for (const Transform* at = node; at; at = at->parent())
+    {
+        for (ScreenLayer& layer : layers)
         {
-            return &layer;
+            if (at == layer.root)
+            {
+                return &layer;
+            }
         }
     }
     return nullptr;
 }
 
-bool DrawList::Visible(const MeshRenderer& renderer, const glm::mat4& model) const
+bool DrawList::Visible(const MeshRenderer& renderer, const Mesh& mesh, const glm::mat4& model) const
 {
-    const Mesh* mesh = renderer.sharedMesh();
-    const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->boundsCenter, 1.0f));
-    const float radius = mesh->boundsRadius * MaxAbs(renderer.transform()->lossyScale());
+    const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh.boundsCenter, 1.0f));
+    const float radius = mesh.boundsRadius * MaxAbs(renderer.transform()->lossyScale());
     for (const glm::vec4& plane : frustum)
     {
         if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius)
@@ -211,7 +218,8 @@ void DrawList::CollectMeshes(const Camera* main)
 {
     for (MeshRenderer* renderer : MeshRenderer::Enabled())
     {
-        if (!renderer->sharedMesh())
+        const Mesh* mesh = renderer->sharedMesh();
+        if (!mesh)
         {
             continue;
         }
@@ -221,20 +229,26 @@ void DrawList::CollectMeshes(const Camera* main)
             continue;
         }
         const glm::mat4& model = renderer->transform()->localToWorldMatrix();
-        if (!main || !main->Sees(renderer->gameObject()->layer) || !Visible(*renderer, model))
+        if (!main || !main->Sees(renderer->gameObject()->layer) || !Visible(*renderer, *mesh, model))
         {
             ++stats.meshesCulled;
             continue;
         }
-        if (renderer->sharedMaterial()->transparent || renderer->color().a < 0.999f)
+        const Material* material = renderer->sharedMaterial();
+        const Color color = renderer->hasColorOverride() ? renderer->color() : material->color;
+        if (material->transparent || color.a < 0.999f)
         {
-            const glm::vec3 centre = glm::vec3(model * glm::vec4(renderer->sharedMesh()->boundsCenter, 1.0f));
+            const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->boundsCenter, 1.0f));
             transparent.push_back(
                 {glm::dot(centre - views[0].cameraPosition, views[0].forward), renderer, nullptr, nullptr});
         }
         else
         {
-            opaque.push_back(renderer);
+            constexpr uint64_t field = (1u << 20) - 1;
+            const uint64_t key = (static_cast<uint64_t>(material->sortId & field) << 40) |
+                                 (static_cast<uint64_t>(mesh->sortId & field) << 20) |
+                                 (static_cast<uint64_t>(opaque.size()) & field);
+            opaque.push_back({key, renderer, mesh, material, color});
         }
     }
 }
@@ -265,20 +279,10 @@ void DrawList::CollectParticles(const Camera* main)
 void DrawList::EmitMain()
 {
     // Opaque meshes grouped by material and mesh, so the back end changes state rarely.
-    std::sort(opaque.begin(), opaque.end(),
-              [](const MeshRenderer* a, const MeshRenderer* b)
-              {
-                  const Material* ma = a->sharedMaterial();
-                  const Material* mb = b->sharedMaterial();
-                  if (ma != mb)
-                  {
-                      return ma < mb;
-                  }
-                  return a->sharedMesh() < b->sharedMesh();
-              });
-    for (MeshRenderer* renderer : opaque)
+    std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) { return a.key < b.key; });
+    for (const Opaque& item : opaque)
     {
-        AddMesh(renderer, DrawView::Main, true);
+        AddMesh(item.renderer, item.mesh, item.material, item.color, DrawView::Main, true);
     }
 }
 
@@ -362,14 +366,20 @@ void DrawList::EmitInterface()
 
 void DrawList::AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest)
 {
+    AddMesh(renderer, renderer->sharedMesh(), renderer->sharedMaterial(), renderer->color(), view, depthTest);
+}
+
+void DrawList::AddMesh(MeshRenderer* renderer, const Mesh* mesh, const Material* material, const Color& color,
+                       DrawView view, bool depthTest)
+{
     DrawCommand command;
     command.kind = DrawKind::Mesh;
     command.view = view;
     command.depthTest = depthTest;
-    command.mesh = renderer->sharedMesh();
-    command.material = renderer->sharedMaterial();
+    command.mesh = mesh;
+    command.material = material;
     command.model = renderer->transform()->localToWorldMatrix();
-    command.color = renderer->color();
+    command.color = color;
     commands.push_back(command);
     ++stats.meshesDrawn;
     ++stats.drawCalls;

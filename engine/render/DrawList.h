@@ -98,6 +98,16 @@ private:
         Canvas* canvas = nullptr;
         int order = 0; // collection order, for equal depths
     };
+    // An opaque mesh to draw, with what it draws resolved once and its place in the sort as one
+    // integer: material, then mesh, then the order it was found in.
+    struct Opaque
+    {
+        uint64_t key = 0;
+        MeshRenderer* renderer = nullptr;
+        const Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        Color color;
+    };
     struct ScreenLayer
     {
         Canvas* canvas = nullptr;
@@ -117,13 +127,15 @@ private:
     void EmitTransparent();
     void EmitInterface();
     void AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest);
+    void AddMesh(MeshRenderer* renderer, const Mesh* mesh, const Material* material, const Color& color,
+                 DrawView view, bool depthTest);
     void AddCanvas(Canvas* canvas, DrawView view, bool depthTest);
     void AddParticles(ParticleSystem* system, DrawView view, bool depthTest);
     // Appends geometry with one texture; joins the previous command when the state allows.
     void AddSprites(Texture* texture, BlendMode blend, DrawView view, bool depthTest,
                     const UIVertex* vertexData, size_t vertexCount, const uint32_t* indexData,
                     size_t indexCount);
-    bool Visible(const MeshRenderer& renderer, const glm::mat4& model) const;
+    bool Visible(const MeshRenderer& renderer, const Mesh& mesh, const glm::mat4& model) const;
 
     std::vector<DrawCommand> commands;
     std::vector<UIVertex> vertices;
@@ -139,7 +151,7 @@ private:
     std::vector<Canvas*> screenCanvases;
     std::vector<Canvas*> worldCanvases;
     std::vector<ScreenLayer> layers;
-    std::vector<MeshRenderer*> opaque;
+    std::vector<Opaque> opaque;
     std::vector<Transparent> transparent;
     std::vector<std::pair<float, uint32_t>> particleOrder;
     std::vector<UIVertex> scratchVertices;

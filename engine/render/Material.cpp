@@ -25,6 +25,12 @@ MaterialCache& Cache()
 }
 } // namespace
 
+uint32_t Material::NextSortId()
+{
+    static uint32_t next = 0;
+    return ++next;
+}
+
 const Material* Material::Default()
 {
     static const Material* fallback = []

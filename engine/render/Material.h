@@ -7,6 +7,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ class Material
 {
 public:
     std::string name; // the asset path it was loaded from
+    // A small number of its own, so draw lists sort by integers rather than by names.
+    uint32_t sortId = NextSortId();
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     Color emission{0.0f, 0.0f, 0.0f, 1.0f}; // added after lighting (rgb)
     Texture* texture = nullptr;             // owned by the material cache; nullptr: plain colour
@@ -39,6 +42,7 @@ public:
     static const Material* Load(std::string_view path);
     // A lit, light grey, opaque material.
     static const Material* Default();
+    static uint32_t NextSortId();
     // Reads the JSON form (tests and tools); `where` prefixes error lines.
     static std::unique_ptr<Material> FromJson(std::string materialName, const nlohmann::json& json,
                                               const std::string& where);

@@ -244,6 +244,12 @@ void Mesh::RecalculateBounds()
     boundsRadius = radius;
 }
 
+uint32_t Mesh::NextSortId()
+{
+    static uint32_t next = 0;
+    return ++next;
+}
+
 const Mesh* Mesh::Cube()
 {
     if (const Mesh* cached = Cached("Cube"))
@@ -483,10 +489,14 @@ const Mesh* Mesh::Get(std::string_view spec)
 std::unique_ptr<Mesh> Mesh::FromJsonText(std::string meshName, std::string_view text,
                                          const std::string& where)
 {
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object())
+    nlohmann::json json;
+    if (!Resources::ParseJson(text, where, json))
     {
-        Log::Error(where + "malformed JSON");
+        return nullptr;
+    }
+    if (!json.is_object())
+    {
+        Log::Error(where + "expected a JSON object");
         return nullptr;
     }
     auto floats = [&](const char* key, size_t width, std::vector<float>& out)

@@ -21,6 +21,8 @@ public:
     std::vector<uint32_t> indices; // triangles
     glm::vec3 boundsCenter{0.0f};
     float boundsRadius = 0.0f;
+    // A small number of its own, so draw lists sort by integers rather than by names.
+    uint32_t sortId = NextSortId();
 
     void RecalculateNormals();
     void RecalculateBounds();
@@ -38,6 +40,8 @@ public:
     // a cone of base diameter 1 and height 1 (apex up); a 10 x 10 plane facing up; a 1 x 1 quad facing
     // -z; a torus lying flat, `radius` from its centre to the middle of the tube.
     static const Mesh* Cube();
+
+    static uint32_t NextSortId();
     static const Mesh* Sphere(int segments = 24, int rings = 16);
     static const Mesh* Cylinder(int segments = 24);
     static const Mesh* Capsule(int segments = 24, int rings = 8);

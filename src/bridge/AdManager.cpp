@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include <limits>
 #include <utility>
 
 REGISTER_COMPONENT(AdManager)
@@ -194,5 +195,7 @@ bool AdManager::IntervalPassed()
 
 void AdManager::Count(std::string_view key)
 {
-    LocalSave::SetInt(key, LocalSave::GetInt(key, 0) + 1);
+    // A crafted count at the top of int must not overflow; it starts again from 0 with a log line.
+    const int count = LocalSave::GetIntInRange(key, 0, 0, std::numeric_limits<int>::max() - 1);
+    LocalSave::SetInt(key, count + 1);
 }

@@ -7,8 +7,10 @@
 #include "data/InstantiateMgr.h"
 #include "data/RefDataMgr.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
+#include "engine/prefs/PrefStore.h"
 #include "model/ADTimeMgr.h"
 #include "model/CurrencyMgr.h"
 #include "model/OfflineMgr.h"
@@ -17,8 +19,11 @@
 #include "scene/BezierMgr.h"
 #include "scene/CameraMgr.h"
 #include "scene/FloorView.h"
+#include "scene/GameLayers.h"
 #include "scene/WorldViewMgr.h"
 #include "ui/framework/SoundCues.h"
+#include "ui/framework/WindowMgr.h"
+#include "ui/framework/ZkMsgTipWindow.h"
 #include "ui/windows/NewFoodWindow/NewFoodWindow.h"
 #include "ui/windows/RateWindow/RateMgr.h"
 #include "ui/windows/SettingWindow/SettingsMgr.h"
@@ -37,6 +42,7 @@ void Launch::Awake()
     std::setlocale(LC_ALL, "C");
     Application::SetKeepScreenOn(true);
     Application::SetVSyncCount(1);
+    GameLayers::Apply();
     Util::AddMissingComponent<CoDelegator>(gameObject());
     Util::AddMissingComponent<SoundMgr>(gameObject());
     gameObject()->DontDestroyOnLoad();
@@ -79,7 +85,24 @@ void Launch::InitLogic()
     SoundCues::Instance().Init();
     // Last, so that the first return to the game can be measured.
     OfflineMgr::Instance().Init();
+    // The player hears once when progress cannot be saved (the store keeps trying all along).
+    PrefStore::Default().SetProblemListener([this](const std::string& text) { saveProblem = text; });
     isInit = true;
+}
+
+void Launch::ShowSaveProblem()
+{
+    if (saveProblem.empty() || GameStateMgr::Instance().curState != GameState::Main)
+    {
+        return;
+    }
+    Log::Warning(saveProblem);
+    WindowMgr::Instance().OpenWindow<ZkMsgTipWindow>();
+    if (ZkMsgTipWindow* tip = ZkMsgTipWindow::Instance())
+    {
+        tip->ShowTip(saveProblem);
+    }
+    saveProblem.clear();
 }
 
 void Launch::Update()
@@ -89,6 +112,7 @@ void Launch::Update()
     ADTimeMgr::Instance().Update();
     BezierMgr::Instance().Update();
     CameraMgr::Instance().Update();
+    ShowSaveProblem();
     Heartbeat();
 }
 

@@ -3,6 +3,8 @@
 
 #include "core/SceneSingleton.h"
 
+#include <string>
+
 class Launch : public SceneSingleton<Launch>
 {
 public:
@@ -21,6 +23,10 @@ public:
     void InitLogic();
 
 private:
+    // What the save store reported it cannot do, waiting to be shown once the game is on screen.
+    std::string saveProblem;
+    void ShowSaveProblem();
+
     // Every few seconds of play the offline stamp and the rewards' seconds left are written, so that
     // a crash or a kill loses only those seconds.
     void Heartbeat();

@@ -172,6 +172,11 @@ D2TableMgr::Table D2TableMgr::LoadTableByText(const std::string& tableName, std:
             }
         }
     }
+    if (result.Empty())
+    {
+        // An empty or truncated file would otherwise leave the game without its numbers silently.
+        Log::Error(fmt::format("ParseTable: the table {0} holds no rows", tableName));
+    }
     return result;
 }
 

@@ -23,6 +23,17 @@ concept SaveKeyObject = !std::is_convertible_v<const T&, std::string_view> &&
 class LocalSave
 {
   public:
+      // Keeps the writes of one player action (a purchase, a merge, a level-up, a world change, an
+      // offline return) together while it lives: a crash leaves the save before or after the action.
+      class Action
+      {
+      public:
+          Action();
+          ~Action();
+          Action(const Action&) = delete;
+          Action& operator=(const Action&) = delete;
+      };
+
     static int GetInt(std::string_view key, int defaultValue);
     static void SetInt(std::string_view key, int value);
     template <SaveKeyObject T> static int GetInt(const T& obj, int defaultValue)
@@ -44,6 +55,15 @@ class LocalSave
     static void SetBool(std::string_view key, bool value);
 
     static bool HasKey(std::string_view key);
+
+    // Saved values checked as they are loaded. A value of the wrong kind or outside its range is
+    // logged with its key and the default used instead; the save keeps it until the game sets it.
+    static int GetIntInRange(std::string_view key, int defaultValue, int lo, int hi);
+    // A balance or earnings counter saved as text: finite and not negative (a negative one loads as 0).
+    static double GetAmount(std::string_view key);
+    // A time stamp in whole seconds since 1970 saved as text: 0 (none) up to the start of 2100.
+    static int64_t GetTimeStamp(std::string_view key);
+    static constexpr int64_t LatestTimeStamp = 4102444800;
 
     template <typename T> static void SetList(std::string_view key, const std::vector<T>& list)
     {

@@ -61,6 +61,18 @@ double SaveNumber::ParseDouble(std::string_view text, double fallback)
     return value;
 }
 
+std::optional<double> SaveNumber::TryParseDouble(std::string_view text)
+{
+    double value = 0;
+    return ParseWhole(text, value) ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<int64_t> SaveNumber::TryParseInt64(std::string_view text)
+{
+    int64_t value = 0;
+    return ParseWhole(text, value) ? std::optional<int64_t>(value) : std::nullopt;
+}
+
 std::string SaveNumber::FormatInt64(int64_t value)
 {
     char buffer[32];

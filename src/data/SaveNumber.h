@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,4 +17,7 @@ class SaveNumber
 
     static std::string FormatInt64(int64_t value);
     static int64_t ParseInt64(std::string_view text, int64_t fallback);
+    // The same parses without logging, for callers that report the problem themselves.
+    static std::optional<double> TryParseDouble(std::string_view text);
+    static std::optional<int64_t> TryParseInt64(std::string_view text);
 };

@@ -16,8 +16,8 @@
 
 void CurrencyMgr::Init()
 {
-    m_gold = SaveNumber::ParseDouble(LocalSave::GetString(GOLD, "0"), 0.0);
-    m_Gem = SaveNumber::ParseDouble(LocalSave::GetString(Gem_KEY, "0"), 0.0);
+    m_gold = LocalSave::GetAmount(GOLD);
+    m_Gem = LocalSave::GetAmount(Gem_KEY);
 }
 
 void CurrencyMgr::SetGold(double value)

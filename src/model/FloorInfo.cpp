@@ -17,9 +17,9 @@
 
 FloorInfo::FloorInfo(WorldInfo* world, int floorID) : worldInfo(world), FloorID(floorID)
 {
-    m_Level = LocalSave::GetInt(GetSaveKey(LEVEL), 0);
+    m_Level = LocalSave::GetIntInRange(GetSaveKey(LEVEL), 0, 0, maxLevel);
     m_Unlock = LocalSave::GetBool(GetSaveKey(UNLOCK), false);
-    m_Index = LocalSave::GetInt(GetSaveKey(INDEX), -1);
+    m_Index = LocalSave::GetIntInRange(GetSaveKey(INDEX), -1, -1, MaxIndex);
     Fresh();
 }
 
@@ -136,7 +136,8 @@ void FloorInfo::Fresh()
     }
     gem = GetGem();
     gain = GetGain();
-    maxEnemyNum = std::clamp((m_Level - 1) / 2 + 1, minEnemyNum, maxNum);
+    maxEnemyNum =
+        enemyCapOverride > 0 ? enemyCapOverride : std::clamp((m_Level - 1) / 2 + 1, minEnemyNum, maxNum);
 }
 
 double FloorInfo::GetGain() const
@@ -155,6 +156,8 @@ double FloorInfo::GetGem() const
 
 double FloorInfo::CountGain(int lv)
 {
+    // Past a few hundred steps the factor is infinite anyway; the bound keeps the loop finite.
+    lv = std::min(lv, MaxFactorSteps);
     double factor = 1.0;
     for (int i = 2; i <= lv; ++i)
     {
@@ -165,6 +168,7 @@ double FloorInfo::CountGain(int lv)
 
 double FloorInfo::CountGem(int lv)
 {
+    lv = std::min(lv, MaxFactorSteps);
     double factor = 1.0;
     for (int i = 2; i <= lv; ++i)
     {

@@ -13,6 +13,9 @@ public:
     static constexpr std::string_view LEVEL = "Level";
     static constexpr std::string_view INDEX = "Index";
     static constexpr float BASE_SPEED = 0.55f;
+    // Far beyond any board; keeps arithmetic on a saved index from overflowing.
+    static constexpr int MaxIndex = 9999;
+    static constexpr int MaxFactorSteps = 1000;
     static constexpr float BASE_DATA_MUL = 1.0f;
 
     // Loads the slot's saved level, unlock flag and tile index (under the current world level).
@@ -76,6 +79,9 @@ public:
     int maxEnemyNum = 1;
     int minEnemyNum = 1;
     int maxNum = 4;
+    // Above 0: every portal's cap of living enemies, whatever its level (benchmarks load the board
+    // with it).
+    static inline int enemyCapOverride = 0;
 
 private:
     // The timer fired: ask the scene for room, produce if there is.

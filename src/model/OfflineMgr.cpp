@@ -13,7 +13,7 @@
 
 void OfflineMgr::Init()
 {
-    m_offlineDate = SaveNumber::ParseInt64(LocalSave::GetString(OFFLINE_DATE_KEY, "0"), 0);
+    m_offlineDate = LocalSave::GetTimeStamp(OFFLINE_DATE_KEY);
     hasInit = true;
     away = true;
 }
@@ -52,6 +52,8 @@ void OfflineMgr::OnPause(bool pause)
     {
         return;
     }
+    // The new stamp and whatever the return pays are saved together.
+    const LocalSave::Action action;
     const int64_t now = Now();
     if (pause)
     {

@@ -16,7 +16,7 @@
 
 UpgradeItemInfo::UpgradeItemInfo(UpgradeType type, UpgradeInfo* owner) : upgradeInfo(owner), upgradeType(type)
 {
-    m_Level = LocalSave::GetInt(GetSaveKey(LEVEL), 0);
+    m_Level = LocalSave::GetIntInRange(GetSaveKey(LEVEL), 0, 0, MaxLevel);
     cost = GetCost();
     WorldMgr::Instance().FreshProfit();
 }
@@ -103,6 +103,7 @@ bool UpgradeItemInfo::OnUpgrade(bool isFree)
     {
         return false;
     }
+    const LocalSave::Action action;
     switch (upgradeType)
     {
     case UpgradeType::Machine:

@@ -15,6 +15,8 @@ public:
     static constexpr std::string_view LEVEL = "Level";
     // Seconds between a floor purchase and the interstitial advertisement that may follow it.
     static constexpr float InterstitialDelay = 0.8f;
+    // Far beyond what play reaches; keeps the price formulas on a saved level within int.
+    static constexpr int MaxLevel = 10000;
 
     // Loads the saved level and prices the next step.
     UpgradeItemInfo(UpgradeType type, UpgradeInfo* owner);

@@ -8,13 +8,16 @@
 #include "engine/core/Log.h"
 #include "model/WorldMgr.h"
 
+#include <algorithm>
 #include <any>
 
 #include <fmt/format.h>
 
 void UpgradeMgr::Init()
 {
-    m_WorldLevel = LocalSave::GetInt(WORLDLEVEL, 0);
+    // 0 is a first start. A table that lost its last rows must not cost the player the level.
+    const int lastLevel = RefWorldLevel::cacheMap.empty() ? 0 : RefWorldLevel::cacheMap.rbegin()->first;
+    m_WorldLevel = LocalSave::GetIntInRange(WORLDLEVEL, 0, 0, std::max(MaxWorldLevel, lastLevel));
     if (m_WorldLevel == 0)
     {
         SetWorldLevel(1);
@@ -125,6 +128,8 @@ void UpgradeMgr::WorldUpgrade()
         Log::Error(fmt::format("UpgradeMgr: world level {0} is the last one", m_WorldLevel));
         return;
     }
+    // The new level, the reset lines, balances and board are saved together or not at all.
+    const LocalSave::Action action;
     SetWorldLevel(m_WorldLevel + 1);
     if (curInfo)
     {

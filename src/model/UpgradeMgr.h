@@ -19,6 +19,8 @@ public:
     using Args = BroadcastCallBack::Args;
 
     static constexpr std::string_view WORLDLEVEL = "WorldLevel";
+    // The last world level of the game as shipped.
+    static constexpr int MaxWorldLevel = 6;
 
     // First start sets level 1; then the lines of every world, the multiplier, the handlers and the
     // current world's floor slots.

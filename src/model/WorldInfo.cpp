@@ -19,7 +19,7 @@ WorldInfo::WorldInfo(int id, const RefWorld* row)
     : worldID(id), refWorld(row), alive(std::make_shared<WorldInfo*>(this))
 {
     m_IsUnlock = LocalSave::GetBool(GetSaveKey(ISUNLOCK), worldID == 1);
-    m_BlockNum = LocalSave::GetInt(GetSaveKey(BLOCKNUM), 0);
+    m_BlockNum = LocalSave::GetIntInRange(GetSaveKey(BLOCKNUM), 0, 0, MaxBlockNum);
     InitWorldLevel();
     Init();
 }

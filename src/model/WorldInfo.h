@@ -22,6 +22,8 @@ public:
     static constexpr std::string_view BLOCKNUM = "BlockNum";
     // Seconds a merge keeps the world locked.
     static constexpr float MergeLockSeconds = 0.6f;
+    // Far beyond any board; keeps arithmetic on a saved count from overflowing.
+    static constexpr int MaxBlockNum = 9999;
 
     // No floors yet: FloorInit creates them when the world becomes current.
     WorldInfo(int worldID, const RefWorld* row);

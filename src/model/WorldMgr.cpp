@@ -18,8 +18,8 @@
 void WorldMgr::Init()
 {
     m_currentWorldID = LocalSave::GetInt(CURRENTWORLDID, 1);
-    m_EardCoin = SaveNumber::ParseDouble(LocalSave::GetString(EARNCOIN, "0"), 0.0);
-    m_EarnGem = SaveNumber::ParseDouble(LocalSave::GetString(EARNGEM, "0"), 0.0);
+    m_EardCoin = LocalSave::GetAmount(EARNCOIN);
+    m_EarnGem = LocalSave::GetAmount(EARNGEM);
     InitMsg();
     InitWorld();
     if (!GetCurrentWorldInfo())
@@ -208,6 +208,7 @@ void WorldMgr::ChangeWorld(int worldID)
         Log::Error(fmt::format("WorldMgr: no world {0} to change to", worldID));
         return;
     }
+    const LocalSave::Action action;
     const int oldID = m_currentWorldID;
     SetCurrentWorldID(worldID);
     // The new world is built and priced with its own upgrade lines before anyone hears of the change.

@@ -27,6 +27,7 @@ public:
         void Invoke(Collider* other);
         int Count() const;
         bool Contains(const void* owner, const std::string& key) const;
+        bool Empty() const { return Count() == 0; }
 
     private:
         struct Entry
@@ -44,6 +45,8 @@ public:
     void OnTriggerEnter(Collider* other) override;
     void OnTriggerStay(Collider* other) override;
     void OnTriggerExit(Collider* other) override;
+    // Stays cost a call per overlap per step: asked for only while someone handles them.
+    bool WantsTriggerStay() const override { return !onTriggerStay.Empty(); }
 
     HandlerList onTriggerEnter;
     HandlerList onTriggerExit;

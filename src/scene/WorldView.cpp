@@ -395,6 +395,16 @@ int WorldView::EnemyCount(const FloorInfo* floorInfo) const
     return found == enemyDic.end() ? 0 : found->second;
 }
 
+int WorldView::LivingEnemies() const
+{
+    int living = 0;
+    for (const auto& [floor, count] : enemyDic)
+    {
+        living += count;
+    }
+    return living;
+}
+
 FloorView* WorldView::GetFloorView(int floorID) const
 {
     auto found = floorDic.find(floorID);

@@ -86,6 +86,8 @@ public:
     // Read access for the dump and tests.
     const std::vector<std::unique_ptr<LandView>>& Lands() const { return lands; }
     int EnemyCount(const FloorInfo* floorInfo) const;
+    // Enemies out on the board and not yet dead, over every floor.
+    int LivingEnemies() const;
     FloorView* GetFloorView(int floorID) const;
 
     WeakRef<GameObject> itemGO;

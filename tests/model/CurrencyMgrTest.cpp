@@ -65,7 +65,7 @@ TEST_F(CurrencyMgrTest, BalancesAreSavedAsTextAndReadBackByAFreshInit)
 
 TEST_F(CurrencyMgrTest, LargeAndAwkwardGoldSurvivesTheRoundTrip)
 {
-    for (double gold : {1234.5, 1e15, 0.1 + 0.2, 123456789.123456789, 1.7976931348623157e308, -42.25})
+    for (double gold : {1234.5, 1e15, 0.1 + 0.2, 123456789.123456789, 1.7976931348623157e308, 0.0})
     {
         SCOPED_TRACE(gold);
         EXPECT_EQ(GoldThroughTheSave(gold), gold);

@@ -42,8 +42,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GlWindow& window)
         return nullptr;
     }
     const GlShader& m = renderer->meshShader;
-    renderer->mu = {m.Uniform("uViewProjection"), m.Uniform("uModel"),   m.Uniform("uNormalMatrix"),
-                    m.Uniform("uTiling"),         m.Uniform("uTexture"), m.Uniform("uColor"),
+    renderer->mu = {m.Uniform("uViewProjection"), m.Uniform("uTiling"),  m.Uniform("uTexture"),
                     m.Uniform("uEmission"),       m.Uniform("uLit"),     m.Uniform("uLightDirection"),
                     m.Uniform("uLightColor"),     m.Uniform("uAmbient"), m.Uniform("uCameraPosition"),
                     m.Uniform("uSpecular"),       m.Uniform("uRim")};
@@ -60,6 +59,7 @@ GlRenderer::GlRenderer(GlWindow& target) : window(target), contextId(nextContext
     glGenVertexArrays(1, &streamArray);
     glGenBuffers(1, &streamVertices);
     glGenBuffers(1, &streamIndices);
+    glGenBuffers(1, &instanceBuffer);
     glBindVertexArray(streamArray);
     glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices);
@@ -94,6 +94,7 @@ GlRenderer::~GlRenderer()
     glDeleteVertexArrays(1, &streamArray);
     glDeleteBuffers(1, &streamVertices);
     glDeleteBuffers(1, &streamIndices);
+    glDeleteBuffers(1, &instanceBuffer);
     if (live == this)
     {
         live = nullptr;
@@ -429,8 +430,47 @@ void GlRenderer::SetCulling(bool on)
     }
 }
 
-void GlRenderer::DrawMesh(const DrawCommand& command)
+namespace
 {
+constexpr size_t floatsPerInstance = 29; // the model matrix (16), the normal matrix (9), the colour (4)
+bool SeeThrough(const DrawCommand& command)
+{
+    const Material& material = command.material ? *command.material : *Material::Default();
+    return material.transparent || command.color.a < 0.999f;
+}
+// Two mesh draws that one instanced draw can make: same mesh, material and state.
+bool Joins(const DrawCommand& a, const DrawCommand& b)
+{
+    return b.kind == DrawKind::Mesh && a.mesh == b.mesh && a.material == b.material && a.view == b.view &&
+           a.depthTest == b.depthTest && SeeThrough(a) == SeeThrough(b);
+}
+} // namespace
+
+void GlRenderer::UploadInstances()
+{
+    instanceData.clear();
+    for (const DrawCommand& command : list.Commands())
+    {
+        if (command.kind != DrawKind::Mesh)
+        {
+            continue;
+        }
+        const float* m = glm::value_ptr(command.model);
+        instanceData.insert(instanceData.end(), m, m + 16);
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(command.model)));
+        const float* n = glm::value_ptr(normalMatrix);
+        instanceData.insert(instanceData.end(), n, n + 9);
+        instanceData.insert(instanceData.end(),
+                            {command.color.r, command.color.g, command.color.b, command.color.a});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
+                 instanceData.empty() ? nullptr : instanceData.data(), GL_STREAM_DRAW);
+}
+
+void GlRenderer::DrawMeshes(const DrawCommand* first, const DrawCommand* end, size_t instance)
+{
+    const DrawCommand& command = *first;
     const Mesh& mesh = *command.mesh;
     const Material& material = command.material ? *command.material : *Material::Default();
     if (mesh.indices.empty())
@@ -445,16 +485,27 @@ void GlRenderer::DrawMesh(const DrawCommand& command)
     BindTexture(material.texture);
     BindMesh(mesh);
 
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(command.model)));
-    glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(command.model));
-    glUniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    // The instance attributes point at this run's slice of the instance buffer.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const GLsizei stride = floatsPerInstance * sizeof(float);
+    const size_t base = instance * floatsPerInstance * sizeof(float);
+    // Locations 3-6 the model matrix, 7-9 the normal matrix, 10 the colour.
+    constexpr int sizes[8] = {4, 4, 4, 4, 3, 3, 3, 4};
+    size_t offset = base;
+    for (int i = 0; i < 8; ++i)
+    {
+        glEnableVertexAttribArray(3 + i);
+        glVertexAttribPointer(3 + i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        glVertexAttribDivisor(3 + i, 1);
+        offset += static_cast<size_t>(sizes[i]) * sizeof(float);
+    }
     glUniform2f(mu.tiling, material.tiling.x, material.tiling.y);
-    glUniform4f(mu.color, command.color.r, command.color.g, command.color.b, command.color.a);
     glUniform3f(mu.emission, material.emission.r, material.emission.g, material.emission.b);
     glUniform1f(mu.lit, material.lit ? 1.0f : 0.0f);
     glUniform1f(mu.specular, material.specular);
     glUniform1f(mu.rim, material.rim);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(end - first));
     ++drawCalls;
 }
 
@@ -505,14 +556,28 @@ void GlRenderer::RenderFrame()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
     UploadStream();
+    UploadInstances();
 
-    for (const DrawCommand& command : list.Commands())
+    const std::vector<DrawCommand>& commands = list.Commands();
+    size_t instance = 0;
+    for (size_t i = 0; i < commands.size(); ++i)
     {
+        const DrawCommand& command = commands[i];
         switch (command.kind)
         {
         case DrawKind::Mesh:
-            DrawMesh(command);
+        {
+            // Repeated mesh and material (tiles, trees, enemies of one level): one draw for the run.
+            size_t end = i + 1;
+            while (end < commands.size() && Joins(command, commands[end]))
+            {
+                ++end;
+            }
+            DrawMeshes(&commands[i], commands.data() + end, instance);
+            instance += end - i;
+            i = end - 1;
             break;
+        }
         case DrawKind::Sprites:
             DrawSprites(command);
             break;

@@ -57,7 +57,10 @@ private:
     void BindTexture(Texture* texture);
     void Upload(Texture& texture);
     void BindMesh(const Mesh& mesh);
-    void DrawMesh(const DrawCommand& command);
+    // Commands [first, end) share mesh, material and state: one instanced draw; `instance` is the
+    // first one's place in the instance buffer.
+    void DrawMeshes(const DrawCommand* first, const DrawCommand* end, size_t instance);
+    void UploadInstances();
     void DrawSprites(const DrawCommand& command);
     void UseProgram(const GlShader& shader, DrawView view);
     void SetBlend(bool on, BlendMode mode);
@@ -72,8 +75,8 @@ private:
     GlShader spriteShader;
     struct MeshUniforms
     {
-        int viewProjection, model, normalMatrix, tiling, texture, color, emission, lit, lightDirection,
-            lightColor, ambient, cameraPosition, specular, rim;
+        int viewProjection, tiling, texture, emission, lit, lightDirection, lightColor, ambient,
+            cameraPosition, specular, rim;
     } mu{};
     int spriteViewProjection = -1;
     int spriteTexture = -1;
@@ -81,6 +84,8 @@ private:
     uint32_t streamArray = 0;
     uint32_t streamVertices = 0;
     uint32_t streamIndices = 0;
+    uint32_t instanceBuffer = 0;     // per mesh command: model matrix and colour
+    std::vector<float> instanceData; // kept from frame to frame
     std::vector<uint32_t> meshArrays;
     std::vector<uint32_t> meshBuffers;
     std::unordered_map<uint32_t, glm::ivec2> textureSizes; // handle -> uploaded size

@@ -4,24 +4,35 @@
 
 namespace GlShaderSources
 {
-// Meshes: one directional light with ambient, a small highlight and a rim; or unlit colour.
+// Meshes: one directional light with ambient, a small highlight and a rim; or unlit colour. Drawn
+// instanced: each instance brings its model matrix (four columns), its normal matrix (three columns,
+// worked out once per instance on the CPU rather than per vertex) and its colour.
 inline constexpr const char* meshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in vec4 aColor;
 uniform mat4 uViewProjection;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
 uniform vec2 uTiling;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
 void main()
 {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vUv = aUv * uTiling;
+    vColor = aColor;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -30,8 +41,8 @@ inline constexpr const char* meshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uLit;
 uniform vec3 uLightDirection;
@@ -43,7 +54,7 @@ uniform float uRim;
 layout(location = 0) out vec4 fragColor;
 void main()
 {
-    vec4 base = uColor * texture(uTexture, vUv);
+    vec4 base = vColor * texture(uTexture, vUv);
     vec3 rgb = base.rgb;
     if (uLit > 0.5)
     {

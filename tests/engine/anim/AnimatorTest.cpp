@@ -492,7 +492,10 @@ TEST(AnimatorAssets, ControllerFaultsNameTheFileAndJsonPath)
     }
     LogCapture log;
     EXPECT_EQ(AnimatorController::FromText("Bad", "{ nope"), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Bad: malformed JSON"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "Bad: malformed JSON at line 1, column 4: syntax error while parsing "
+                             "object key - invalid literal; expected string literal"))
+        << log.Dump();
 }
 
 namespace
@@ -547,7 +550,10 @@ TEST(AnimatorAssets, ControllerAndClipLoadFromTheirOwnFiles)
 
     LogCapture log;
     EXPECT_FALSE(animator->SetController("Anim/Broken"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Anim/Broken.json: malformed JSON")) << log.Dump();
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "Anim/Broken.json: malformed JSON at line 1, column 4: syntax error "
+                             "while parsing object key - invalid literal; expected string literal"))
+        << log.Dump();
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Anim/Broken.json: cannot load animator controller"));
     ExpectNear(box->localPosition(), {0, 0, 0}); // leaving a controller puts the bound pose back
     Scene::Active().Clear();

@@ -27,6 +27,17 @@ TEST(ScriptDriver, BadLinesAreErrorsWithTheirLineNumber)
         {"window maximise\n",
          "t.txt:1: window takes minimise, restore, hide, show, unfocus, focus, fullscreen or windowed"},
         {"clock soon\n", "t.txt:1: \"soon\" is not a number of seconds"},
+        {"clock nan\n", "t.txt:1: \"nan\" is not a number of seconds"},
+        {"clock -1e30\n", "t.txt:1: \"-1e30\" is not a number of seconds"},
+        // Numbers that would never end or convert to a frame count undefinedly.
+        {"wait nan\n", "t.txt:1: \"nan\" is not a non-negative number"},
+        {"wait inf\n", "t.txt:1: \"inf\" is not a non-negative number"},
+        {"wait 8e18\n", "t.txt:1: \"8e18\" is more than 1000000 seconds"},
+        {"frames 1e30\n", "t.txt:1: \"1e30\" is not a whole number of frames up to 1000000000"},
+        {"frames 2.5\n", "t.txt:1: \"2.5\" is not a whole number of frames up to 1000000000"},
+        {"press 1 1e38\n", "t.txt:1: \"1e38\" is off any screen"},
+        // Raw bytes are escaped and long words cut before they reach the log.
+        {"\x01\xff\"x\n", "t.txt:1: unknown command \"\\x01\\xff\\x22x\""},
     };
     for (const Case& c : cases)
     {
@@ -36,6 +47,30 @@ TEST(ScriptDriver, BadLinesAreErrorsWithTheirLineNumber)
         EXPECT_TRUE(log.Contains(LogLevel::Error, c.error)) << log.Dump();
         EXPECT_FALSE(driver.BeforeFrame());
     }
+}
+
+TEST(ScriptDriver, LoggedScriptTextIsCut)
+{
+    LogCapture log;
+    ScriptDriver driver;
+    EXPECT_FALSE(driver.LoadText(std::string(1 << 20, 'z') + "\n", "t.txt"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "t.txt:1: unknown command \"" + std::string(60, 'z') + "...\""))
+        << log.Dump().substr(0, 300);
+    EXPECT_LT(log.Dump().size(), 400u);
+}
+
+TEST(ScriptDriver, AByteOrderMarkBeforeTheFirstCommandIsSkipped)
+{
+    ScriptDriver driver;
+    driver.SetFixedStep(0.1f);
+    ASSERT_TRUE(driver.LoadText("\xEF\xBB\xBF"
+                                "frames 2\n"));
+    int frames = 0;
+    while (!driver.Finished() && driver.BeforeFrame())
+    {
+        ++frames;
+    }
+    EXPECT_EQ(frames, 2);
 }
 
 TEST(ScriptDriver, WaitRunsTheFramesOfItsSecondsAtTheFixedStep)

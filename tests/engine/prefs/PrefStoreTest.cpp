@@ -484,3 +484,166 @@ TEST_F(PrefStoreTest, UnreadableRowsAreSkippedAndTheRestLoads)
     ASSERT_TRUE(store.Open(file));
     EXPECT_EQ(store.GetInt("huge", 0), 5);
 }
+
+namespace
+{
+// Runs `body` in a child process that dies of SIGKILL when the store reaches write statement `killAt`
+// (counted from 1 once `body` arms the counter). Returns whether the child was killed.
+bool RunUntilKilledAt(int killAt, const std::function<void(PrefStore&, int& counter)>& body,
+                      const fs::path& file)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        PrefStore store;
+        if (!store.Open(file))
+        {
+            _exit(3);
+        }
+        int counter = -1; // not counting until the body sets it to 0
+        store.SetStatementHook(
+            [&](std::string_view) -> int
+            {
+                if (counter >= 0 && ++counter == killAt)
+                {
+                    raise(SIGKILL);
+                }
+                return 0;
+            });
+        body(store, counter);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+} // namespace
+
+TEST_F(PrefStoreTest, AKillDuringAnActionLeavesAllOfItOrNoneOfIt)
+{
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(file));
+        store.SetInt("level", 1);
+        store.SetString("gems", "30");
+        store.SetInt("floor", 7);
+    }
+    const auto action = [](PrefStore& store, int& counter)
+    {
+        counter = 0;
+        store.BeginAction();
+        store.SetInt("level", 2);
+        store.SetString("gems", "0");
+        store.DeleteKey("floor");
+        store.SetInt("merged", 1);
+        store.EndAction();
+    };
+    int killed = 0;
+    for (int k = 1; k < 50; ++k)
+    {
+        fs::remove(file.string() + ".copy");
+        fs::copy_file(file, file.string() + ".copy");
+        if (fs::exists(file.string() + "-wal"))
+        {
+            fs::copy_file(file.string() + "-wal", file.string() + ".copy-wal",
+                          fs::copy_options::overwrite_existing);
+        }
+        const fs::path run = file.string() + ".copy";
+        const bool died = RunUntilKilledAt(k, action, run);
+        PrefStore store;
+        ASSERT_TRUE(store.Open(run));
+        const bool before = store.GetInt("level", 0) == 1 && store.GetString("gems", "") == "30" &&
+                            store.GetInt("floor", 0) == 7 && !store.HasKey("merged");
+        const bool after = store.GetInt("level", 0) == 2 && store.GetString("gems", "") == "0" &&
+                           !store.HasKey("floor") && store.GetInt("merged", 0) == 1;
+        EXPECT_TRUE(before || after) << "killed at statement " << k;
+        EXPECT_EQ(after, !died) << "killed at statement " << k;
+        store.Close();
+        for (const char* suffix : {"", "-wal", "-shm"})
+        {
+            fs::remove(run.string() + suffix);
+        }
+        if (!died)
+        {
+            break;
+        }
+        ++killed;
+    }
+    // begin, four writes, commit
+    EXPECT_EQ(killed, 6);
+}
+
+TEST_F(PrefStoreTest, ValuesThatDidNotFitAreWrittenOnceACheckpointFreesTheLog)
+{
+    LogCapture log;
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    std::vector<std::string> told;
+    store.SetProblemListener([&](const std::string& text) { told.push_back(text); });
+    // The disk stays full until a checkpoint gives the log's space back.
+    bool full = true;
+    store.SetStatementHook(
+        [&](std::string_view kind) -> int
+        {
+            if (kind == "checkpoint")
+            {
+                full = false;
+                return 0;
+            }
+            return full && kind != "rollback" ? SQLITE_FULL : 0;
+        });
+    store.SetString("Gold", "1500");
+    store.BeginAction();
+    store.SetInt("World_1_Merge_Level", 3);
+    store.SetString("Gem", "12");
+    store.EndAction();
+    EXPECT_EQ(store.WriteProblem(), "disk full");
+    EXPECT_EQ(store.GetString("Gold", ""), "1500"); // still played from memory
+    store.Save();
+    EXPECT_FALSE(full);
+    store.SetStatementHook({});
+    store.Close();
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_EQ(store.GetString("Gold", ""), "1500");
+    EXPECT_EQ(store.GetInt("World_1_Merge_Level", 0), 3);
+    EXPECT_EQ(store.GetString("Gem", ""), "12");
+    EXPECT_EQ(told, std::vector<std::string>{"progress cannot be saved: disk full"});
+}
+
+TEST_F(PrefStoreTest, ALockedSaveIsLoadedForReadingAndChangesReachItOnceItIsFree)
+{
+    {
+        PrefStore store;
+        ASSERT_TRUE(store.Open(file));
+        store.SetString("Gold", "900");
+        store.SetInt("CurrentWorldID", 2);
+        store.Save();
+    }
+    // Another program holds the file exclusively.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    LogCapture log;
+    std::vector<std::string> told;
+    PrefStore store;
+    store.SetProblemListener([&](const std::string& text) { told.push_back(text); });
+    EXPECT_FALSE(store.Open(file));
+    EXPECT_TRUE(store.IsDetached());
+    EXPECT_EQ(store.GetString("Gold", ""), "900");
+    EXPECT_EQ(store.GetInt("CurrentWorldID", 0), 2);
+    store.SetString("Gold", "950");
+    EXPECT_EQ(told, std::vector<std::string>{"progress cannot be saved: locked"});
+    EXPECT_EQ(log.Count("PrefStore: no save file is open; preferences are kept in memory only"), 0);
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    store.Close(); // tries the file once more and writes what waited
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Info, "PrefStore: the save file " + file.string() + " can be written again"))
+        << log.Dump();
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_EQ(store.GetString("Gold", ""), "950");
+    EXPECT_EQ(store.GetInt("CurrentWorldID", 0), 2);
+}

@@ -16,6 +16,7 @@
 
 #include <glm/vec4.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -231,4 +232,39 @@ TEST_F(DrawListTest, InterfaceCameraSpansTheInterfacePlane)
         EXPECT_NEAR(centre.y, 0.0f, 1e-6f);
     }
     Screen::SetSize(450, 800);
+}
+
+TEST_F(DrawListTest, OpaqueMeshesComeGroupedByMaterialThenMeshInTheOrderFound)
+{
+    MakeCamera();
+    // Found in this order; "a1 cube" and "a3 cube" share material and mesh.
+    Make("a1 cube", &opaqueA, {-2.0f, 0.0f, 0.0f});
+    Make("b1 sphere", &opaqueB, {-1.0f, 0.0f, 0.0f}, 0, "Sphere");
+    Make("a2 sphere", &opaqueA, {0.0f, 0.0f, 0.0f}, 0, "Sphere");
+    Make("a3 cube", &opaqueA, {1.0f, 0.0f, 0.0f});
+    Make("b2 cube", &opaqueB, {2.0f, 0.0f, 0.0f});
+    DrawList list;
+    list.Build(false);
+    const std::vector<DrawCommand>& commands = list.Commands();
+    ASSERT_EQ(commands.size(), 5u);
+    std::vector<std::string> order;
+    for (const DrawCommand& command : commands)
+    {
+        order.push_back(NameOf(command));
+    }
+    // Each material, and each mesh within it, is one run of draws: the back end switches state once.
+    std::vector<std::pair<const Material*, const Mesh*>> runs;
+    for (const DrawCommand& command : commands)
+    {
+        if (runs.empty() || runs.back() != std::make_pair(command.material, command.mesh))
+        {
+            runs.emplace_back(command.material, command.mesh);
+        }
+    }
+    EXPECT_EQ(runs.size(), 4u) << ::testing::PrintToString(order);
+    EXPECT_TRUE(commands[0].material == commands[2].material || commands[2].material == commands[4].material)
+        << ::testing::PrintToString(order);
+    const auto at = [&](const std::string& name)
+    { return std::find(order.begin(), order.end(), name) - order.begin(); };
+    EXPECT_EQ(at("a3 cube"), at("a1 cube") + 1) << ::testing::PrintToString(order);
 }

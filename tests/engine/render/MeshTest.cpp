@@ -116,7 +116,9 @@ TEST(Mesh, MeshFilesAreCheckedBeforeUse)
         const char* error;
     };
     const Case cases[] = {
-        {"{", "T.json: malformed JSON"},
+        {"{",
+         "T.json: malformed JSON at line 1, column 2: syntax error while parsing object key - unexpected "
+         "end of input; expected string literal"},
         {R"({"positions": [0,0,0, 1,1], "indices": [0,1,2]})",
          "T.json: /positions: expected a list of numbers in groups of 3"},
         {R"({"positions": [0,0,0, 0,1,0, 1,0,0], "indices": [0,1,3]})",

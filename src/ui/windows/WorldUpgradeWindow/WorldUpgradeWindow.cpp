@@ -6,6 +6,7 @@
 #include "core/Send.h"
 #include "core/ToolMgr.h"
 #include "core/Util.h"
+#include "data/LocalSave.h"
 #include "data/RefWorldLevel.h"
 #include "model/CurrencyMgr.h"
 #include "model/UpgradeInfo.h"
@@ -160,6 +161,8 @@ void WorldUpgradeWindow::OnUpgradeClick()
         }
     }
     WindowMgr::Instance().CloseWindow<MainWindow>();
+    // The new level and the emptied balances are saved together or not at all.
+    const LocalSave::Action action;
     UpgradeMgr::Instance().WorldUpgrade();
     CurrencyMgr::Instance().SetGold(0.0);
     CurrencyMgr::Instance().SetGem(0.0);

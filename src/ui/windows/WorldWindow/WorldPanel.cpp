@@ -141,6 +141,8 @@ void WorldPanel::OnUnlockClick()
     {
         return;
     }
+    // The unlock, the price and the move to the new world are saved together or not at all.
+    const LocalSave::Action action;
     SetUnlock(true);
     CurrencyMgr::Instance().AddCash(-refWorld->Price);
     WorldMgr::Instance().ChangeWorld(refWorld->WorldID);

@@ -310,3 +310,40 @@ TEST_F(GlRendererTest, MipLevelsFollowEachTexturesLimit)
         Scene::Active().Clear();
     }
 }
+
+TEST_F(GlRendererTest, RepeatedMeshAndMaterialDrawInOneCallEachInstanceWithItsOwnPlaceAndColour)
+{
+    MakeCamera();
+    const Color grey{0.5f, 0.5f, 0.5f, 1.0f};
+    const Color red{0.9f, 0.1f, 0.1f, 1.0f};
+    const Color yellow{0.9f, 0.9f, 0.1f, 1.0f};
+    const Material* shared = MakeMaterial(grey, false);
+    // Five small quads in a column, 1 unit apart; two wear a colour of their own.
+    std::vector<Color> expected;
+    for (int i = 0; i < 5; ++i)
+    {
+        MeshRenderer* quad =
+            MakeMesh("Quad", shared, {0.0f, static_cast<float>(i - 2), 0.0f}, {0.6f, 0.6f, 1.0f});
+        expected.push_back(grey);
+        if (i == 1 || i == 4)
+        {
+            expected.back() = i == 1 ? red : yellow;
+            quad->SetColor(expected.back());
+        }
+    }
+    const Shot image = Shoot();
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 1);
+    EXPECT_EQ(renderer->LastFrameStats().meshesDrawn, 5);
+    // The view is 5.77 units high: a unit is height / 5.77 pixels; row 0 sits lowest.
+    for (int i = 0; i < 5; ++i)
+    {
+        const int y = height / 2 - static_cast<int>(static_cast<float>(i - 2) * height / 5.7735f);
+        EXPECT_TRUE(Near(image.At(width / 2, y), Bytes(expected[i]))) << "quad " << i;
+        // Between the quads: the background.
+        const int gap = y - static_cast<int>(0.5f * height / 5.7735f);
+        if (i < 4)
+        {
+            EXPECT_TRUE(Near(image.At(width / 2, gap), Bytes(background))) << "above quad " << i;
+        }
+    }
+}
