@@ -83,8 +83,7 @@ std::optional<std::string> CheckNumber(const std::string& verb, const std::strin
     }
     if (verb == "frames" && (value > MaxFrames || value != std::floor(value)))
     {
-        return shown + " is not a whole number of frames up to " +
-               std::to_string(static_cast<int>(MaxFrames));
+        return shown + " is not a whole number of frames up to " + std::to_string(static_cast<int>(MaxFrames));
     }
     if ((verb == "press" || verb == "move" || verb == "release") && value > MaxCoordinate)
     {
@@ -241,8 +240,7 @@ bool ScriptDriver::Parse(const std::string& text)
                              command.verb == "move" || command.verb == "release";
         for (const std::string& arg : command.args)
         {
-            if (const std::optional<std::string> problem =
-                    numeric ? CheckNumber(command.verb, arg) : std::nullopt)
+            if (const std::optional<std::string> problem = numeric ? CheckNumber(command.verb, arg) : std::nullopt)
             {
                 return Fail(command, *problem);
             }
