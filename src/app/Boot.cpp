@@ -1,5 +1,6 @@
 #include "app/Boot.h"
 
+#include "app/PortWiring.h"
 #include "data/InstantiateMgr.h"
 #include "engine/tween/Tween.h"
 #include "model/ADTimeMgr.h"
@@ -88,6 +89,7 @@ template <size_t N> void Run(const Step (&steps)[N], BootPart parts)
 
 void Boot::Start(BootPart parts)
 {
+    PortWiring::Wire();
     Run(startSteps, parts);
 }
 

@@ -32,7 +32,7 @@ constexpr bool HasPart(BootPart set, BootPart part)
 class Boot
 {
 public:
-    // Starts the given parts in the game's fixed order. A part started
+    // Wires the model's ports, then starts the given parts in the game's fixed order. A part started
     // later on its own follows the same order among its own steps.
     static void Start(BootPart parts);
     // One frame of the given parts' managers, in the order the game drives them.

@@ -1,0 +1,32 @@
+#include "app/PortWiring.h"
+
+#include "bridge/AdManager.h"
+#include "bridge/SDKBundle.h"
+#include "model/Ports.h"
+#include "scene/WorldViewMgr.h"
+#include "ui/framework/GameStateMgr.h"
+#include "ui/windows/MainWindow/MainWindow.h"
+#include "ui/windows/OfflineWindow/OfflineWindow.h"
+
+void PortWiring::Wire()
+{
+    Ports& ports = Ports::Instance();
+    ports.board.canGetEnemy = [](const FloorInfo* floorInfo)
+    { return WorldViewMgr::Instance().CanGetEnemy(floorInfo); };
+    ports.board.landUnlockNum = [] { return WorldViewMgr::Instance().GetLandUnlockNum(); };
+    ports.board.freshUseSkill = [] { WorldViewMgr::Instance().FreshUseSkill(); };
+    ports.board.freshBoost = [] { WorldViewMgr::Instance().FreshBoost(); };
+    ports.mainWindow.skillReady = []
+    {
+        if (MainWindow* window = MainWindow::Instance())
+        {
+            window->OnSkillReady();
+        }
+    };
+    ports.offlineWindow.open = [](int64_t offlineTime) { OfflineWindow::OpenWindow(offlineTime); };
+    ports.offlineWindow.offeredReward = [] { return OfflineWindow::reward(); };
+    ports.ads.showInterstitial = [] { AdManager::Instance()->ShowInterstitialAD(); };
+    ports.analytics.track = [](std::string_view eventName, const std::vector<std::any>& args)
+    { SDKBundle::TrackCustomEvent(eventName, args); };
+    ports.gameState.switchToLoading = [] { GameStateMgr::Instance().SwitchState(GameState::Loading); };
+}
