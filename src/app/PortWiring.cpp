@@ -3,8 +3,11 @@
 #include "bridge/AdManager.h"
 #include "bridge/SDKBundle.h"
 #include "model/Ports.h"
+#include "scene/CameraMgr.h"
 #include "scene/WorldViewMgr.h"
 #include "ui/framework/GameStateMgr.h"
+#include "ui/framework/WindowMgr.h"
+#include "ui/framework/ZkMsgTipWindow.h"
 #include "ui/windows/MainWindow/MainWindow.h"
 #include "ui/windows/OfflineWindow/OfflineWindow.h"
 
@@ -29,4 +32,22 @@ void PortWiring::Wire()
     ports.analytics.track = [](std::string_view eventName, const std::vector<std::any>& args)
     { SDKBundle::TrackCustomEvent(eventName, args); };
     ports.gameState.switchToLoading = [] { GameStateMgr::Instance().SwitchState(GameState::Loading); };
+
+    // The board's and the bridge's own calls up to the interface.
+    CameraMgr::Instance().SetTapMarker(
+        [](glm::vec2 pointer)
+        {
+            if (WindowMgr::Instance().IsOpen("MainWindow"))
+            {
+                MainWindow::Instance()->FreshTailPos(pointer);
+            }
+        });
+    AdManager::SetNoAdTip(
+        []
+        {
+            if (ZkMsgTipWindow* tip = ZkMsgTipWindow::Instance())
+            {
+                tip->ShowNoAdTip();
+            }
+        });
 }

@@ -1,4 +1,4 @@
-// PortWiring: connects the model's ports to the board, the windows, the ads and the analytics.
+// PortWiring: connects the model's ports, the camera's tap marker and the ads' tip to the floors above them.
 #pragma once
 
 class PortWiring
