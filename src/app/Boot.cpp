@@ -1,7 +1,9 @@
 #include "app/Boot.h"
 
 #include "app/PortWiring.h"
+#include "bridge/RateMgr.h"
 #include "data/InstantiateMgr.h"
+#include "data/SettingsMgr.h"
 #include "engine/tween/Tween.h"
 #include "model/ADTimeMgr.h"
 #include "model/CurrencyMgr.h"
@@ -14,8 +16,6 @@
 #include "scene/WorldViewMgr.h"
 #include "ui/framework/SoundCues.h"
 #include "ui/windows/NewFoodWindow/NewFoodWindow.h"
-#include "ui/windows/RateWindow/RateMgr.h"
-#include "ui/windows/SettingWindow/SettingsMgr.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "scene/GameLayers.h"
 #include "ui/framework/GameStateMgr.h"
 #include "ui/framework/WindowMgr.h"
-#include "ui/framework/ZkMsgTipWindow.h"
+#include "ui/windows/ZkMsgTipWindow/ZkMsgTipWindow.h"
 
 #include <clocale>
 #include <locale>

@@ -7,9 +7,9 @@
 #include "scene/WorldViewMgr.h"
 #include "ui/framework/GameStateMgr.h"
 #include "ui/framework/WindowMgr.h"
-#include "ui/framework/ZkMsgTipWindow.h"
 #include "ui/windows/MainWindow/MainWindow.h"
 #include "ui/windows/OfflineWindow/OfflineWindow.h"
+#include "ui/windows/ZkMsgTipWindow/ZkMsgTipWindow.h"
 
 void PortWiring::Wire()
 {

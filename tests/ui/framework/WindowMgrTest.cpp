@@ -2,7 +2,7 @@
 #include "WindowTestSupport.h"
 
 #include "ui/framework/MaskItemView.h"
-#include "ui/framework/ZkMsgTipWindow.h"
+#include "ui/windows/ZkMsgTipWindow/ZkMsgTipWindow.h"
 
 #include "ui/windows/LoadingWindow/LoadingWindow.h"
 

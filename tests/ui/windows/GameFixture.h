@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bridge/AdManager.h"
+#include "bridge/RateMgr.h"
 #include "core/Send.h"
 #include "core/Util.h"
 #include "data/LocalSave.h"
@@ -19,9 +20,8 @@
 #include "scene/WorldViewMgr.h"
 #include "ui/framework/GameStateMgr.h"
 #include "ui/framework/WindowMgr.h"
-#include "ui/framework/ZkMsgTipWindow.h"
 #include "ui/windows/OfflineWindow/OfflineWindow.h"
-#include "ui/windows/RateWindow/RateMgr.h"
+#include "ui/windows/ZkMsgTipWindow/ZkMsgTipWindow.h"
 
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/Template.h"
