@@ -275,7 +275,7 @@ TEST_F(DrawListTest, OpaqueMeshesComeGroupedByMaterialThenMeshInTheOrderFound)
 namespace
 {
 // Canvases as the interface hands them in, counting how often their geometry is asked for.
-struct FakeCanvas : DrawCanvas
+struct FakeCanvas final : DrawCanvas
 {
     bool onScreen = true;
     const Transform* root = nullptr;
