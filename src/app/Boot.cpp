@@ -1,7 +1,6 @@
 #include "app/Boot.h"
 
 #include "app/PortWiring.h"
-#include "bridge/RateMgr.h"
 #include "data/InstantiateMgr.h"
 #include "data/SettingsMgr.h"
 #include "engine/tween/Tween.h"
@@ -15,6 +14,7 @@
 #include "scene/FloorView.h"
 #include "scene/WorldViewMgr.h"
 #include "ui/framework/SoundCues.h"
+#include "ui/managers/RateMgr.h"
 #include "ui/windows/NewFoodWindow/NewFoodWindow.h"
 
 namespace

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "bridge/AdManager.h"
-#include "bridge/RateMgr.h"
+#include "ui/managers/RateMgr.h"
 #include "core/Send.h"
 #include "core/Util.h"
 #include "data/LocalSave.h"
