@@ -3,7 +3,6 @@
 #pragma once
 
 #include "bridge/AdManager.h"
-#include "ui/managers/RateMgr.h"
 #include "core/Send.h"
 #include "core/Util.h"
 #include "data/LocalSave.h"
@@ -20,6 +19,7 @@
 #include "scene/WorldViewMgr.h"
 #include "ui/framework/GameStateMgr.h"
 #include "ui/framework/WindowMgr.h"
+#include "ui/managers/RateMgr.h"
 #include "ui/windows/OfflineWindow/OfflineWindow.h"
 #include "ui/windows/ZkMsgTipWindow/ZkMsgTipWindow.h"
 
