@@ -2,6 +2,7 @@
 #include "FrameBench.h"
 #include "GameVersion.h"
 #include "SessionTape.h"
+#include "StartLog.h"
 #include "bridge/AdManager.h"
 #include "bridge/DesktopNatives.h"
 #include "core/GameDump.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/CrashSignals.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/InstanceLock.h"
@@ -38,14 +40,15 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -107,7 +110,8 @@ CLI::Validator WholeNumberUpTo(uint64_t max)
             uint64_t value = 0;
             const char* end = text.data() + text.size();
             const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-            if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || ptr != end || value > max)
+            if (text.empty() || text[0] == '-' || text[0] == '+' || ec != std::errc() || ptr != end ||
+                value > max)
             {
                 return "expected a whole number from 0 to " + std::to_string(max) + ", got \"" + text + "\"";
             }
@@ -123,12 +127,14 @@ const CLI::Validator FiniteNumber(
         double value = 0.0;
         const char* end = text.data() + text.size();
         const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-        return ec == std::errc() && ptr == end && std::isfinite(value) ? std::string()
-                                                                       : "expected a number, got \"" + text + "\"";
+        return ec == std::errc() && ptr == end && std::isfinite(value)
+                   ? std::string()
+                   : "expected a number, got \"" + text + "\"";
     },
     "NUMBER");
 
-const CLI::Validator NotEmpty([](std::string& text) { return text.empty() ? std::string("must not be empty") : std::string(); },
+const CLI::Validator NotEmpty([](std::string& text)
+                              { return text.empty() ? std::string("must not be empty") : std::string(); },
                               "TEXT");
 
 // With --screenshot and no --frames: the run stops once this many frames in a row drew something,
@@ -150,8 +156,10 @@ int main(int argc, char** argv)
                          ->check(FiniteNumber & CLI::Range(0.0001f, 0.3334f));
     auto* seedOption = app.add_option("--seed", options.seed, "Seed of the random generator")
                            ->check(WholeNumberUpTo(UINT64_MAX));
-    app.add_option("--save", options.save, "Save database file (default <data dir>/prefs.db)")->check(NotEmpty);
-    app.add_option("--data", options.data, "Data folder for the save, the log and analytics")->check(NotEmpty);
+    app.add_option("--save", options.save, "Save database file (default <data dir>/prefs.db)")
+        ->check(NotEmpty);
+    app.add_option("--data", options.data, "Data folder for the save, the log and analytics")
+        ->check(NotEmpty);
     app.add_option("--assets", options.assets, "Assets folder")->check(CLI::ExistingDirectory);
     app.add_option("--script", options.script, "Driver script to play")->check(CLI::ExistingFile);
     app.add_option(
@@ -181,9 +189,9 @@ int main(int argc, char** argv)
     app.add_option("--replay-dumps", options.replayDumps,
                    "Folder where a replay writes the dumps of the recorded dump points");
     app.add_option("--dump-end", options.dumpEnd, "Write the dump of the game as the run ends");
-    // Proves the crash hook end to end: dies of SIGSEGV after the run.
     app.add_option("--audio", options.audio, "Sound: sdl (the sound card), null (mixed, not heard) or off")
         ->check(CLI::IsMember({"sdl", "null", "off"}));
+    // Proves the crash report end to end: dies of SIGSEGV after the run.
     app.add_flag("--crash-test", options.crashTest)->group("");
     // Crash tests of the save: dies of SIGKILL before the K-th save statement after the script's first
     // tap, so that start-up is left out and every statement of the player's action is reached.
@@ -256,29 +264,45 @@ int main(int argc, char** argv)
     {
         DataPaths::SetSaveFile(options.save);
     }
+    // Everything the game writes (save, log, analytics, crash reports) is the player's alone:
+    // folders it creates are 0700, files 0600.
+    umask(077);
     std::error_code ec;
-    std::filesystem::create_directories(DataPaths::DataDir(), ec);
+    for (const std::filesystem::path& dir :
+         {DataPaths::SaveFile().parent_path(), DataPaths::SaveSideDir(), DataPaths::LogDir()})
+    {
+        if (!dir.empty())
+        {
+            std::filesystem::create_directories(dir, ec);
+        }
+    }
     // One game per data folder (and per save folder, when the save lives elsewhere): two games on
-    // one save would mix their progress.
+    // one save would mix their progress. A save named alone is locked in its own folder.
     InstanceLock dataLock;
     InstanceLock saveLock;
     std::string lockProblem;
-    const std::filesystem::path saveFolder = DataPaths::SaveFile().parent_path();
+    const std::filesystem::path dataFolder = DataPaths::SaveSideDir();
+    std::filesystem::path saveFolder = DataPaths::SaveFile().parent_path();
+    if (saveFolder.empty())
+    {
+        saveFolder = ".";
+    }
     const bool ownSaveFolder = std::filesystem::weakly_canonical(saveFolder, ec) !=
-                               std::filesystem::weakly_canonical(DataPaths::DataDir(), ec);
-    if (!dataLock.Acquire(DataPaths::DataDir() / "riftguard.lock", lockProblem) ||
-        (ownSaveFolder && (std::filesystem::create_directories(saveFolder, ec), true) &&
-         !saveLock.Acquire(saveFolder / "riftguard.lock", lockProblem)))
+                               std::filesystem::weakly_canonical(dataFolder, ec);
+    if (!dataLock.Acquire(dataFolder / "riftguard.lock", lockProblem) ||
+        (ownSaveFolder && !saveLock.Acquire(saveFolder / "riftguard.lock", lockProblem)))
     {
         std::cerr << "riftguard: cannot start: " << lockProblem
                   << "; close it first, or give another folder with --data\n";
         return 3;
     }
-    Log::SetFile(DataPaths::LogFile().string());
+    StartLog startLog(!options.headless);
+    CrashSignals::Install(DataPaths::LogDir(), GameProduct());
     if (!options.assets.empty())
     {
         Resources::SetRoot(options.assets);
     }
+    Log::Info("Assets: " + Resources::Root().string());
     const uint64_t seed = options.seedGiven ? options.seed : static_cast<uint64_t>(std::random_device{}());
     Random::InitState(seed);
     if (replay)
@@ -334,6 +358,7 @@ int main(int argc, char** argv)
         {
             return 1;
         }
+        startLog.WindowOpened(sdl->window().Version(), sdl->window().RendererName());
         Log::Info("Window open: OpenGL " + sdl->window().Version() + " (" + sdl->window().VideoDriver() +
                   ")");
         Renderer::Install(std::move(gl));
@@ -573,7 +598,7 @@ int main(int argc, char** argv)
     closeHost();
     if (options.crashTest)
     {
-        std::raise(SIGSEGV);
+        CrashSignals::CrashForTest();
     }
     return driver.Failed() || shotFailed ? 2 : 0;
 }

@@ -164,8 +164,8 @@ def lock():
     return c
 
 
-def hero():
-    c = Canvas()
+def hero(c=None):
+    c = c or Canvas()
     shield = polygon([(64, 118), (18, 86), (18, 26), (64, 12), (110, 26), (110, 86)])
     c.fill(grow(shield, 5), OUTLINE)
     c.fill(shield, "#3D7BFF")

@@ -23,6 +23,14 @@ std::filesystem::path FindDefaultRoot()
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec)
     {
+        // An installed game: <prefix>/bin/riftguard finds <prefix>/share/riftguard.
+        const std::filesystem::path installed =
+            (exe.parent_path() / RIFTGUARD_INSTALLED_ASSETS).lexically_normal();
+        if (std::filesystem::is_directory(installed / "refdata", ec))
+        {
+            return installed;
+        }
+        // A build: the assets folder of the source tree the build folder sits in.
         for (std::filesystem::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path())
         {
             std::filesystem::path candidate = dir / "assets";
@@ -169,9 +177,9 @@ bool Resources::ParseJson(std::string_view text, const std::string& where, nlohm
         const size_t column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
         // nlohmann's text repeats the position and quotes the bad bytes; keep the reason only.
         std::string why = e.what();
-        if (const size_t column = why.find("column "); column != std::string::npos)
+        if (const size_t shownAt = why.find("column "); shownAt != std::string::npos)
         {
-            why = why.substr(std::min(why.size(), why.find(": ", column) + 2));
+            why = why.substr(std::min(why.size(), why.find(": ", shownAt) + 2));
         }
         if (const size_t quoted = why.find("; last read: '"); quoted != std::string::npos)
         {

@@ -21,8 +21,9 @@ class Sprite;
 class Resources
 {
 public:
-    // The folder holding every asset. Found next to the executable, else in the source tree,
-    // unless set explicitly (--assets).
+    // The folder holding every asset: --assets when given; else <prefix>/share/riftguard for an
+    // installed executable in <prefix>/bin; else the assets folder above the executable (a build
+    // inside the source tree); else the source tree's.
     static void SetRoot(const std::filesystem::path& dir);
     static const std::filesystem::path& Root();
 

@@ -1,6 +1,6 @@
 #include "engine/core/Log.h"
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -15,6 +15,8 @@ struct LogState
     std::shared_ptr<spdlog::logger> file;
     std::vector<LogCapture*> captures;
     bool consoleOn = true;
+    bool holding = false;
+    std::vector<LogEntry> held;
 };
 
 LogState& State()
@@ -55,7 +57,11 @@ void Log::Write(LogLevel level, std::string_view text)
     {
         s.console->log(ToSpd(level), "{}", text);
     }
-    if (s.file)
+    if (s.file && s.holding)
+    {
+        s.held.push_back({level, std::string(text)});
+    }
+    else if (s.file)
     {
         s.file->log(ToSpd(level), "{}", text);
         s.file->flush();
@@ -66,7 +72,7 @@ void Log::Write(LogLevel level, std::string_view text)
     }
 }
 
-void Log::SetFile(const std::string& path)
+void Log::SetFile(const std::string& path, size_t maxBytes, size_t backups)
 {
     LogState& s = State();
     s.file.reset();
@@ -76,7 +82,7 @@ void Log::SetFile(const std::string& path)
     }
     try
     {
-        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+        auto sink = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(path, maxBytes, backups);
         s.file = std::make_shared<spdlog::logger>("riftguard-file", sink);
         s.file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
     }
@@ -84,6 +90,27 @@ void Log::SetFile(const std::string& path)
     {
         Write(LogLevel::Warning, std::string("Log file unavailable: ") + e.what());
     }
+}
+
+void Log::HoldFileLines()
+{
+    State().holding = true;
+}
+
+void Log::ReleaseHeldLines(std::string_view firstLine)
+{
+    LogState& s = State();
+    s.holding = false;
+    Write(LogLevel::Info, firstLine);
+    if (s.file)
+    {
+        for (const LogEntry& entry : s.held)
+        {
+            s.file->log(ToSpd(entry.level), "{}", entry.text);
+        }
+        s.file->flush();
+    }
+    s.held.clear();
 }
 
 void Log::SetConsole(bool on) { State().consoleOn = on; }

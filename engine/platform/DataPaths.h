@@ -1,4 +1,4 @@
-// DataPaths: where the game keeps its save, log and analytics on this machine.
+// DataPaths: where the game keeps its save, analytics, log and crash reports on this machine.
 #pragma once
 
 #include <filesystem>
@@ -12,6 +12,12 @@ public:
     // --save FILE, else $RIFTGUARD_SAVE, else <data dir>/prefs.db.
     static void SetSaveFile(const std::filesystem::path& file);
     static std::filesystem::path SaveFile();
-    static std::filesystem::path LogFile() { return DataDir() / "riftguard.log"; }
-    static std::filesystem::path AnalyticsFile() { return DataDir() / "analytics.jsonl"; }
+    // The folder the save's company lives in (analytics, the instance lock): the data folder, or
+    // the folder of a save named on its own.
+    static std::filesystem::path SaveSideDir();
+    static std::filesystem::path AnalyticsFile() { return SaveSideDir() / "analytics.jsonl"; }
+    // The log and crash reports: the data folder when one was named, beside a save named on its
+    // own, else $XDG_STATE_HOME/riftguard (default ~/.local/state/riftguard).
+    static std::filesystem::path LogDir();
+    static std::filesystem::path LogFile() { return LogDir() / "riftguard.log"; }
 };

@@ -15,4 +15,12 @@ extern "C" const char* __lsan_default_suppressions()
            "leak:libX11.so\n"
            "leak:libSDL2\n";
 }
+
+// Mesa loads its driver (and LLVM) when a window opens and unloads them when it closes; their
+// leftovers are then reported as frames of an unknown module that no suppression above can name.
+// Kept loaded, they keep their names. (Exported from every program by the sanitizer build.)
+extern "C" int dlclose(void* /*handle*/)
+{
+    return 0;
+}
 #endif

@@ -7,13 +7,35 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
 namespace
 {
+// The DejaVu faces come with the system on most Linux machines (fonts-dejavu-core); the system's
+// copy is used when present, so an installed game needs no copy of its own.
+std::optional<std::filesystem::path> SystemFace(std::string_view path)
+{
+    constexpr std::string_view prefix = "fonts/DejaVu";
+    if (path.substr(0, prefix.size()) != prefix || path.find('/', prefix.size()) != std::string_view::npos ||
+        path.find("..") != std::string_view::npos)
+    {
+        return std::nullopt;
+    }
+    std::filesystem::path file =
+        std::filesystem::path(Font::SystemFontDir) / (std::string(path.substr(6)) + ".ttf");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec))
+    {
+        return file;
+    }
+    return std::nullopt;
+}
+
 FT_Library Library()
 {
     static FT_Library library = []
@@ -74,7 +96,11 @@ Font* Font::Load(std::string_view path)
     {
         return fail();
     }
-    std::optional<std::filesystem::path> file = Resources::Resolve(path, {".ttf", ".otf"});
+    std::optional<std::filesystem::path> file = SystemFace(path);
+    if (!file)
+    {
+        file = Resources::Resolve(path, {".ttf", ".otf"});
+    }
     if (!file)
     {
         return fail();

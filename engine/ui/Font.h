@@ -30,11 +30,13 @@ public:
         float lineHeight = 0.0f;
     };
 
-    // "fonts/DejaVuSans" -> assets/fonts/DejaVuSans.ttf; cached for the whole run. A missing or
-    // unreadable font logs "<path>: font missing" once and gives nullptr.
+    // "fonts/DejaVuSans" -> assets/fonts/DejaVuSans.ttf; cached for the whole run. The DejaVu faces
+    // come from the system's font folder when it has them. A missing or unreadable font logs
+    // "<path>: font missing" once and gives nullptr.
     static Font* Load(std::string_view path);
     static constexpr std::string_view DefaultPath = "fonts/DejaVuSans";
     static constexpr std::string_view BoldPath = "fonts/DejaVuSans-Bold";
+    static constexpr std::string_view SystemFontDir = "/usr/share/fonts/truetype/dejavu";
 
     ~Font();
     Font(const Font&) = delete;

@@ -2,7 +2,6 @@
 
 #include "core/CrashCallBack.h"
 #include "engine/core/Log.h"
-#include "engine/platform/CrashSignals.h"
 #include "engine/platform/NativeCalls.h"
 
 #include <SDL.h>
@@ -30,14 +29,13 @@ bool OpenWithSdl(const std::string& url)
 
 void DesktopNatives::Register()
 {
-    // The crash handler: on a fatal signal the receiver named at Init hears "CarshCallBack" and
-    // flushes the save; then the process dies as it would have.
+    // The crash handler itself is the platform's (CrashSignals, installed at start): it writes a
+    // crash report and nothing else, since code run inside a signal handler may not lock or
+    // allocate, and every value already set is safe in the save. Init only confirms.
     NativeCalls::Register(CrashCallBack::kNativeClass, "Init",
                           [](const std::vector<std::string>& args)
                           {
                               const std::string receiver = args.empty() ? std::string() : args[0];
-                              CrashSignals::Install([receiver](int)
-                                                    { NativeCalls::SendMessage(receiver, "CarshCallBack"); });
                               NativeCalls::SendMessage(receiver, "CarshInitCallBack");
                           });
     // The store-rating prompt of the rating window's yes button.

@@ -122,6 +122,16 @@ void FloorInfo::WorldChange()
     m_curTime = 0.0f;
 }
 
+void FloorInfo::ReloadSaved()
+{
+    m_Level = LocalSave::GetInt(GetSaveKey(LEVEL), 0);
+    m_Unlock = LocalSave::GetBool(GetSaveKey(UNLOCK), false);
+    m_Index = LocalSave::GetInt(GetSaveKey(INDEX), -1);
+    m_curTime = 0.0f;
+    isOnMerge = false;
+    Fresh();
+}
+
 void FloorInfo::RefreshProfit()
 {
     revenueMul = UpgradeMgr::Instance().GetProfit(UpgradeType::Income) + 1.0f;

@@ -33,6 +33,8 @@ public:
     void WorldUpgrade();
     // The world is left: any merge is over and the timer starts again.
     void WorldChange();
+    // Reads level, unlock and tile again from the save of the current world level.
+    void ReloadSaved();
     // Takes 1 + the current Income level as revenue factor, then refreshes the payments.
     void RefreshProfit();
     // Recomputes the cached production time, payments and enemy capacity.

@@ -131,9 +131,11 @@ void UpgradeMgr::WorldUpgrade()
     // The new level, the reset lines, balances and board are saved together or not at all.
     const LocalSave::Action action;
     SetWorldLevel(m_WorldLevel + 1);
-    if (curInfo)
+    // Every world's lines restart, not only the current one's: the balances, floors and tiles of
+    // the other worlds restart too, and their old prices could never be paid again.
+    for (const auto& [worldID, info] : upgradeDic)
     {
-        curInfo->WorldUpgrade();
+        info->WorldUpgrade();
     }
     mulIncome = MulOf(m_WorldLevel);
     SDKBundle::TrackCustomEvent("WorldUpgrade", {m_WorldLevel});

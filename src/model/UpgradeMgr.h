@@ -44,7 +44,7 @@ public:
     // tile of the level stands unlocked already (worlds of one world level share their tiles, so a
     // world entered later finds them unlocked while its own Land line is still at 0).
     bool LandFinished() const;
-    // The next level: lines back to 0, the new multiplier, then WorldUpgrade [] for the board.
+    // The next level: every world's lines back to 0, the new multiplier, then WorldUpgrade [] for the board.
     void WorldUpgrade();
 
     UpgradeItemInfo* GetUpgradeItem(UpgradeType upgradeType) const;

@@ -280,6 +280,15 @@ void WorldInfo::WorldUpgrade()
     FloorInit();
 }
 
+void WorldInfo::ReloadFloors()
+{
+    for (const auto& floor : floorList)
+    {
+        floor->ReloadSaved();
+    }
+    FreshPerSecondIncome();
+}
+
 void WorldInfo::HeroUpgrade(UpgradeType upgradeType)
 {
     if (heroInfo)

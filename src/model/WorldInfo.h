@@ -55,6 +55,8 @@ public:
     void RefreshProfit();
     void WorldChange();
     void WorldUpgrade();
+    // A world that is not on screen at a level-up: its floors become the new level's saved ones.
+    void ReloadFloors();
     void HeroUpgrade(UpgradeType upgradeType);
     // Sends a gold enemy out of a randomly drawn unlocked floor; false when none was drawn.
     bool GetGoldEnemy();

@@ -253,6 +253,15 @@ void WorldMgr::WorldUpgrade(const Args& /*objs*/)
     {
         world->WorldUpgrade();
     }
+    // Floors are saved per world level, so a world built earlier still holds the old level's floors
+    // in memory; left so, it would come back with them on the new level's locked tiles.
+    for (const auto& [worldID, world] : worldDic)
+    {
+        if (worldID != m_currentWorldID)
+        {
+            world->ReloadFloors();
+        }
+    }
     FreshProfit();
     ADTimeMgr::Instance().OnWorldUpgrade();
 }

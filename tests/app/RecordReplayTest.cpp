@@ -95,7 +95,9 @@ TEST_P(RecordReplay, ReplayReachesTheSameDumpsByteForByte)
     EXPECT_EQ(Output().find("went another way"), std::string::npos) << Output();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RecordReplay, ::testing::Values(3u, 41u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RecordReplay, ::testing::Values(3u, 41u),
+                         [](const ::testing::TestParamInfo<unsigned>& caseInfo)
+                         { return "Seed" + std::to_string(caseInfo.param); });
 
 TEST(RecordReplayChecks, ReplayRefusesAnotherSeedOrStepOrABrokenFile)
 {

@@ -61,13 +61,99 @@ TEST(StartUp, DumpWritesTheGameState)
     std::filesystem::remove_all(dir);
 }
 
-TEST(StartUp, CrashFlushesTheSaveAndDiesOfItsSignal)
+namespace
 {
-    // The crash hook runs in the dying process: its log line proves the callback ran.
+std::string ReadText(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::filesystem::path> CrashReportsIn(const std::filesystem::path& dir)
+{
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+    {
+        if (entry.path().filename().string().rfind("crash-", 0) == 0)
+        {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+unsigned ModeOf(const std::filesystem::path& path)
+{
+    return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::all);
+}
+} // namespace
+
+TEST(StartUp, ACrashLeavesAReportThatTheNextStartNames)
+{
     const auto dir = FreshTempDir("test-crash");
     RunResult run = RunGame("--headless --frames 5 --data " + dir.string() + " --crash-test");
-    EXPECT_NE(run.output.find("【CrashCallBack :CarshCallBack"), std::string::npos) << run.output;
     EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.output.find("Fatal signal: SIGSEGV (segmentation fault); crash report written to " +
+                              (dir / "crash-").string()),
+              std::string::npos)
+        << run.output;
+    const std::vector<std::filesystem::path> reports = CrashReportsIn(dir);
+    ASSERT_EQ(reports.size(), 1u) << run.output;
+    const std::string report = ReadText(reports[0]);
+    EXPECT_NE(report.find("signal: SIGSEGV (segmentation fault)\n"), std::string::npos) << report;
+    EXPECT_NE(report.find(std::string("version: riftguard ") + RIFTGUARD_VERSION + " ("), std::string::npos)
+        << report;
+    // The backtrace names the game's own frames, the crashing one first.
+    EXPECT_NE(report.find("CrashForTest"), std::string::npos) << report;
+    EXPECT_NE(report.find("(main+"), std::string::npos) << report;
+    EXPECT_EQ(ModeOf(reports[0]), 0600u);
+
+    const std::string named = "The last run crashed; its crash report is " + reports[0].string();
+    RunResult next = RunGame("--headless --frames 5 --data " + dir.string());
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_NE(next.output.find(named), std::string::npos) << next.output;
+    RunResult later = RunGame("--headless --frames 5 --data " + dir.string());
+    ASSERT_EQ(later.exitCode, 0) << later.output;
+    EXPECT_EQ(later.output.find("The last run crashed"), std::string::npos) << "named once only\n"
+                                                                            << later.output;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(StartUp, TheLogOpensWithTheBuildTheSystemAndTheMode)
+{
+    const auto dir = FreshTempDir("test-banner");
+    RunResult run = RunGame("--headless --frames 5 --data " + dir.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::ifstream log(dir / "riftguard.log");
+    std::string first;
+    std::getline(log, first);
+    EXPECT_NE(first.find(std::string("] riftguard ") + RIFTGUARD_VERSION + " (" + RIFTGUARD_BUILD_TYPE +
+                         ") on Linux "),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find(", headless"), std::string::npos) << first;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(StartUp, ASaveNamedAloneKeepsTheLogAndAnalyticsBesideItAndPrivate)
+{
+    const auto dir = FreshTempDir("test-lone-save");
+    const auto home = dir / "home";
+    const auto folder = dir / "slots" / "two";
+    const int code = RunCommand(
+        "env -u XDG_DATA_HOME -u XDG_STATE_HOME -u RIFTGUARD_DATA -u RIFTGUARD_SAVE HOME=" + home.string() +
+        " " + RIFTGUARD_EXE + " --headless --frames 60 --save " + (folder / "slot.db").string() +
+        " >/dev/null 2>&1");
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(ModeOf(folder), 0700u);
+    for (const char* name : {"slot.db", "riftguard.log", "analytics.jsonl"})
+    {
+        ASSERT_TRUE(std::filesystem::exists(folder / name)) << name;
+        EXPECT_EQ(ModeOf(folder / name), 0600u) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(home / ".local")) << "nothing goes to the default folders";
     std::filesystem::remove_all(dir);
 }
 

@@ -113,3 +113,35 @@ TEST_F(WindowedRun, ABadScriptStopsWithItsLineAndClosesTheWindowCleanly)
     EXPECT_NE(run.output.find(script.string() + ":2: unknown command \"bogus\""), std::string::npos)
         << run.output;
 }
+
+TEST_F(WindowedRun, TheLogOpensWithTheBuildAndTheRendererThenWhatCameBeforeTheWindow)
+{
+    if (!HasDisplay())
+    {
+        GTEST_SKIP() << "no display (scripts/test runs this under xvfb-run)";
+    }
+    const RunResult run = RunGame("--frames 3 --data " + dir.string());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    FILE* in = std::fopen((dir / "riftguard.log").string().c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    std::string text;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof(buffer), in))
+    {
+        text.append(buffer, n);
+    }
+    std::fclose(in);
+    const std::string first = text.substr(0, text.find('\n'));
+    EXPECT_NE(first.find(std::string("] riftguard ") + RIFTGUARD_VERSION + " (" + RIFTGUARD_BUILD_TYPE +
+                         ") on Linux "),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find(", windowed, OpenGL "), std::string::npos) << first;
+    EXPECT_NE(first.find(" on "), first.rfind(" on ")) << "the OS and the renderer: " << first;
+    // The save was opened before the window; its line is kept, after the start line.
+    const size_t save = text.find("] PrefStore: using ");
+    const size_t window = text.find("] Window open: OpenGL ");
+    ASSERT_NE(save, std::string::npos) << text;
+    ASSERT_NE(window, std::string::npos) << text;
+    EXPECT_LT(save, window) << text;
+}

@@ -109,12 +109,60 @@ TEST_F(WorldLevelTest, LevelUpStartsTheWorldOverAtTheNextLevel)
     EXPECT_EQ(FloorLevels(), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(WorldLevelTest, OtherWorldsKeepTheirLinesOnALevelUp)
+// The balances, floors and tiles of every world restart at a level-up, so a bought world left with
+// its old prices could never buy anything again: its lines restart too.
+TEST_F(WorldLevelTest, EveryWorldsLinesRestartOnALevelUp)
 {
-    UpgradeItemInfo& other = *UpgradeMgr::Instance().GetUpgradeInfo(2)->GetUpgradeItem(UpgradeType::Land);
-    other.SetLevel(6);
+    UpgradeInfo& other = *UpgradeMgr::Instance().GetUpgradeInfo(2);
+    for (UpgradeType type : UpgradeInfo::LineOrder)
+    {
+        other.GetUpgradeItem(type)->SetLevel(type == UpgradeType::Land ? 6 : 4);
+        other.GetUpgradeItem(type)->FreshCost();
+    }
+    ASSERT_GT(other.GetUpgradeItem(UpgradeType::Machine)->cost, 0.0);
     UpgradeMgr::Instance().WorldUpgrade();
-    EXPECT_EQ(other.Level(), 6);
+
+    for (UpgradeType type : UpgradeInfo::LineOrder)
+    {
+        const UpgradeItemInfo& line = *other.GetUpgradeItem(type);
+        EXPECT_EQ(line.Level(), 0) << UpgradeTypeName(type);
+        // World 2 prices three-fold: 0 stays 0, Income 300, hero lines 3.
+        EXPECT_EQ(line.cost, type == UpgradeType::Income  ? 300.0
+                             : type >= UpgradeType::Power ? 3.0
+                                                          : 0.0)
+            << UpgradeTypeName(type);
+    }
+    Restart();
+    EXPECT_EQ(UpgradeMgr::Instance().GetUpgradeInfo(2)->GetUpgradeItem(UpgradeType::Machine)->Level(), 0);
+    EXPECT_EQ(UpgradeMgr::Instance().GetUpgradeInfo(2)->GetUpgradeItem(UpgradeType::Land)->Level(), 0);
+}
+
+// A world built before a level-up elsewhere comes back with the new level's floors, as the save
+// holds them, and its first floor is free and produces again.
+TEST_F(WorldLevelTest, AWorldLeftBeforeALevelUpComesBackWithTheNewLevelsFloors)
+{
+    WorldMgr::Instance().ChangeWorld(2);
+    SetFloors({3, 2, 1, 0, 0, 0});
+    WorldMgr::Instance().ChangeWorld(1);
+    UpgradeMgr::Instance().WorldUpgrade();
+    CurrencyMgr::Instance().SetGold(0);
+    CurrencyMgr::Instance().SetGem(0);
+
+    WorldMgr::Instance().ChangeWorld(2);
+    EXPECT_EQ(FloorLevels(), (std::vector<int>(8, 0)));
+    EXPECT_EQ(World().GetFloorUnlockNum(), 0);
+    EXPECT_EQ(WorldMgr::Instance().FactorysPerSecondIncome(), 0.0);
+    for (const auto& floor : World().floorList)
+    {
+        EXPECT_EQ(floor->index(), -1) << floor->FloorID;
+    }
+    ASSERT_EQ(Line(UpgradeType::Machine).cost, 0.0);
+    Line(UpgradeType::Machine).OnUpgrade(false);
+    EXPECT_EQ(FloorLevels(), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_GT(Floor(1).gain, 0.0);
+
+    Restart();
+    EXPECT_EQ(FloorLevels(), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(WorldLevelTest, TheLastLevelHasNoNextRowAndNoFurtherLevelUp)

@@ -130,7 +130,9 @@ TEST_P(EnemyTemplateTest, AnEnemyTemplateCarriesWhatTheEnemyLooksUp)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, EnemyTemplateTest, ::testing::Range(1, 10));
+INSTANTIATE_TEST_SUITE_P(Levels, EnemyTemplateTest, ::testing::Range(1, 10),
+                         [](const ::testing::TestParamInfo<int>& caseInfo)
+                         { return "Level" + std::to_string(caseInfo.param); });
 
 TEST_F(ActorTemplatesTest, EveryEnemyLevelLooksDifferent)
 {

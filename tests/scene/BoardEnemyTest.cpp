@@ -95,7 +95,9 @@ TEST_P(CapacityTest, AFloorHoldsAtMostItsLevelsCountOfLivingNormalEnemies)
 INSTANTIATE_TEST_SUITE_P(Levels, CapacityTest,
                          ::testing::Values(CapacityCase{1, 1}, CapacityCase{2, 1}, CapacityCase{3, 2},
                                            CapacityCase{4, 2}, CapacityCase{5, 3}, CapacityCase{8, 4},
-                                           CapacityCase{9, 4}));
+                                           CapacityCase{9, 4}),
+                         [](const ::testing::TestParamInfo<CapacityCase>& caseInfo)
+                         { return "Level" + std::to_string(caseInfo.param.level); });
 
 TEST_F(BoardEnemyTest, AGoldKillLetsTheFloorSendOneMoreThanItsLimitUntilItsCountReachesZero)
 {

@@ -119,7 +119,9 @@ TEST_F(EnemyTest, TheSpeedMultiplierScalesWalkingTurningAndAnimationAndEndsWithT
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, EnemyRhythmTest,
-                         ::testing::Values(RhythmCase{false, 0.5f, 1.5f}, RhythmCase{true, 0.25f, 0.75f}));
+                         ::testing::Values(RhythmCase{false, 0.5f, 1.5f}, RhythmCase{true, 0.25f, 0.75f}),
+                         [](const ::testing::TestParamInfo<RhythmCase>& caseInfo)
+                         { return std::string(caseInfo.param.boost ? "Boosted" : "Normal"); });
 
 TEST_F(EnemyTest, EachSwingLandsOnceThroughTheBodysTriggerAndTheShieldDecidesTheBurst)
 {

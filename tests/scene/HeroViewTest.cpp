@@ -225,7 +225,14 @@ TEST_P(HeroHitTest, TheShieldTakesTheBlowFirstAndTheWholeBlowShows)
 
 INSTANTIATE_TEST_SUITE_P(Blows, HeroHitTest,
                          ::testing::Values(HitCase{3, 10, 5, 0, 8}, HitCase{3, 10, 3, 0, 10},
-                                           HitCase{3, 10, 2, 1, 10}, HitCase{0, 2, 2, 0, 0}));
+                                           HitCase{3, 10, 2, 1, 10}, HitCase{0, 2, 2, 0, 0}),
+                         [](const ::testing::TestParamInfo<HitCase>& caseInfo)
+                         {
+                             const HitCase& hit = caseInfo.param;
+                             return "Shield" + std::to_string(static_cast<int>(hit.shield)) + "Hp" +
+                                    std::to_string(static_cast<int>(hit.hp)) + "Blow" +
+                                    std::to_string(static_cast<int>(hit.blow));
+                         });
 
 struct EquipCase
 {
@@ -282,7 +289,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EquipCase{UpgradeType::Health, 5, {true, false, false, false, false}},
                       EquipCase{UpgradeType::Health, 12, {true, true, false, false, false}},
                       EquipCase{UpgradeType::Health, 25, {true, true, true, true, true}},
-                      EquipCase{UpgradeType::Health, 99, {true, true, true, true, true}}));
+                      EquipCase{UpgradeType::Health, 99, {true, true, true, true, true}}),
+    [](const ::testing::TestParamInfo<EquipCase>& caseInfo)
+    { return std::string(UpgradeTypeName(caseInfo.param.kind)) + std::to_string(caseInfo.param.level); });
 
 TEST_F(HeroViewTest, EquipmentStaysAsItIsUntilAllThreeGroupsHaveReported)
 {

@@ -187,7 +187,12 @@ TEST_P(LandGuideTest, TheLandUnlockModeOffersTheFirstLockedTileOnlyWhileGuided)
 
 INSTANTIATE_TEST_SUITE_P(Cases, LandGuideTest,
                          ::testing::Values(GuideCase{1, 0, 1}, GuideCase{1, 1, 1}, GuideCase{1, 2, 1},
-                                           GuideCase{1, 3, 3}, GuideCase{2, 0, 8}, GuideCase{2, 2, 6}));
+                                           GuideCase{1, 3, 3}, GuideCase{2, 0, 8}, GuideCase{2, 2, 6}),
+                         [](const ::testing::TestParamInfo<GuideCase>& caseInfo)
+                         {
+                             return "WorldLevel" + std::to_string(caseInfo.param.worldLevel) + "Unlocked" +
+                                    std::to_string(caseInfo.param.unlocked);
+                         });
 
 TEST_F(WorldViewTest, TheUnlockButtonRunsThePurchaseOnceAndTheTileStaysUnlockedAfterLeaving)
 {

@@ -110,7 +110,6 @@ private:
     bool wasDead = false;
     double earnAtSample = 0.0;
     double gemAtSample = 0.0;
-    std::map<int, int> levelWhenLeft; // world ID -> the world level when the player left it
 };
 
 EconomyRun::Result Player::Play()
@@ -191,8 +190,7 @@ bool Player::LevelUp()
     CurrencyMgr::Instance().SetGem(0.0);
     clicked.clear();
     Log("levelup", fmt::format("Level_{}", upgrades.WorldLevel()));
-    // The player stays: only this world's lines went back to 0 (a first floor is free again); any
-    // other world kept its prices and would have to be paid from balances of 0.
+    // The player stays: every world's lines went back to 0, so a first floor is free again.
     return true;
 }
 
@@ -226,8 +224,6 @@ bool Player::DetourForLevelUp()
 void Player::ChangeWorld(int worldID)
 {
     // The world window's select button.
-    const int level = UpgradeMgr::Instance().WorldLevel();
-    levelWhenLeft[WorldMgr::Instance().currentWorldID()] = level;
     WorldMgr::Instance().ChangeWorld(worldID);
     // The change shows the loading curtain, which waits for a started game; the simulated player
     // has no windows, so the curtain goes at once and the game is back in its main state.
@@ -235,14 +231,6 @@ void Player::ChangeWorld(int worldID)
     GameStateMgr::Instance().curState = GameState::Main;
     clicked.clear();
     Log("switch", fmt::format("World_{}", worldID));
-    // A world left before a level-up elsewhere comes back with the floors of the old level (they are
-    // kept in memory) on the new level's locked tiles, and nothing pays: the player restarts the game.
-    if (auto it = levelWhenLeft.find(worldID); it != levelWhenLeft.end() && it->second != level)
-    {
-        ModelBoot::Restart(setup.folder);
-        wasDead = false;
-        Log("restart", fmt::format("World_{}", worldID));
-    }
 }
 
 void Player::FlyingReward()

@@ -50,6 +50,8 @@ namespace
 constexpr double thinkTime = 0.25;
 // Seconds a window takes to open or close; a player taps once it stands still.
 constexpr double windowSettle = 0.6;
+// Game seconds allowed, back in an older world after a level-up, for its first portal and kill.
+constexpr double returnPatience = 180.0;
 
 constexpr UpgradeType boardLines[] = {UpgradeType::Merge, UpgradeType::Machine, UpgradeType::Land,
                                       UpgradeType::Income};
@@ -186,17 +188,64 @@ void PlayBot::Milestones()
     {
         lastWorldLevel = level;
         Note(fmt::format("world level {}", level));
+        if (returnsDone < goal.returns && returnTo == 0 && worlds.currentWorldID() > 1)
+        {
+            returnFrom = worlds.currentWorldID();
+            returnTo = returnFrom - 1;
+            headTo = returnTo;
+        }
     }
     if (worlds.currentWorldID() != lastWorld)
     {
         lastWorld = worlds.currentWorldID();
         ++worldChanges;
         Note(fmt::format("world {}", lastWorld));
+        if (lastWorld == headTo)
+        {
+            headTo = 0;
+        }
+        if (returnTo != 0 && lastWorld == returnTo)
+        {
+            returnedAt = clock;
+            returnFloor = false;
+        }
     }
-    if (lastWorldLevel >= goal.worldLevel && worldChanges >= goal.worldChanges)
+    ReturnProgress();
+    if (lastWorldLevel >= goal.worldLevel && worldChanges >= goal.worldChanges &&
+        returnsDone >= goal.returns && returnTo == 0)
     {
         state = Outcome::Reached;
         why = fmt::format("world level {} and {} world changes reached", lastWorldLevel, worldChanges);
+    }
+}
+
+void PlayBot::ReturnProgress()
+{
+    if (returnTo == 0 || returnedAt < 0.0 || state != Outcome::Playing)
+    {
+        return;
+    }
+    // Back in an older world after a level-up, the game must let the player start over there: a
+    // floor bought, then gold earned from it.
+    WorldMgr& worlds = WorldMgr::Instance();
+    if (!returnFloor && worlds.GetFloorUnlockNum() > 0)
+    {
+        returnFloor = true;
+        Note(fmt::format("portal in world {} again", returnTo));
+    }
+    if (returnFloor && worlds.EarnCoin() > 0.0)
+    {
+        Note(fmt::format("kill in world {} again", returnTo));
+        ++returnsDone;
+        headTo = returnFrom;
+        returnTo = 0;
+        returnedAt = -1.0;
+        return;
+    }
+    if (clock - returnedAt > returnPatience)
+    {
+        Fail(fmt::format("back in world {} after a level-up, {:.0f} s without a {}", returnTo, returnPatience,
+                         returnFloor ? "kill" : "portal"));
     }
 }
 
@@ -415,8 +464,9 @@ bool PlayBot::ActOnWindows()
     }
     if (WorldWindow* worlds = OpenWindow<WorldWindow>())
     {
-        // The next world: bought when its price is covered, entered when it is owned.
-        const int next = WorldMgr::Instance().currentWorldID() + 1;
+        // The next world: bought when its price is covered, entered when it is owned; or the bought
+        // world the bot is heading to.
+        const int next = headTo != 0 ? headTo : WorldMgr::Instance().currentWorldID() + 1;
         for (const auto& panel : worlds->worldList)
         {
             if (goal.trace && panel->refWorld && panel->refWorld->WorldID == next)
@@ -480,6 +530,15 @@ bool PlayBot::ActOnMain()
     if (UpgradeMgr::Instance().CanUpgradeWorld() && TapButton(main->btnMap))
     {
         return true;
+    }
+    // A bought world to go to (back after a level-up, or forth again).
+    if (headTo != 0 && headTo != WorldMgr::Instance().currentWorldID())
+    {
+        Transform* button = main->transform()->Find("MenuButtons/btnWorld");
+        if (button && TapButton(button->gameObject()->GetComponent<Button>()))
+        {
+            return true;
+        }
     }
     // The next world as soon as its price is covered, once every tile here is unlocked and the world
     // level is past this world's number: the price comes off the earnings a level-up needs.

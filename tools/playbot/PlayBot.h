@@ -25,6 +25,8 @@ public:
     {
         int worldLevel = 3;
         int worldChanges = 2;
+        // Times to go back to an older bought world right after a level-up and keep playing there.
+        int returns = 0;
         double budgetSeconds = 7200.0; // of game time
         bool trace = false;            // print every tap
     };
@@ -60,6 +62,8 @@ private:
     void Fail(const std::string& text);
     void Note(const std::string& name);
     void Milestones();
+    // The run back in an older world after a level-up: a portal, then a kill, within the patience.
+    void ReturnProgress();
     void Act();
     bool ActOnWindows();
     bool ActOnMain();
@@ -85,6 +89,13 @@ private:
     int lastWorldLevel = 1;
     int lastWorld = 1;
     int worldChanges = 0;
+    // Going back after a level-up: the older world, the world left, and when the bot arrived.
+    int returnTo = 0;
+    int returnFrom = 0;
+    int returnsDone = 0;
+    double returnedAt = -1.0;
+    bool returnFloor = false;
+    int headTo = 0; // a bought world to select (back to returnFrom once the old world plays again)
     bool sawPortal = false;
     bool sawKill = false;
     bool sawMerge = false;

@@ -41,6 +41,8 @@ int main(int argc, char** argv)
     app.add_option("--world-level", goal.worldLevel, "World level to reach")->check(CLI::Range(1, 6));
     app.add_option("--world-changes", goal.worldChanges, "World changes to make")->check(CLI::Range(0, 5));
     app.add_option("--budget", goal.budgetSeconds, "Game seconds allowed")->check(CLI::PositiveNumber);
+    app.add_option("--returns", goal.returns, "Times to go back to an older bought world after a level-up")
+        ->check(CLI::Range(0, 4));
     app.add_option("--assets", assets, "Assets folder")->check(CLI::ExistingDirectory);
     app.add_option("--data", data, "Data folder for the save and the log (default: a fresh temporary one)");
     app.add_flag("--trace", goal.trace, "Print every tap");

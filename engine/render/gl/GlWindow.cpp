@@ -1,9 +1,12 @@
 #include "engine/render/gl/GlWindow.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+
+#include <stb_image.h>
 
 #include <string_view>
 
@@ -27,6 +30,34 @@ bool StartVideo(std::string& error)
     }
     ++videoUsers;
     return true;
+}
+
+// The window's own icon (task bar, window list, Alt-Tab) from a PNG asset; a missing one logs and
+// leaves the desktop's default.
+void SetIcon(SDL_Window* window, const std::string& asset)
+{
+    if (asset.empty())
+    {
+        return;
+    }
+    const std::optional<std::filesystem::path> file = Resources::Resolve(asset, {".png"});
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels = file ? stbi_load(file->string().c_str(), &width, &height, &channels, 4) : nullptr;
+    if (!pixels)
+    {
+        Log::Warning(asset + ": window icon missing");
+        return;
+    }
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (icon)
+    {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
 }
 
 void StopVideo()
@@ -97,7 +128,10 @@ std::unique_ptr<GlWindow> GlWindow::Open(const Options& options)
     SDL_GL_MakeCurrent(result->window, result->context);
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     result->version = version ? version : "";
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    result->renderer = renderer ? renderer : "";
     SDL_SetWindowMinimumSize(result->window, 120, 160);
+    SetIcon(result->window, options.icon);
     return result;
 }
 

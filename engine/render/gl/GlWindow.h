@@ -22,6 +22,7 @@ public:
         bool fullscreen = false;
         bool hidden = false; // no window on screen (the context still draws off screen)
         std::string title = "Riftguard";
+        std::string icon = "icons/riftguard"; // PNG asset of the window icon; empty: the desktop's default
     };
 
     // Opens the window and makes its context current; nullptr (and a logged error
@@ -48,6 +49,8 @@ public:
     SDL_Window* Handle() const { return window; }
     // The GL version string of the context.
     const std::string& Version() const { return version; }
+    // The GL renderer string (the GPU or software rasteriser drawing).
+    const std::string& RendererName() const { return renderer; }
     // SDL's video driver in use ("x11", "wayland", ...).
     std::string VideoDriver() const;
 
@@ -57,4 +60,5 @@ private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
     std::string version;
+    std::string renderer;
 };

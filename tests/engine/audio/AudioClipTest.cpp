@@ -1,6 +1,7 @@
 // Sound files as the game loads them: WAV in its common sample formats mixed down to mono floats,
 // Ogg Vorbis kept for streaming, and clear errors for what cannot be read.
 #include "engine/audio/AudioClip.h"
+#include "TestNames.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
                 Wav(1, 2, 44100, 16, Int16({16384, 0, -16384, -16384})),
                 44100,
                 {0.25f, -0.5f}},
-        WavCase{"float mono", Wav(3, 1, 48000, 32, Float32({0.25f, -0.75f})), 48000, {0.25f, -0.75f}}));
+        WavCase{"float mono", Wav(3, 1, 48000, 32, Float32({0.25f, -0.75f})), 48000, {0.25f, -0.75f}}),
+    [](const ::testing::TestParamInfo<WavCase>& caseInfo) { return CaseName(caseInfo.param.what); });
 
 TEST(AudioClipTest, BytesThatAreNoWavOrVorbisAreRefused)
 {

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MatrixCase{"ALayerCanIgnoreItself", 4, 4, {{4, 4}}, false},
                       MatrixCase{"OtherIgnoredPairsDoNotMatter", 3, 7, {{3, 8}, {7, 7}, {0, 3}}, true},
                       MatrixCase{"LayersOutsideTheRangeAreRefused", 3, 7, {{3, 32}, {-1, 7}}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(LayerMatrixTest, TheMatrixAnswersForTheWholeRange)
 {

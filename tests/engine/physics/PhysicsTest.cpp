@@ -348,8 +348,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, PhysicsResizeTest,
                                                           c->direction = 0;
                                                           c->isTrigger = true;
                                                       }}),
-                         [](const ::testing::TestParamInfo<ResizeCase>& info)
-                         { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ResizeCase>& caseInfo)
+                         { return std::string(caseInfo.param.name); });
 
 struct ClosestCase
 {

@@ -112,6 +112,7 @@ TEST_F(TweenTest, TimeScaleTwoRunsScaledTweensTwiceAsFast)
 
 struct EaseCase
 {
+    const char* name;
     Ease ease;
     float atHalf;
 };
@@ -128,17 +129,18 @@ TEST_P(EaseMidpointTest, StartsAtZeroEndsAtOneAndPassesItsMidpoint)
     EXPECT_NEAR(EaseValue(c.ease, 0.5f), c.atHalf, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Curves, EaseMidpointTest,
-                         ::testing::Values(EaseCase{Ease::Linear, 0.5f}, EaseCase{Ease::InQuad, 0.25f},
-                                           EaseCase{Ease::OutQuad, 0.75f}, EaseCase{Ease::InOutQuad, 0.5f},
-                                           EaseCase{Ease::InCubic, 0.125f}, EaseCase{Ease::OutCubic, 0.875f},
-                                           EaseCase{Ease::InOutCubic, 0.5f}, EaseCase{Ease::InSine, 0.29289f},
-                                           EaseCase{Ease::OutSine, 0.70711f}, EaseCase{Ease::InOutSine, 0.5f},
-                                           EaseCase{Ease::InBack, -0.08770f},
-                                           EaseCase{Ease::OutBack, 1.08770f}, EaseCase{Ease::InOutBack, 0.5f},
-                                           EaseCase{Ease::OutExpo, 0.96875f},
-                                           EaseCase{Ease::OutBounce, 0.765625f},
-                                           EaseCase{Ease::InOutQuart, 0.5f}));
+INSTANTIATE_TEST_SUITE_P(
+    Curves, EaseMidpointTest,
+    ::testing::Values(
+        EaseCase{"Linear", Ease::Linear, 0.5f}, EaseCase{"InQuad", Ease::InQuad, 0.25f},
+        EaseCase{"OutQuad", Ease::OutQuad, 0.75f}, EaseCase{"InOutQuad", Ease::InOutQuad, 0.5f},
+        EaseCase{"InCubic", Ease::InCubic, 0.125f}, EaseCase{"OutCubic", Ease::OutCubic, 0.875f},
+        EaseCase{"InOutCubic", Ease::InOutCubic, 0.5f}, EaseCase{"InSine", Ease::InSine, 0.29289f},
+        EaseCase{"OutSine", Ease::OutSine, 0.70711f}, EaseCase{"InOutSine", Ease::InOutSine, 0.5f},
+        EaseCase{"InBack", Ease::InBack, -0.08770f}, EaseCase{"OutBack", Ease::OutBack, 1.08770f},
+        EaseCase{"InOutBack", Ease::InOutBack, 0.5f}, EaseCase{"OutExpo", Ease::OutExpo, 0.96875f},
+        EaseCase{"OutBounce", Ease::OutBounce, 0.765625f}, EaseCase{"InOutQuart", Ease::InOutQuart, 0.5f}),
+    [](const ::testing::TestParamInfo<EaseCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(EaseTest, InOutCurvesAreSymmetric)
 {

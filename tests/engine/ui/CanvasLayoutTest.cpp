@@ -71,7 +71,11 @@ TEST_P(CanvasLayoutTest, AnchorsAndPivotsPlaceNodesOnTheInterfacePlane)
 INSTANTIATE_TEST_SUITE_P(ScreenShapes, CanvasLayoutTest,
                          ::testing::Values(ScreenShape{900, 2100}, ScreenShape{450, 800},
                                            ScreenShape{1080, 2340}, ScreenShape{600, 800},
-                                           ScreenShape{768, 1024}));
+                                           ScreenShape{768, 1024}),
+                         [](const ::testing::TestParamInfo<ScreenShape>& caseInfo) {
+                             return std::to_string(caseInfo.param.width) + "x" +
+                                    std::to_string(caseInfo.param.height);
+                         });
 
 TEST_F(UiTest, ScreenCanvasFollowsAResize)
 {

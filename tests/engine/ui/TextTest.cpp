@@ -1,5 +1,6 @@
 #include "UiTestScene.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/render/Texture.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 using namespace uitest;
 
@@ -50,6 +52,23 @@ TEST_F(TextTest, TheShippedFontsLoad)
     EXPECT_EQ(Font::Load("fonts/NoSuchFont"), nullptr);
     EXPECT_EQ(Font::Load("fonts/NoSuchFont"), nullptr);
     EXPECT_EQ(log.Count("fonts/NoSuchFont: font missing"), 1);
+}
+
+TEST_F(TextTest, ADejaVuFaceTheAssetsLackComesFromTheSystem)
+{
+    const std::filesystem::path system = std::filesystem::path(Font::SystemFontDir) / "DejaVuSansMono.ttf";
+    if (!std::filesystem::exists(system))
+    {
+        GTEST_SKIP() << "no system DejaVu fonts (fonts-dejavu-core)";
+    }
+    ASSERT_FALSE(Resources::Resolve("fonts/DejaVuSansMono", {".ttf"})) << "the assets have no copy";
+    Font* mono = Font::Load("fonts/DejaVuSansMono");
+    ASSERT_NE(mono, nullptr);
+    EXPECT_TRUE(mono->HasCharacter('g'));
+    // Only DejaVu faces are looked for there, and no path climbs out of the font folder.
+    LogCapture log;
+    EXPECT_EQ(Font::Load("fonts/DejaVu/../../../etc/passwd"), nullptr);
+    EXPECT_EQ(Font::Load("fonts/FreeSans"), nullptr);
 }
 
 TEST_F(TextTest, LineBreaksStackLinesOneLineHeightApart)
