@@ -4,8 +4,6 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Time.h"
 
-#include <algorithm>
-
 AnimationSystem& AnimationSystem::Instance()
 {
     static AnimationSystem* instance = new AnimationSystem(); // lives for the whole run, like the scene
@@ -19,43 +17,16 @@ AnimationSystem::AnimationSystem()
 
 void AnimationSystem::Add(Animator* animator)
 {
-    if (animator->systemSlot >= 0)
-    {
-        return;
-    }
-    animator->systemSlot = static_cast<int>(animators.size());
-    animators.push_back(animator);
-    ++live;
+    animators.Add(animator);
 }
 
 void AnimationSystem::Remove(Animator* animator)
 {
-    const int slot = animator->systemSlot;
-    if (slot < 0 || slot >= static_cast<int>(animators.size()) || animators[slot] != animator)
-    {
-        return;
-    }
-    animators[slot] = nullptr;
-    animator->systemSlot = -1;
-    --live;
+    animators.Remove(animator);
 }
 
 void AnimationSystem::Step(float deltaTime)
 {
-    // Evaluating may switch children on or off, which may add or remove animators: index, never iterators.
-    for (size_t i = 0; i < animators.size(); ++i)
-    {
-        if (Animator* animator = animators[i])
-        {
-            animator->Evaluate(deltaTime);
-        }
-    }
-    if (static_cast<int>(animators.size()) != live)
-    {
-        std::erase(animators, nullptr);
-        for (size_t i = 0; i < animators.size(); ++i)
-        {
-            animators[i]->systemSlot = static_cast<int>(i);
-        }
-    }
+    // Evaluating may switch children on or off, which may add or remove animators.
+    animators.ForEach([deltaTime](Animator& each) { each.Evaluate(deltaTime); });
 }

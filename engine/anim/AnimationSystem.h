@@ -1,9 +1,8 @@
 // AnimationSystem: evaluates every enabled animator once per frame in the frame loop's Animation phase.
 #pragma once
 
-#include <vector>
-
-class Animator;
+#include "engine/anim/Animator.h"
+#include "engine/core/SlotRegistry.h"
 
 class AnimationSystem
 {
@@ -16,11 +15,10 @@ public:
 
     // One frame: each animator advances by the scaled frame time.
     void Step(float deltaTime);
-    int Count() const { return live; }
+    int Count() const { return animators.Count(); }
 
 private:
     AnimationSystem();
 
-    std::vector<Animator*> animators; // removed ones leave a null until the next step compacts
-    int live = 0;
+    SlotRegistry<Animator, &Animator::systemSlot> animators;
 };

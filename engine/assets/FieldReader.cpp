@@ -1,5 +1,6 @@
 #include "engine/assets/FieldReader.h"
 
+#include "engine/core/HexDigit.h"
 #include "engine/core/Log.h"
 
 #include <charconv>
@@ -24,23 +25,6 @@ template <int N, class V> bool ReadVector(const nlohmann::json& value, V& out)
     out = result;
     return true;
 }
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 } // namespace
 
 bool ParseHexColor(const std::string& text, Color& out)
@@ -57,13 +41,13 @@ bool ParseHexColor(const std::string& text, Color& out)
     const int count = static_cast<int>(text.size() - 1) / 2;
     for (int i = 0; i < count; ++i)
     {
-        const int hi = HexDigit(text[1 + i * 2]);
-        const int lo = HexDigit(text[2 + i * 2]);
-        if (hi < 0 || lo < 0)
+        const std::optional<int> hi = HexDigit(text[1 + i * 2]);
+        const std::optional<int> lo = HexDigit(text[2 + i * 2]);
+        if (!hi || !lo)
         {
             return false;
         }
-        bytes[i] = hi * 16 + lo;
+        bytes[i] = *hi * 16 + *lo;
     }
     out = Color::FromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
     return true;

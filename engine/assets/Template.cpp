@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/TransformReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
@@ -243,6 +244,12 @@ std::unique_ptr<Template> Template::FromText(std::string_view name, std::string_
                                       Expand(parsed, std::string(name) + ": "));
 }
 
+GameObject* Template::BuildCopy(Transform* parent) const
+{
+    const std::string cloneName = templateName + "(Clone)";
+    return TemplateBuilder::Build(expanded, parent, assetPath + ".json: ", &cloneName);
+}
+
 void Template::ClearCache()
 {
     Cache().clear();
@@ -288,7 +295,7 @@ GameObject* TemplateBuilder::BuildNode(const nlohmann::json& node, Transform* pa
     object->SetActive(active);
     if (fields.contains("transform") || fields.contains("rect"))
     {
-        object->transform()->Read(reader.Child(rect ? "rect" : "transform"));
+        TransformReader::Read(*object->transform(), reader.Child(rect ? "rect" : "transform"));
     }
     if (fields.contains("components"))
     {

@@ -1,6 +1,8 @@
 // Template: an object tree described in JSON, with nested templates and overrides already expanded.
 #pragma once
 
+#include "engine/core/Instantiable.h"
+
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -10,10 +12,13 @@
 class GameObject;
 class Transform;
 
-class Template
+class Template : public Instantiable
 {
 public:
     Template(std::string templateName, std::string assetPath, nlohmann::json expandedRoot);
+
+    // The copy's root is named after the template followed by "(Clone)".
+    GameObject* BuildCopy(Transform* parent) const override;
 
     // The asset's own name (its file name), which copies are named after.
     const std::string& name() const { return templateName; }

@@ -9,17 +9,12 @@ Object::Object() : lifeToken(std::make_shared<bool>(true)), instanceId(nextInsta
 
 Object::~Object() = default;
 
-#include "engine/assets/Template.h"
+#include "engine/core/Instantiable.h"
 #include "engine/core/Scene.h"
 
-GameObject* Object::Instantiate(const Template* original, Transform* parent)
+GameObject* Object::Instantiate(const Instantiable* original, Transform* parent)
 {
-    if (!original)
-    {
-        return nullptr;
-    }
-    const std::string cloneName = original->name() + "(Clone)";
-    return TemplateBuilder::Build(original->root(), parent, original->path() + ".json: ", &cloneName);
+    return original ? original->BuildCopy(parent) : nullptr;
 }
 
 void Object::Destroy(GameObject* object)

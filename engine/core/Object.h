@@ -7,7 +7,7 @@
 class GameObject;
 class Component;
 class Transform;
-class Template;
+class Instantiable;
 
 class Object
 {
@@ -23,7 +23,7 @@ public:
 
     // A copy of the template's tree under `parent` (or at the scene root); the copy's root is named
     // after the template followed by "(Clone)". Returns nullptr for a null template.
-    static GameObject* Instantiate(const Template* original, Transform* parent = nullptr);
+    static GameObject* Instantiate(const Instantiable* original, Transform* parent = nullptr);
     // Deferred to the end of the frame: disable hooks, destroy hooks, then the memory goes.
     static void Destroy(GameObject* object);
     static void Destroy(Component* component);

@@ -1,20 +1,13 @@
 #include "engine/core/RectTransform.h"
 
-#include "engine/assets/FieldReader.h"
-
-void RectTransform::Read(const FieldReader& in)
+void RectTransform::SetLayout(const glm::vec2& anchorMin, const glm::vec2& anchorMax, const glm::vec2& pivot,
+                              const glm::vec2& anchoredPosition, const glm::vec2& sizeDelta)
 {
-    Transform::Read(in);
-    in.Get("anchorMin", minAnchor);
-    in.Get("anchorMax", maxAnchor);
-    glm::vec2 anchor{};
-    if (in.Get("anchor", anchor))
-    {
-        minAnchor = maxAnchor = anchor;
-    }
-    in.Get("pivot", pivotPoint);
-    in.Get("size", sizeDeltaValue);
-    in.Get("pos", anchoredPos);
+    minAnchor = anchorMin;
+    maxAnchor = anchorMax;
+    pivotPoint = pivot;
+    anchoredPos = anchoredPosition;
+    sizeDeltaValue = sizeDelta;
     ApplyLayout();
 }
 

@@ -25,8 +25,6 @@ struct Rect
 class RectTransform : public Transform
 {
 public:
-    void Read(const FieldReader& in) override;
-
     const glm::vec2& anchorMin() const { return minAnchor; }
     const glm::vec2& anchorMax() const { return maxAnchor; }
     const glm::vec2& pivot() const { return pivotPoint; }
@@ -40,6 +38,9 @@ public:
     void SetSizeDelta(const glm::vec2& value);
     // Sets the size along both axes whatever the anchors (sizeDelta follows).
     void SetSize(const glm::vec2& size);
+    // Every layout value at once, laid out once (an asset's rect as it is read).
+    void SetLayout(const glm::vec2& anchorMin, const glm::vec2& anchorMax, const glm::vec2& pivot,
+                   const glm::vec2& anchoredPosition, const glm::vec2& sizeDelta);
 
     // The rectangle in this node's local space: origin at the pivot.
     Rect rect() const;

@@ -1,6 +1,5 @@
 #include "engine/core/Transform.h"
 
-#include "engine/assets/FieldReader.h"
 #include "engine/core/EulerAngles.h"
 #include "engine/core/Scene.h"
 
@@ -17,29 +16,6 @@ Transform::~Transform()
     for (Transform* child : children)
     {
         child->parentTransform = nullptr;
-    }
-}
-
-void Transform::Read(const FieldReader& in)
-{
-    glm::vec3 value = localPos;
-    if (in.Get("position", value))
-    {
-        SetLocalPosition(value);
-    }
-    value = glm::vec3(0.0f);
-    if (in.Get("rotation", value))
-    {
-        SetLocalEulerAngles(value);
-    }
-    float uniform = 1.0f;
-    if (in.Has("scale") && in.Json()["scale"].is_number() && in.Get("scale", uniform))
-    {
-        SetLocalScale(glm::vec3(uniform));
-    }
-    else if (in.Get("scale", value = localScl))
-    {
-        SetLocalScale(value);
     }
 }
 

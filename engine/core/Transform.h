@@ -17,7 +17,6 @@ public:
     ~Transform() override;
 
     bool WantsUpdate() const override { return false; }
-    void Read(const FieldReader& in) override;
 
     // Local space. Every setter (local and world) that is given the value the transform already has
     // does nothing: no new Version(), so canvases and caches watching it do not rebuild.

@@ -4,8 +4,6 @@
 #include "engine/core/Time.h"
 #include "engine/fx/ParticleSystem.h"
 
-#include <algorithm>
-
 ParticleSimulation& ParticleSimulation::Instance()
 {
     static ParticleSimulation* instance = new ParticleSimulation(); // lives for the whole run, like the scene
@@ -19,42 +17,15 @@ ParticleSimulation::ParticleSimulation()
 
 void ParticleSimulation::Add(ParticleSystem* system)
 {
-    if (system->simulationSlot >= 0)
-    {
-        return;
-    }
-    system->simulationSlot = static_cast<int>(systems.size());
-    systems.push_back(system);
-    ++live;
+    systems.Add(system);
 }
 
 void ParticleSimulation::Remove(ParticleSystem* system)
 {
-    const int slot = system->simulationSlot;
-    if (slot < 0 || slot >= static_cast<int>(systems.size()) || systems[slot] != system)
-    {
-        return;
-    }
-    systems[slot] = nullptr;
-    system->simulationSlot = -1;
-    --live;
+    systems.Remove(system);
 }
 
 void ParticleSimulation::Step(float deltaTime)
 {
-    for (size_t i = 0; i < systems.size(); ++i)
-    {
-        if (ParticleSystem* system = systems[i])
-        {
-            system->Step(deltaTime);
-        }
-    }
-    if (static_cast<int>(systems.size()) != live)
-    {
-        std::erase(systems, nullptr);
-        for (size_t i = 0; i < systems.size(); ++i)
-        {
-            systems[i]->simulationSlot = static_cast<int>(i);
-        }
-    }
+    systems.ForEach([deltaTime](ParticleSystem& each) { each.Step(deltaTime); });
 }

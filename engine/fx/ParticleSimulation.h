@@ -1,9 +1,8 @@
 // ParticleSimulation: steps every enabled particle system once per frame in the frame loop's Particles phase.
 #pragma once
 
-#include <vector>
-
-class ParticleSystem;
+#include "engine/core/SlotRegistry.h"
+#include "engine/fx/ParticleSystem.h"
 
 class ParticleSimulation
 {
@@ -15,11 +14,10 @@ public:
     void Remove(ParticleSystem* system);
 
     void Step(float deltaTime);
-    int Count() const { return live; }
+    int Count() const { return systems.Count(); }
 
 private:
     ParticleSimulation();
 
-    std::vector<ParticleSystem*> systems; // removed ones leave a null until the next step compacts
-    int live = 0;
+    SlotRegistry<ParticleSystem, &ParticleSystem::simulationSlot> systems;
 };

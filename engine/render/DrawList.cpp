@@ -7,12 +7,12 @@
 #include "engine/fx/ParticleSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/render/BlobShadow.h"
+#include "engine/render/DrawCanvas.h"
+#include "engine/render/InterfaceSource.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/InterfaceSpace.h"
 
 #include <glm/gtc/matrix_access.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -31,7 +31,7 @@ float MaxAbs(const glm::vec3& v)
 
 glm::mat4 DrawList::InterfaceViewProjection()
 {
-    const glm::vec2 half = InterfaceSpace::PlaneSize() * 0.5f;
+    const glm::vec2 half = InterfaceSource::CurrentPlaneSize() * 0.5f;
     return glm::orthoLH_NO(-half.x, half.x, -half.y, half.y, 1.0f, 300.0f);
 }
 
@@ -94,28 +94,31 @@ void DrawList::Build(bool geometry)
     SetUpViews(main);
     SetUpLight();
 
-    for (Canvas* canvas : Canvas::ActiveCanvases())
+    if (InterfaceSource* source = InterfaceSource::Installed())
     {
-        if (canvas->isScreenSpace())
+        for (DrawCanvas* canvas : source->Canvases())
         {
-            screenCanvases.push_back(canvas);
-            layers.push_back({canvas, canvas->transform(), {}, {}});
-        }
-        else
-        {
-            worldCanvases.push_back(canvas);
+            if (canvas->DrawnOnScreen())
+            {
+                screenCanvases.push_back(canvas);
+                layers.push_back({canvas, canvas->DrawRoot(), {}, {}});
+            }
+            else
+            {
+                worldCanvases.push_back(canvas);
+            }
         }
     }
     CollectMeshes(main);
     CollectParticles(main);
     if (main)
     {
-        for (Canvas* canvas : worldCanvases)
+        for (DrawCanvas* canvas : worldCanvases)
         {
-            if (main->Sees(canvas->gameObject()->layer))
+            if (main->Sees(canvas->DrawLayer()))
             {
                 const float depth =
-                    glm::dot(canvas->transform()->position() - views[0].cameraPosition, views[0].forward);
+                    glm::dot(canvas->DrawRoot()->position() - views[0].cameraPosition, views[0].forward);
                 transparent.push_back({depth, nullptr, nullptr, canvas});
             }
         }
@@ -385,9 +388,9 @@ void DrawList::AddMesh(MeshRenderer* renderer, const Mesh* mesh, const Material*
     ++stats.drawCalls;
 }
 
-void DrawList::AddCanvas(Canvas* canvas, DrawView view, bool depthTest)
+void DrawList::AddCanvas(DrawCanvas* canvas, DrawView view, bool depthTest)
 {
-    for (const UIDrawBatch& batch : canvas->Batches())
+    for (const UIDrawBatch& batch : canvas->DrawBatches())
     {
         if (batch.indices.empty())
         {

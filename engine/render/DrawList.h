@@ -5,7 +5,7 @@
 #include "engine/core/Color.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/UIDrawBatch.h"
+#include "engine/render/UIDrawBatch.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -14,7 +14,7 @@
 #include <vector>
 
 class Camera;
-class Canvas;
+class DrawCanvas;
 class Mesh;
 class MeshRenderer;
 class ParticleSystem;
@@ -95,7 +95,7 @@ private:
         float depth = 0.0f;
         MeshRenderer* renderer = nullptr;
         ParticleSystem* particles = nullptr;
-        Canvas* canvas = nullptr;
+        DrawCanvas* canvas = nullptr;
         int order = 0; // collection order, for equal depths
     };
     // An opaque mesh to draw, with what it draws resolved once and its place in the sort as one
@@ -110,7 +110,7 @@ private:
     };
     struct ScreenLayer
     {
-        Canvas* canvas = nullptr;
+        DrawCanvas* canvas = nullptr;
         const Transform* root = nullptr;
         std::vector<MeshRenderer*> meshes;
         std::vector<ParticleSystem*> particles;
@@ -129,7 +129,7 @@ private:
     void AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest);
     void AddMesh(MeshRenderer* renderer, const Mesh* mesh, const Material* material, const Color& color,
                  DrawView view, bool depthTest);
-    void AddCanvas(Canvas* canvas, DrawView view, bool depthTest);
+    void AddCanvas(DrawCanvas* canvas, DrawView view, bool depthTest);
     void AddParticles(ParticleSystem* system, DrawView view, bool depthTest);
     // Appends geometry with one texture; joins the previous command when the state allows.
     void AddSprites(Texture* texture, BlendMode blend, DrawView view, bool depthTest,
@@ -148,8 +148,8 @@ private:
     bool withGeometry = true;
     bool hasMain = false;
 
-    std::vector<Canvas*> screenCanvases;
-    std::vector<Canvas*> worldCanvases;
+    std::vector<DrawCanvas*> screenCanvases;
+    std::vector<DrawCanvas*> worldCanvases;
     std::vector<ScreenLayer> layers;
     std::vector<Opaque> opaque;
     std::vector<Transparent> transparent;

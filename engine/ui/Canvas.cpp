@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/input/Screen.h"
+#include "engine/ui/CanvasDrawSource.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ComponentRole.h"
@@ -71,7 +72,18 @@ void Canvas::OnEnable()
     Unlist(this);
     Canvases().enabled.push_back(this);
     enableSequence = Canvases().nextSequence++;
+    InterfaceSource::Install(&CanvasDrawSource::Instance());
     PlaceOnScreen();
+}
+
+const Transform* Canvas::DrawRoot() const
+{
+    return transform();
+}
+
+int Canvas::DrawLayer() const
+{
+    return gameObject()->layer;
 }
 
 void Canvas::OnDisable()

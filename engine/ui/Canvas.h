@@ -3,7 +3,8 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
-#include "engine/ui/UIDrawBatch.h"
+#include "engine/render/DrawCanvas.h"
+#include "engine/render/UIDrawBatch.h"
 
 #include <glm/common.hpp>
 #include <glm/mat4x4.hpp>
@@ -19,7 +20,7 @@ class Graphic;
 class Texture;
 class Transform;
 
-class Canvas : public Component
+class Canvas : public Component, public DrawCanvas
 {
 public:
     enum class RenderMode
@@ -73,6 +74,10 @@ public:
     const std::vector<UIDrawBatch>& Batches();
     // The graphics drawn and hit-tested, in draw order (grid layouts below are applied first).
     const std::vector<Entry>& Graphics();
+    bool DrawnOnScreen() const override { return isScreenSpace(); }
+    const Transform* DrawRoot() const override;
+    int DrawLayer() const override;
+    const std::vector<UIDrawBatch>& DrawBatches() override { return Batches(); }
     // How many times the batches were rebuilt (a cheap call when nothing changed does not count).
     int rebuildCount() const { return rebuilds; }
 

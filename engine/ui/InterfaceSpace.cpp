@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 #include "engine/input/Screen.h"
+#include "engine/render/InterfaceSource.h"
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
@@ -13,9 +14,7 @@ glm::vec2 InterfaceSpace::PlaneSize()
     {
         return *units / UnitsPerWorldUnit;
     }
-    constexpr float width = 7.5f;
-    return {width, width * static_cast<float>(std::max(Screen::height(), 1)) /
-                       static_cast<float>(std::max(Screen::width(), 1))};
+    return InterfaceSource::DefaultPlaneSize();
 }
 
 glm::vec2 InterfaceSpace::PlaneToScreen(const glm::vec3& world)

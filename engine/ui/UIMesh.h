@@ -1,7 +1,7 @@
 // UIMesh: a graphic's vertices and triangles in its own rect space, before the canvas places them.
 #pragma once
 
-#include "engine/ui/UIDrawBatch.h"
+#include "engine/render/UIDrawBatch.h"
 
 #include <cstdint>
 #include <vector>

@@ -10,6 +10,7 @@
 #include "model/ADTimeMgr.h"
 
 #include "data/RefUnits.h"
+#include "engine/core/HexDigit.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
@@ -54,23 +55,6 @@ void TrimDecimals(std::string& text)
         }
         break;
     }
-}
-
-std::optional<int> HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    return std::nullopt;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "data/InstantiateMgr.h"
 
 #include "data/LocalAssetMgr.h"
+#include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 

@@ -6,11 +6,14 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Screen.h"
 #include "engine/render/BlobShadow.h"
+#include "engine/render/DrawCanvas.h"
+#include "engine/render/InterfaceSource.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 
 #include <gtest/gtest.h>
 
@@ -267,4 +270,87 @@ TEST_F(DrawListTest, OpaqueMeshesComeGroupedByMaterialThenMeshInTheOrderFound)
     const auto at = [&](const std::string& name)
     { return std::find(order.begin(), order.end(), name) - order.begin(); };
     EXPECT_EQ(at("a3 cube"), at("a1 cube") + 1) << ::testing::PrintToString(order);
+}
+
+namespace
+{
+// Canvases as the interface hands them in, counting how often their geometry is asked for.
+struct FakeCanvas final : DrawCanvas
+{
+    bool onScreen = true;
+    const Transform* root = nullptr;
+    int layer = 0;
+    std::vector<UIDrawBatch> batches;
+    int asked = 0;
+
+    bool DrawnOnScreen() const override { return onScreen; }
+    const Transform* DrawRoot() const override { return root; }
+    int DrawLayer() const override { return layer; }
+    const std::vector<UIDrawBatch>& DrawBatches() override
+    {
+        ++asked;
+        return batches;
+    }
+};
+
+struct FakeInterface : InterfaceSource
+{
+    std::vector<DrawCanvas*> canvases;
+    const std::vector<DrawCanvas*>& Canvases() override { return canvases; }
+    glm::vec2 PlaneSize() const override { return {4.0f, 2.0f}; }
+};
+
+UIDrawBatch Quad()
+{
+    UIDrawBatch batch;
+    batch.texture = Texture::White();
+    batch.vertices.resize(4);
+    batch.indices = {0, 1, 2, 0, 2, 3};
+    return batch;
+}
+} // namespace
+
+TEST_F(DrawListTest, InstalledInterfaceIsDrawnOnItsPlaneAndWorldCanvasesOnlyWhenTheirLayerIsSeen)
+{
+    InterfaceSource* before = InterfaceSource::Installed();
+    FakeInterface ui;
+    InterfaceSource::Install(&ui);
+
+    Camera* camera = MakeCamera();
+    GameObject* screenRoot = GameObject::Create("screen root");
+    GameObject* worldRoot = GameObject::Create("world root");
+    worldRoot->transform()->SetPosition({0.0f, 0.0f, 3.0f});
+    FakeCanvas screen;
+    screen.root = screenRoot->transform();
+    screen.batches = {Quad()};
+    FakeCanvas world;
+    world.onScreen = false;
+    world.root = worldRoot->transform();
+    world.layer = hiddenLayer;
+    world.batches = {Quad()};
+    ui.canvases = {&screen, &world};
+
+    DrawList list;
+    list.Build(true);
+    ASSERT_EQ(list.Commands().size(), 1u);
+    EXPECT_EQ(list.Commands()[0].view, DrawView::Interface);
+    EXPECT_FALSE(list.Commands()[0].depthTest);
+    EXPECT_EQ(list.Commands()[0].indexCount, 6u);
+    EXPECT_EQ(world.asked, 0) << "a canvas no camera sees builds nothing";
+    EXPECT_EQ(list.Stats().uiBatches, 1);
+
+    camera->cullingMask = 0xFFFFFFFFu;
+    list.Build(true);
+    ASSERT_EQ(list.Commands().size(), 2u);
+    EXPECT_EQ(list.Commands()[0].view, DrawView::Main) << "the world canvas among the board's see-through";
+    EXPECT_EQ(list.Commands()[1].view, DrawView::Interface);
+    EXPECT_EQ(world.asked, 1);
+    EXPECT_EQ(list.Vertices().size(), 8u);
+
+    // The interface camera spans the plane the interface reports.
+    const glm::vec4 corner = DrawList::InterfaceViewProjection() * glm::vec4(2.0f, 1.0f, 100.0f, 1.0f);
+    EXPECT_NEAR(corner.x / corner.w, 1.0f, 1e-5f);
+    EXPECT_NEAR(corner.y / corner.w, 1.0f, 1e-5f);
+
+    InterfaceSource::Install(before);
 }

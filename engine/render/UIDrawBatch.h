@@ -1,4 +1,5 @@
-// UIDrawBatch: interface geometry of one texture, ready to draw; canvases build these, renderers draw them.
+// UIDrawBatch: sprite geometry of one texture, ready to draw; the interface builds these, renderers draw
+// them.
 #pragma once
 
 #include "engine/core/Color.h"
