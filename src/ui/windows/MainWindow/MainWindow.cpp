@@ -7,6 +7,7 @@
 #include "ui/windows/MainWindow/UpgradePanel.h"
 #include "ui/windows/TimePanelProxy/TimePanelProxy.h"
 
+#include "core/MsgArgs.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
 #include "core/Util.h"
@@ -250,11 +251,11 @@ void MainWindow::OnSkillClick()
     }
 }
 
-void MainWindow::OnGoldChange(const Args& /*o*/)
+void MainWindow::OnGoldChange(const Args& o)
 {
     if (txtMoney)
     {
-        txtMoney->SetText(ToolMgr::Instance().ACNumDown(CurrencyMgr::Instance().Gold(), 3));
+        txtMoney->SetText(ToolMgr::Instance().ACNumDown(MsgArgs::ReadDouble(o, 0), 3));
     }
     if (tip)
     {
@@ -435,23 +436,21 @@ void MainWindow::FreshLandProgress()
 
 void MainWindow::FreshSkill(bool canUse)
 {
-    const ToolMgr& tools = ToolMgr::Instance();
     if (imgSkill)
     {
-        imgSkill->SetColor(tools.HexToColor(canUse ? skillLightColor : skillGreyColor));
+        imgSkill->SetColor(canUse ? skillLightColor : skillGreyColor);
     }
     if (shadowSkill)
     {
-        shadowSkill->SetEffectColor(tools.HexToColor(canUse ? skillLightShadowColor : skillShadowGreyColor));
+        shadowSkill->SetEffectColor(canUse ? skillLightShadowColor : skillShadowGreyColor);
     }
     if (imgSkillBG)
     {
-        imgSkillBG->SetColor(tools.HexToColor(canUse ? skillBGLightColor : skillBGGreyColor));
+        imgSkillBG->SetColor(canUse ? skillBGLightColor : skillBGGreyColor);
     }
     if (outSkillBG)
     {
-        outSkillBG->SetEffectColor(
-            tools.HexToColor(canUse ? skillBGShadowLightColor : skillBGShadowGeryColor));
+        outSkillBG->SetEffectColor(canUse ? skillBGShadowLightColor : skillBGShadowGeryColor);
     }
 }
 

@@ -126,18 +126,17 @@ void WorldUpgradeWindow::FreshColor(bool met)
         return;
     }
     btnUpgrade->SetInteractable(met);
-    const ToolMgr& tool = ToolMgr::Instance();
     if (imgUpgrade)
     {
-        imgUpgrade->SetColor(tool.HexToColor(met ? lightColor : greyColor));
+        imgUpgrade->SetColor(met ? lightColor : greyColor);
     }
     if (shadowUpgrade)
     {
-        shadowUpgrade->SetEffectColor(tool.HexToColor(met ? lightShadowColor : greyShadowColor));
+        shadowUpgrade->SetEffectColor(met ? lightShadowColor : greyShadowColor);
     }
     if (imgIn)
     {
-        imgIn->SetColor(tool.HexToColor(met ? lightInColor : greyInColor));
+        imgIn->SetColor(met ? lightInColor : greyInColor);
     }
 }
 
