@@ -1,6 +1,6 @@
 #include "SessionTape.h"
 
-#include "core/GameDump.h"
+#include "app/GameDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataPaths.h"

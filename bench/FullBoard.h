@@ -1,6 +1,7 @@
 // FullBoard: the biggest board of the tables for the model benchmarks to run on.
 #pragma once
 
+#include "app/Boot.h"
 #include "data/RefFloor.h"
 #include "data/RefWorld.h"
 #include "data/RefWorldLevel.h"
@@ -44,9 +45,7 @@ inline void EnsureFullBoard()
         RefFloor::cacheMap[lv] = std::move(row);
     }
     UpgradeMgr::Instance().SetWorldLevel(6);
-    CurrencyMgr::Instance().Init();
-    WorldMgr::Instance().Init();
-    UpgradeMgr::Instance().Init();
+    Boot::Start(BootPart::Model);
     for (const auto& floor : WorldMgr::Instance().GetCurrentWorldInfo()->floorList)
     {
         floor->FloorUnlock(9);

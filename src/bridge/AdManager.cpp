@@ -8,7 +8,6 @@
 #include "data/LocalSave.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Time.h"
-#include "ui/framework/ZkMsgTipWindow.h"
 
 #include <fmt/format.h>
 
@@ -20,6 +19,7 @@ REGISTER_COMPONENT(AdManager)
 namespace
 {
 AdSettings settings;
+std::function<void()> noAdTip;
 // Real time of the last interstitial or earned reward, none yet in this run. Kept outside the component
 // so that a scene reload, which brings a new bridge object, does not shorten the interval.
 std::optional<float> lastAdTime;
@@ -57,6 +57,11 @@ void AdManager::Configure(const AdSettings& next)
 const AdSettings& AdManager::Settings()
 {
     return settings;
+}
+
+void AdManager::SetNoAdTip(std::function<void()> showTip)
+{
+    noAdTip = std::move(showTip);
 }
 
 std::optional<AdProviderKind> AdManager::ParseProviderKind(std::string_view name)
@@ -115,9 +120,9 @@ void AdManager::ShowRewardAD(const std::string& placement, std::function<void()>
     {
         SDKBundle::TrackCustomEvent(prefix + "_Reward_Not_Load", {});
         Log::Info(NoAdReadyTip);
-        if (ZkMsgTipWindow* tip = ZkMsgTipWindow::Instance())
+        if (noAdTip)
         {
-            tip->ShowNoAdTip();
+            noAdTip();
         }
         return;
     }

@@ -39,6 +39,8 @@ public:
     // interval starts afresh.
     static void Configure(const AdSettings& settings);
     static const AdSettings& Settings();
+    // How the player hears that no ad is loaded; the composition root sets the tip window's.
+    static void SetNoAdTip(std::function<void()> showTip);
     // "instant", "off" or "break".
     static std::optional<AdProviderKind> ParseProviderKind(std::string_view name);
     static std::unique_ptr<AdProvider> CreateProvider(AdProviderKind kind);

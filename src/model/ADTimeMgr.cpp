@@ -7,9 +7,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "model/OfflineMgr.h"
+#include "model/Ports.h"
 #include "model/WorldMgr.h"
-#include "scene/WorldViewMgr.h"
-#include "ui/windows/MainWindow/MainWindow.h"
 
 #include <algorithm>
 #include <any>
@@ -251,10 +250,7 @@ void ADTimeMgr::UpdateSkill(float dt)
         if (curSkillTime <= 0.0f)
         {
             curSkillTime = 0.0f;
-            if (MainWindow* window = MainWindow::Instance())
-            {
-                window->OnSkillReady();
-            }
+            Ports::Instance().SkillReady();
             IsSkillReady = true;
             Send::SendMsg(SendType::FreshSkill);
         }
@@ -269,7 +265,7 @@ void ADTimeMgr::UpdateSkill(float dt)
     {
         curSkillTime = MAX_SKILL_TIME;
         IsUseSkill = false;
-        WorldViewMgr::Instance().FreshUseSkill();
+        Ports::Instance().FreshUseSkill();
         Send::SendMsg(SendType::FreshSkill);
     }
 }
@@ -393,7 +389,7 @@ void ADTimeMgr::UseSkill()
     IsUseSkill = true;
     IsSkillReady = false;
     curSkillTime = 0.0f;
-    WorldViewMgr::Instance().FreshUseSkill();
+    Ports::Instance().FreshUseSkill();
 }
 
 void ADTimeMgr::ResetSkill()
@@ -424,11 +420,11 @@ void ADTimeMgr::OnWorldUpgrade()
     IsSkillReady = false;
     IsUseSkill = false;
     curSkillTime = MAX_SKILL_TIME;
-    WorldViewMgr::Instance().FreshUseSkill();
+    Ports::Instance().FreshUseSkill();
     Send::SendMsg(SendType::FreshSkill);
 }
 
 void ADTimeMgr::FreshBoostView() const
 {
-    WorldViewMgr::Instance().FreshBoost();
+    Ports::Instance().FreshBoost();
 }

@@ -5,11 +5,11 @@
 #include "data/RefFloor.h"
 #include "engine/core/Time.h"
 #include "model/EnemyType.h"
+#include "model/Ports.h"
 #include "model/UpgradeMgr.h"
 #include "model/UpgradeType.h"
 #include "model/WorldInfo.h"
 #include "model/WorldMgr.h"
-#include "scene/WorldViewMgr.h"
 
 #include <algorithm>
 
@@ -64,7 +64,7 @@ void FloorInfo::CutDown()
 {
     // The overshoot is dropped, and a refused cycle is lost: the next one starts from 0.
     m_curTime = 0.0f;
-    if (WorldViewMgr::Instance().CanGetEnemy(this))
+    if (Ports::Instance().CanGetEnemy(this))
     {
         Produce();
     }

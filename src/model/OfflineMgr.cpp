@@ -5,7 +5,7 @@
 #include "data/LocalSave.h"
 #include "data/SaveNumber.h"
 #include "engine/core/Log.h"
-#include "ui/windows/OfflineWindow/OfflineWindow.h"
+#include "model/Ports.h"
 
 #include <nlohmann/json.hpp>
 
@@ -69,7 +69,7 @@ void OfflineMgr::OnPause(bool pause)
     // A clock set backwards gives a negative absence, which offers nothing.
     if (off >= showWindowTime)
     {
-        OfflineWindow::OpenWindow(off);
+        Ports::Instance().OpenOfflineWindow(off);
     }
 }
 
@@ -87,6 +87,6 @@ void OfflineMgr::WriteDump(nlohmann::json& dump) const
         {"hasInit", hasInit},
         {"away", away},
         {"offlineDate", m_offlineDate},
-        {"offeredReward", OfflineWindow::reward()},
+        {"offeredReward", Ports::Instance().OfferedOfflineReward()},
     };
 }

@@ -1,14 +1,13 @@
 #include "model/UpgradeItemInfo.h"
 
-#include "bridge/AdManager.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
 #include "data/LocalSave.h"
 #include "model/CurrencyMgr.h"
+#include "model/Ports.h"
 #include "model/UpgradeInfo.h"
 #include "model/UpgradeMgr.h"
 #include "model/WorldMgr.h"
-#include "scene/WorldViewMgr.h"
 
 #include <cmath>
 
@@ -112,7 +111,7 @@ bool UpgradeItemInfo::OnUpgrade(bool isFree)
         Pay(isFree);
         if (m_Level >= 2)
         {
-            ToolMgr::Instance().DelayCallBack([] { AdManager::Instance()->ShowInterstitialAD(); },
+            ToolMgr::Instance().DelayCallBack([] { Ports::Instance().ShowInterstitial(); },
                                               InterstitialDelay);
         }
         break;
@@ -159,7 +158,7 @@ bool UpgradeItemInfo::CanUpgrade() const
 bool UpgradeItemInfo::IsMax() const
 {
     return upgradeType == UpgradeType::Land &&
-           WorldViewMgr::Instance().GetLandUnlockNum() == UpgradeMgr::Instance().GetMaxNum();
+           Ports::Instance().LandUnlockNum() == UpgradeMgr::Instance().GetMaxNum();
 }
 
 float UpgradeItemInfo::GetProfit() const

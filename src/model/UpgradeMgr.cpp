@@ -1,11 +1,11 @@
 #include "model/UpgradeMgr.h"
 
-#include "bridge/SDKBundle.h"
 #include "core/Send.h"
 #include "data/LocalSave.h"
 #include "data/RefWorld.h"
 #include "data/RefWorldLevel.h"
 #include "engine/core/Log.h"
+#include "model/Ports.h"
 #include "model/WorldMgr.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ void UpgradeMgr::Init()
     if (m_WorldLevel == 0)
     {
         SetWorldLevel(1);
-        SDKBundle::TrackCustomEvent("WorldUpgrade", {1});
+        Ports::Instance().TrackEvent("WorldUpgrade", {1});
     }
     for (const auto& [id, row] : RefWorld::cacheMap)
     {
@@ -138,7 +138,7 @@ void UpgradeMgr::WorldUpgrade()
         info->WorldUpgrade();
     }
     mulIncome = MulOf(m_WorldLevel);
-    SDKBundle::TrackCustomEvent("WorldUpgrade", {m_WorldLevel});
+    Ports::Instance().TrackEvent("WorldUpgrade", {m_WorldLevel});
     Send::SendMsg(SendType::WorldUpgrade);
 }
 

@@ -9,9 +9,9 @@
 #include "model/EnemyType.h"
 #include "model/FloorInfo.h"
 #include "model/HeroInfo.h"
+#include "model/Ports.h"
 #include "model/UpgradeMgr.h"
 #include "model/WorldMgr.h"
-#include "scene/WorldViewMgr.h"
 
 #include <fmt/format.h>
 
@@ -140,7 +140,7 @@ void WorldInfo::ADUnlock(int unlockLevel)
 
 bool WorldInfo::FloorUnlockFinish() const
 {
-    return FloorUnlockFinish(WorldViewMgr::Instance().GetLandUnlockNum());
+    return FloorUnlockFinish(Ports::Instance().LandUnlockNum());
 }
 
 bool WorldInfo::FloorUnlockFinish(int unlockLandNum) const

@@ -1,6 +1,5 @@
 #include "model/WorldMgr.h"
 
-#include "core/GameStateMgr.h"
 #include "core/Send.h"
 #include "data/LocalSave.h"
 #include "data/RefWorld.h"
@@ -9,6 +8,7 @@
 #include "model/ADTimeMgr.h"
 #include "model/CurrencyMgr.h"
 #include "model/HeroInfo.h"
+#include "model/Ports.h"
 #include "model/UpgradeMgr.h"
 
 #include <any>
@@ -216,7 +216,7 @@ void WorldMgr::ChangeWorld(int worldID)
     next->FloorInit();
     next->RefreshProfit();
     Send::SendMsg(SendType::WorldChange, {oldID});
-    GameStateMgr::Instance().SwitchState(GameState::Loading);
+    Ports::Instance().SwitchToLoading();
     Send::SendMsg(SendType::OnFloorNumChange);
     FreshSecondIncome();
     if (WorldInfo* old = GetWorldInfoFromID(oldID))

@@ -58,8 +58,12 @@ public:
     float GetHeroShield() const;
     // Makes another world current: its floors are built and priced before WorldChange is sent.
     void ChangeWorld(int worldID);
+    // The merge lock around a bought merge: taken by the upgrade panel before the purchase, given
+    // back at once when the purchase is refused (else 0.6 s after the merge).
+    void LockMerge() { isOnMerge = true; }
+    void UnlockMerge() { isOnMerge = false; }
 
-    // The merge lock: set by the upgrade panel before a merge, cleared 0.6 s after it.
+    // The merge lock (LockMerge, UnlockMerge).
     bool isOnMerge = false;
     // True while the hero upgrade window is open: the board stands still.
     bool isOnHeroUpgrade = false;

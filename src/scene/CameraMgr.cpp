@@ -17,8 +17,6 @@
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "model/ADTimeMgr.h"
-#include "ui/framework/WindowMgr.h"
-#include "ui/windows/MainWindow/MainWindow.h"
 
 #include <glm/geometric.hpp>
 
@@ -116,9 +114,9 @@ void CameraMgr::OnBoardTap(glm::vec2 pointer)
         return;
     }
     ADTimeMgr::Instance().Click();
-    if (WindowMgr::Instance().IsOpen("MainWindow"))
+    if (tapMarker)
     {
-        MainWindow::Instance()->FreshTailPos(pointer);
+        tapMarker(pointer);
     }
 }
 

@@ -55,6 +55,9 @@ public:
     // What a tap on the board does, given the pointer in pixels: by default the tap boost and the
     // main window's tap marker; tests may watch taps instead.
     void SetBoardTap(std::function<void(glm::vec2)> onTap) { boardTap = std::move(onTap); }
+    // Where the default tap shows its marker on the interface; the composition root sets the main
+    // window's.
+    void SetTapMarker(std::function<void(glm::vec2)> showMarker) { tapMarker = std::move(showMarker); }
 
     WeakRef<Transform> camParent;
     WeakRef<Camera> cam;
@@ -131,4 +134,5 @@ private:
     std::function<bool()> pointerOverUI;
     std::function<bool()> pointerOverObject;
     std::function<void(glm::vec2)> boardTap;
+    std::function<void(glm::vec2)> tapMarker;
 };

@@ -439,12 +439,13 @@ void Enemy::OnHeroReborn()
     {
         return;
     }
-    if (hero)
-    {
-        // It stood at the hero: the reappearing hero collider enters its trigger again.
-        curAttackTime = 0.0f;
-        return;
-    }
+    // Every enemy walks to the hero again, the fighters too: one may stand out of the hero's touch by
+    // now, and waiting for a contact that never comes would leave it idle for good, ringing the hero
+    // and blocking the way of the others. One still in touch stops at once, when the hero's collider
+    // comes back at the next physics step.
+    hero = nullptr;
+    curAttackTime = 0.0f;
+    SetAgentEnabled(true);
     FreshState(EnemyState::MoveToTarget);
 }
 

@@ -1,6 +1,7 @@
 // ModelFixture: a clean economy model per test: empty save, small tables, managers booted as at start.
 #pragma once
 
+#include "app/Boot.h"
 #include "core/Send.h"
 #include "data/LocalSave.h"
 #include "data/RefFloor.h"
@@ -144,20 +145,13 @@ protected:
         LoadTables(3, DefaultLevels());
         Boot();
         // The frame driver's model step, in the Update phase as Launch runs it.
-        FrameLoop::AddStep(FramePhase::Update, this,
-                           []
-                           {
-                               WorldMgr::Instance().Update();
-                               ADTimeMgr::Instance().Update();
-                           });
+        FrameLoop::AddStep(FramePhase::Update, this, [] { Boot::Frame(BootPart::Model); });
     }
 
     void TearDown() override
     {
         FrameLoop::RemoveSteps(this);
-        ADTimeMgr::Instance().Clear();
-        UpgradeMgr::Instance().Clear();
-        WorldMgr::Instance().Clear();
+        Boot::Stop(BootPart::Model);
         ClearTables();
         PrefStore::Default().Close();
         DataPaths::SetDataDir({});
@@ -218,13 +212,8 @@ protected:
     // The start-up of the model: managers read the save and build, in the game's order.
     void Boot()
     {
-        ADTimeMgr::Instance().Clear();
-        UpgradeMgr::Instance().Clear();
-        WorldMgr::Instance().Clear();
-        CurrencyMgr::Instance().Init();
-        WorldMgr::Instance().Init();
-        UpgradeMgr::Instance().Init();
-        ADTimeMgr::Instance().Init();
+        Boot::Stop(BootPart::Model);
+        Boot::Start(BootPart::Model);
     }
 
     // The analytics events written so far, one JSON object a line.

@@ -35,23 +35,14 @@ protected:
         FrameLoop::RemoveSteps(this);
         BuildCameraRig();
         BootBoard();
-        FrameLoop::AddStep(FramePhase::Update, this,
-                           []
-                           {
-                               WorldMgr::Instance().Update();
-                               WorldViewMgr::Instance().Update();
-                               ADTimeMgr::Instance().Update();
-                               BezierMgr::Instance().Update();
-                           });
+        FrameLoop::AddStep(FramePhase::Update, this, [] { Boot::Frame(BootPart::Model | BootPart::Board); });
     }
 
     void TearDown() override
     {
         // Flights and delayed returns of this test end here, not in the next one.
         Seconds(2.0f);
-        WorldViewMgr::Instance().Clear();
-        CameraMgr::Instance().Clear();
-        Tween::KillAll();
+        Boot::Stop(BootPart::Board);
         ModelFixture::TearDown();
     }
 
@@ -60,9 +51,7 @@ protected:
     static void BootBoard()
     {
         WorldViewMgr::Instance().Clear();
-        InstantiateMgr::Instance().Init();
-        CameraMgr::Instance().Init();
-        WorldViewMgr::Instance().Init();
+        Boot::Start(BootPart::Board);
     }
 
     // A restart on the same save: model and board read everything back.

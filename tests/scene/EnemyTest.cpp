@@ -286,6 +286,26 @@ TEST_F(EnemyTest, AtTheEndOfItsFirstStepWithTheHeroDeadItIdlesUntilTheHeroIsRebo
     ASSERT_TRUE(RunUntil([&] { return enemy.state == EnemyState::Attack; }, 5.0f));
 }
 
+TEST_F(EnemyTest, AFighterOutOfTouchWhenTheHeroIsRebornWalksBackToItAndFightsAgain)
+{
+    HeroView& hero = SpawnHero();
+    Enemy& enemy = SpawnEnemy(Floor(1), {0.0f, 0.0f, 2.0f}, glm::vec3(0.0f));
+    ASSERT_TRUE(RunUntil([&] { return enemy.state == EnemyState::Attack; }, 6.0f));
+    ASSERT_NE(enemy.hero, nullptr);
+    hero.OnHit(1000.0f);
+    ASSERT_EQ(GetHeroState(), HeroState::Die);
+    EXPECT_EQ(enemy.state, EnemyState::Idle);
+    // By the time the hero comes back the fighter stands out of its touch (busy boards show whole
+    // rings of them): no contact will ever come to it.
+    const glm::vec3 away = glm::normalize(enemy.Trans->position() - hero.Trans->position());
+    enemy.Trans->SetPosition(hero.Trans->position() + away * 0.85f);
+
+    ASSERT_TRUE(RunUntil([&] { return GetHeroState() != HeroState::Die; }, 3.5f));
+    ASSERT_TRUE(RunUntil([&] { return enemy.state == EnemyState::Attack; }, 4.0f));
+    EXPECT_LT(GroundDistance(enemy.Trans->position(), hero.Trans->position()), 0.6f);
+    EXPECT_FALSE(enemy.agent->enabled());
+}
+
 TEST_F(EnemyTest, AWorldLevelUpRemovesLivingEnemiesWithoutAReward)
 {
     SpawnHero();

@@ -3,8 +3,6 @@
 #include "ModelBoot.h"
 
 #include "bridge/AdManager.h"
-#include "core/GameStateMgr.h"
-#include "core/LoadingWindow.h"
 #include "core/Send.h"
 #include "data/LocalSave.h"
 #include "data/RefWorld.h"
@@ -25,7 +23,9 @@
 #include "scene/LandView.h"
 #include "scene/WorldView.h"
 #include "scene/WorldViewMgr.h"
+#include "ui/framework/GameStateMgr.h"
 #include "ui/framework/WindowMgr.h"
+#include "ui/windows/LoadingWindow/LoadingWindow.h"
 
 #include <fmt/format.h>
 

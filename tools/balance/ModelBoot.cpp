@@ -1,6 +1,6 @@
 #include "ModelBoot.h"
 
-#include "data/InstantiateMgr.h"
+#include "app/Boot.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
@@ -11,14 +11,6 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/prefs/PrefStore.h"
-#include "engine/tween/Tween.h"
-#include "model/ADTimeMgr.h"
-#include "model/CurrencyMgr.h"
-#include "model/UpgradeMgr.h"
-#include "model/WorldMgr.h"
-#include "scene/BezierMgr.h"
-#include "scene/CameraMgr.h"
-#include "scene/WorldViewMgr.h"
 
 namespace
 {
@@ -49,36 +41,24 @@ void BootModel(const std::filesystem::path& folder, uint64_t seed)
     DataPaths::SetDataDir(folder);
     PrefStore::Default().Open(folder / "prefs.db");
     Random::InitState(seed);
-    ADTimeMgr::Instance().Clear();
-    UpgradeMgr::Instance().Clear();
-    WorldMgr::Instance().Clear();
-    CurrencyMgr::Instance().Init();
-    WorldMgr::Instance().Init();
-    UpgradeMgr::Instance().Init();
-    ADTimeMgr::Instance().Init();
+    Boot::Stop(BootPart::Model);
+    Boot::Start(BootPart::Model);
 }
 
 void Restart(const std::filesystem::path& folder)
 {
     TearDownBoard();
-    ADTimeMgr::Instance().Clear();
-    UpgradeMgr::Instance().Clear();
-    WorldMgr::Instance().Clear();
+    Boot::Stop(BootPart::Model);
     PrefStore::Default().Close();
     Scene::Active().Clear();
     PrefStore::Default().Open(folder / "prefs.db");
-    CurrencyMgr::Instance().Init();
-    WorldMgr::Instance().Init();
-    UpgradeMgr::Instance().Init();
-    ADTimeMgr::Instance().Init();
+    Boot::Start(BootPart::Model);
     BuildBoard();
 }
 
 void ShutModel(const std::filesystem::path& folder)
 {
-    ADTimeMgr::Instance().Clear();
-    UpgradeMgr::Instance().Clear();
-    WorldMgr::Instance().Clear();
+    Boot::Stop(BootPart::Model);
     PrefStore::Default().Close();
     Scene::Active().Clear();
     std::error_code ec;
@@ -88,24 +68,14 @@ void ShutModel(const std::filesystem::path& folder)
 void BuildBoard()
 {
     MakeCameraRig();
-    InstantiateMgr::Instance().Init();
-    CameraMgr::Instance().Init();
-    WorldViewMgr::Instance().Init();
+    Boot::Start(BootPart::Board);
     FrameLoop::AddStep(FramePhase::Update, &frameOwner,
-                       []
-                       {
-                           WorldMgr::Instance().Update();
-                           WorldViewMgr::Instance().Update();
-                           ADTimeMgr::Instance().Update();
-                           BezierMgr::Instance().Update();
-                       });
+                       [] { Boot::Frame(BootPart::Model | BootPart::Board); });
 }
 
 void TearDownBoard()
 {
     FrameLoop::RemoveSteps(&frameOwner);
-    WorldViewMgr::Instance().Clear();
-    CameraMgr::Instance().Clear();
-    Tween::KillAll();
+    Boot::Stop(BootPart::Board);
 }
 } // namespace ModelBoot

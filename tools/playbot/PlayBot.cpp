@@ -1,6 +1,6 @@
 #include "PlayBot.h"
 
-#include "core/GameDump.h"
+#include "app/GameDump.h"
 #include "core/TypeName.h"
 #include "data/LocalSave.h"
 #include "data/RefWorld.h"

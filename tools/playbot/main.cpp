@@ -2,9 +2,9 @@
 // stops at the first thing the screen gets wrong. Run with --help for the options.
 #include "PlayBot.h"
 
+#include "app/GameDump.h"
 #include "bridge/AdManager.h"
 #include "bridge/DesktopNatives.h"
-#include "core/GameDump.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Log.h"

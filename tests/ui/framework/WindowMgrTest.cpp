@@ -2,9 +2,9 @@
 #include "WindowTestSupport.h"
 
 #include "ui/framework/MaskItemView.h"
-#include "ui/framework/ZkMsgTipWindow.h"
+#include "ui/windows/ZkMsgTipWindow/ZkMsgTipWindow.h"
 
-#include "core/LoadingWindow.h"
+#include "ui/windows/LoadingWindow/LoadingWindow.h"
 
 #include "data/LocalAssetMgr.h"
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "bridge/AdManager.h"
-#include "core/GameStateMgr.h"
 #include "core/Send.h"
 #include "core/Util.h"
 #include "data/LocalSave.h"
@@ -18,10 +17,11 @@
 #include "scene/CameraMgr.h"
 #include "scene/FloorView.h"
 #include "scene/WorldViewMgr.h"
+#include "ui/framework/GameStateMgr.h"
 #include "ui/framework/WindowMgr.h"
-#include "ui/framework/ZkMsgTipWindow.h"
+#include "ui/managers/RateMgr.h"
 #include "ui/windows/OfflineWindow/OfflineWindow.h"
-#include "ui/windows/RateWindow/RateMgr.h"
+#include "ui/windows/ZkMsgTipWindow/ZkMsgTipWindow.h"
 
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/Template.h"

@@ -258,14 +258,14 @@ bool UpgradeItem::Buy()
     WorldMgr& world = WorldMgr::Instance();
     if (upgradeType == UpgradeType::Merge)
     {
-        world.isOnMerge = true;
+        world.LockMerge();
     }
     const bool free = upgradeType == UpgradeType::Land ? freeLandWaiting : state == UpgradeState::AD;
     const bool bought = upgradeItemInfo->OnUpgrade(free);
     if (!bought)
     {
         // Refused: no merge will run to lift the lock.
-        world.isOnMerge = false;
+        world.UnlockMerge();
     }
     else if (upgradeType == UpgradeType::Land)
     {

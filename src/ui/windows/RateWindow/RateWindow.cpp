@@ -1,6 +1,6 @@
 #include "ui/windows/RateWindow/RateWindow.h"
 
-#include "ui/windows/RateWindow/RateMgr.h"
+#include "ui/managers/RateMgr.h"
 
 #include "core/Util.h"
 

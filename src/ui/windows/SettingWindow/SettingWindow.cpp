@@ -1,6 +1,6 @@
 #include "ui/windows/SettingWindow/SettingWindow.h"
 
-#include "ui/windows/SettingWindow/SettingsMgr.h"
+#include "data/SettingsMgr.h"
 
 #include "core/Util.h"
 

@@ -2,7 +2,6 @@
 
 #include "ui/windows/MainWindow/MainWindow.h"
 
-#include "core/GameStateMgr.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
 #include "core/Util.h"
@@ -13,6 +12,7 @@
 #include "model/UpgradeMgr.h"
 #include "model/UpgradeType.h"
 #include "model/WorldMgr.h"
+#include "ui/framework/GameStateMgr.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/Button.h"

@@ -1,10 +1,10 @@
 // Game states: the loading curtain's one-second wait, the switch to Main, returns to Loading, errors.
 #include "ui/framework/WindowTestSupport.h"
 
-#include "core/GameStateMgr.h"
-#include "core/Launch.h"
-#include "core/LoadingWindow.h"
+#include "app/Launch.h"
 #include "core/Send.h"
+#include "ui/framework/GameStateMgr.h"
+#include "ui/windows/LoadingWindow/LoadingWindow.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"

@@ -1,7 +1,7 @@
-#include "core/GameStateMgr.h"
+#include "ui/framework/GameStateMgr.h"
 
-#include "core/LoadingWindow.h"
 #include "ui/framework/WindowMgr.h"
+#include "ui/windows/LoadingWindow/LoadingWindow.h"
 
 #include "engine/core/Log.h"
 

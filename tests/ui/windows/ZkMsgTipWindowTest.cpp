@@ -1,7 +1,7 @@
 // The tip window: shown 1.5 s of game time, then 0.5 s for the closing trigger; a tap shortens the wait.
-#include "WindowTestSupport.h"
+#include "ui/framework/WindowTestSupport.h"
 
-#include "ui/framework/ZkMsgTipWindow.h"
+#include "ui/windows/ZkMsgTipWindow/ZkMsgTipWindow.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"

@@ -1,11 +1,11 @@
-#include "core/GameDump.h"
+#include "app/GameDump.h"
 
-#include "core/GameStateMgr.h"
-#include "core/Launch.h"
+#include "app/Launch.h"
 #include "engine/core/Time.h"
 #include "model/ModelDump.h"
 #include "model/OfflineMgr.h"
 #include "scene/SceneDump.h"
+#include "ui/framework/GameStateMgr.h"
 #include "ui/framework/WindowMgr.h"
 #include "ui/windows/WindowDump.h"
 

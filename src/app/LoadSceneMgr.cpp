@@ -1,8 +1,8 @@
-#include "core/LoadSceneMgr.h"
+#include "app/LoadSceneMgr.h"
 
 #include "core/CoDelegator.h"
-#include "core/GameStateMgr.h"
 #include "core/Send.h"
+#include "ui/framework/GameStateMgr.h"
 
 #include "engine/assets/SceneLoader.h"
 

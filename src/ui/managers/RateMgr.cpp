@@ -1,4 +1,4 @@
-#include "ui/windows/RateWindow/RateMgr.h"
+#include "ui/managers/RateMgr.h"
 
 #include "ui/framework/WindowMgr.h"
 #include "ui/windows/RateWindow/RateWindow.h"

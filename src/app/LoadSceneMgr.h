@@ -1,8 +1,8 @@
 // LoadSceneMgr: the framework's scene switcher (the game lives in its start scene and never calls it).
 #pragma once
 
-#include "core/GameState.h"
 #include "core/Singleton.h"
+#include "ui/framework/GameState.h"
 
 #include "engine/routine/Routine.h"
 

@@ -1,10 +1,9 @@
-#include "core/Launch.h"
+#include "app/Launch.h"
 
+#include "app/Boot.h"
 #include "core/CoDelegator.h"
-#include "core/GameStateMgr.h"
 #include "core/SoundMgr.h"
 #include "core/Util.h"
-#include "data/InstantiateMgr.h"
 #include "data/RefDataMgr.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -12,21 +11,11 @@
 #include "engine/platform/Application.h"
 #include "engine/prefs/PrefStore.h"
 #include "model/ADTimeMgr.h"
-#include "model/CurrencyMgr.h"
 #include "model/OfflineMgr.h"
-#include "model/UpgradeMgr.h"
-#include "model/WorldMgr.h"
-#include "scene/BezierMgr.h"
-#include "scene/CameraMgr.h"
-#include "scene/FloorView.h"
 #include "scene/GameLayers.h"
-#include "scene/WorldViewMgr.h"
-#include "ui/framework/SoundCues.h"
+#include "ui/framework/GameStateMgr.h"
 #include "ui/framework/WindowMgr.h"
-#include "ui/framework/ZkMsgTipWindow.h"
-#include "ui/windows/NewFoodWindow/NewFoodWindow.h"
-#include "ui/windows/RateWindow/RateMgr.h"
-#include "ui/windows/SettingWindow/SettingsMgr.h"
+#include "ui/windows/ZkMsgTipWindow/ZkMsgTipWindow.h"
 
 #include <clocale>
 #include <locale>
@@ -62,29 +51,7 @@ void Launch::InitClient()
 
 void Launch::InitLogic()
 {
-    InstantiateMgr::Instance().Init();
-    CurrencyMgr::Instance().Init();
-    WorldMgr::Instance().Init();
-    UpgradeMgr::Instance().Init();
-    CameraMgr::Instance().Init();
-    // Every floor the board shows may be a portal level seen for the first time.
-    FloorView::SetNewFoodHandler(
-        [](int level)
-        {
-            if (NewFoodWindow* window = NewFoodWindow::Instance())
-            {
-                window->ShowNewFood(level);
-            }
-        });
-    WorldViewMgr::Instance().Init();
-    ADTimeMgr::Instance().Init();
-    RateMgr::Instance().Init();
-    // The player's sound switches hold from the first sound on; the pay and spending cues start
-    // once the purse is loaded.
-    SettingsMgr::ApplySound();
-    SoundCues::Instance().Init();
-    // Last, so that the first return to the game can be measured.
-    OfflineMgr::Instance().Init();
+    Boot::Start(BootPart::Game);
     // The player hears once when progress cannot be saved (the store keeps trying all along).
     PrefStore::Default().SetProblemListener([this](const std::string& text) { saveProblem = text; });
     isInit = true;
@@ -107,11 +74,7 @@ void Launch::ShowSaveProblem()
 
 void Launch::Update()
 {
-    WorldMgr::Instance().Update();
-    WorldViewMgr::Instance().Update();
-    ADTimeMgr::Instance().Update();
-    BezierMgr::Instance().Update();
-    CameraMgr::Instance().Update();
+    Boot::Frame(BootPart::Game);
     ShowSaveProblem();
     Heartbeat();
 }

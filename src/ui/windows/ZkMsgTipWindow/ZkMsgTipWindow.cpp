@@ -1,4 +1,4 @@
-#include "ui/framework/ZkMsgTipWindow.h"
+#include "ui/windows/ZkMsgTipWindow/ZkMsgTipWindow.h"
 
 #include "core/CoDelegator.h"
 #include "core/Util.h"

@@ -1,9 +1,9 @@
-#include "core/LoadingWindow.h"
+#include "ui/windows/LoadingWindow/LoadingWindow.h"
 
-#include "core/GameStateMgr.h"
-#include "core/Launch.h"
+#include "app/Launch.h"
 #include "core/Send.h"
 #include "model/OfflineMgr.h"
+#include "ui/framework/GameStateMgr.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Time.h"

@@ -1,8 +1,8 @@
 // GameStateMgr: switches the game state: closes the open windows, then opens the new state's window.
 #pragma once
 
-#include "core/GameState.h"
 #include "core/Singleton.h"
+#include "ui/framework/GameState.h"
 
 class GameStateMgr : public Singleton<GameStateMgr>
 {

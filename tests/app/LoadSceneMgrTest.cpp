@@ -1,10 +1,10 @@
 // The scene switcher: the curtain, the new scene in place of the old one, then the next state.
 #include "ui/framework/WindowTestSupport.h"
 
+#include "app/LoadSceneMgr.h"
 #include "core/CoDelegator.h"
-#include "core/GameStateMgr.h"
-#include "core/LoadSceneMgr.h"
 #include "core/Send.h"
+#include "ui/framework/GameStateMgr.h"
 
 using windowtest::WindowTest;
 

@@ -1,4 +1,4 @@
-#include "ui/windows/SettingWindow/SettingsMgr.h"
+#include "data/SettingsMgr.h"
 
 #include "core/SoundMgr.h"
 #include "data/LocalSave.h"

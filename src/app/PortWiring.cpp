@@ -1,0 +1,53 @@
+#include "app/PortWiring.h"
+
+#include "bridge/AdManager.h"
+#include "bridge/SDKBundle.h"
+#include "model/Ports.h"
+#include "scene/CameraMgr.h"
+#include "scene/WorldViewMgr.h"
+#include "ui/framework/GameStateMgr.h"
+#include "ui/framework/WindowMgr.h"
+#include "ui/windows/MainWindow/MainWindow.h"
+#include "ui/windows/OfflineWindow/OfflineWindow.h"
+#include "ui/windows/ZkMsgTipWindow/ZkMsgTipWindow.h"
+
+void PortWiring::Wire()
+{
+    Ports& ports = Ports::Instance();
+    ports.board.canGetEnemy = [](const FloorInfo* floorInfo)
+    { return WorldViewMgr::Instance().CanGetEnemy(floorInfo); };
+    ports.board.landUnlockNum = [] { return WorldViewMgr::Instance().GetLandUnlockNum(); };
+    ports.board.freshUseSkill = [] { WorldViewMgr::Instance().FreshUseSkill(); };
+    ports.board.freshBoost = [] { WorldViewMgr::Instance().FreshBoost(); };
+    ports.mainWindow.skillReady = []
+    {
+        if (MainWindow* window = MainWindow::Instance())
+        {
+            window->OnSkillReady();
+        }
+    };
+    ports.offlineWindow.open = [](int64_t offlineTime) { OfflineWindow::OpenWindow(offlineTime); };
+    ports.offlineWindow.offeredReward = [] { return OfflineWindow::reward(); };
+    ports.ads.showInterstitial = [] { AdManager::Instance()->ShowInterstitialAD(); };
+    ports.analytics.track = [](std::string_view eventName, const std::vector<std::any>& args)
+    { SDKBundle::TrackCustomEvent(eventName, args); };
+    ports.gameState.switchToLoading = [] { GameStateMgr::Instance().SwitchState(GameState::Loading); };
+
+    // The board's and the bridge's own calls up to the interface.
+    CameraMgr::Instance().SetTapMarker(
+        [](glm::vec2 pointer)
+        {
+            if (WindowMgr::Instance().IsOpen("MainWindow"))
+            {
+                MainWindow::Instance()->FreshTailPos(pointer);
+            }
+        });
+    AdManager::SetNoAdTip(
+        []
+        {
+            if (ZkMsgTipWindow* tip = ZkMsgTipWindow::Instance())
+            {
+                tip->ShowNoAdTip();
+            }
+        });
+}
