@@ -4,15 +4,11 @@
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return owner ? owner->transform() : nullptr; }
-
 const std::string& Component::name() const
 {
     static const std::string none;
     return owner ? owner->name : none;
 }
-
-bool Component::isActiveAndEnabled() const { return isEnabled && owner && owner->activeInHierarchy(); }
 
 void Component::SetEnabled(bool value)
 {

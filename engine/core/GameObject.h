@@ -73,6 +73,7 @@ private:
     bool constructing = false; // lifecycle hooks wait until the template tree is complete
 };
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Transform.h"
 
 template <class T, class... Args> T* GameObject::AddComponent(Args&&... args)
@@ -84,7 +85,7 @@ template <class T> T* GameObject::GetComponent() const
 {
     for (const auto& component : components)
     {
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->IsDestroying())
+        if (auto* typed = ComponentCast<T>(component.get()); typed && !component->IsDestroying())
         {
             return typed;
         }
@@ -97,7 +98,7 @@ template <class T> std::vector<T*> GameObject::GetComponents() const
     std::vector<T*> found;
     for (const auto& component : components)
     {
-        if (auto* typed = dynamic_cast<T*>(component.get()); typed && !component->IsDestroying())
+        if (auto* typed = ComponentCast<T>(component.get()); typed && !component->IsDestroying())
         {
             found.push_back(typed);
         }

@@ -76,16 +76,24 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees)
     SetLocalRotation(EulerAngles::ToQuat(degrees));
 }
 
-const glm::mat4& Transform::localToWorldMatrix() const
+void Transform::RecomputeWorld() const
 {
-    if (worldDirty)
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPos) * glm::mat4_cast(localRot);
+    local = glm::scale(local, localScl);
+    if (parentTransform)
     {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPos) * glm::mat4_cast(localRot);
-        local = glm::scale(local, localScl);
-        worldMatrix = parentTransform ? parentTransform->localToWorldMatrix() * local : local;
-        worldDirty = false;
+        parentTransform->RefreshWorld();
+        worldMatrix = parentTransform->worldMatrix * local;
+        worldRot = parentTransform->worldRot * localRot;
+        worldScl = parentTransform->worldScl * localScl;
     }
-    return worldMatrix;
+    else
+    {
+        worldMatrix = local;
+        worldRot = localRot;
+        worldScl = localScl;
+    }
+    worldDirty = false;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const
@@ -114,11 +122,6 @@ void Transform::SetPosition(const glm::vec3& value)
     }
 }
 
-glm::quat Transform::rotation() const
-{
-    return parentTransform ? parentTransform->rotation() * localRot : localRot;
-}
-
 void Transform::SetRotation(const glm::quat& value)
 {
     if (value == rotation())
@@ -136,11 +139,6 @@ glm::vec3 Transform::eulerAngles() const
 void Transform::SetEulerAngles(const glm::vec3& degrees)
 {
     SetRotation(EulerAngles::ToQuat(degrees));
-}
-
-glm::vec3 Transform::lossyScale() const
-{
-    return parentTransform ? parentTransform->lossyScale() * localScl : localScl;
 }
 
 glm::vec3 Transform::forward() const

@@ -32,15 +32,27 @@ public:
     // World space.
     glm::vec3 position() const;
     void SetPosition(const glm::vec3& value);
-    glm::quat rotation() const;
+    glm::quat rotation() const
+    {
+        RefreshWorld();
+        return worldRot;
+    }
     void SetRotation(const glm::quat& value);
     glm::vec3 eulerAngles() const; // degrees
     void SetEulerAngles(const glm::vec3& degrees);
-    glm::vec3 lossyScale() const;
+    glm::vec3 lossyScale() const
+    {
+        RefreshWorld();
+        return worldScl;
+    }
     glm::vec3 forward() const;
     glm::vec3 right() const;
     glm::vec3 up() const;
-    const glm::mat4& localToWorldMatrix() const;
+    const glm::mat4& localToWorldMatrix() const
+    {
+        RefreshWorld();
+        return worldMatrix;
+    }
     glm::mat4 worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -77,6 +89,14 @@ protected:
 private:
     friend class Scene;
     void DetachFromParent();
+    void RefreshWorld() const
+    {
+        if (worldDirty)
+        {
+            RecomputeWorld();
+        }
+    }
+    void RecomputeWorld() const;
     void SetParentForFree() { DetachFromParent(); }
 
     glm::vec3 localPos{0.0f};
@@ -84,7 +104,10 @@ private:
     glm::vec3 localScl{1.0f};
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
+    // World matrix, rotation and scale, worked out together when something above moved.
     mutable glm::mat4 worldMatrix{1.0f};
+    mutable glm::quat worldRot{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 worldScl{1.0f};
     mutable bool worldDirty = true;
     uint64_t version = 0;
 };
