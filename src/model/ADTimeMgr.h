@@ -2,6 +2,7 @@
 // skill.
 #pragma once
 
+#include "core/Subscriptions.h"
 #include "core/BroadcastCallBack.h"
 #include "core/Singleton.h"
 #include "model/ADType.h"
@@ -114,4 +115,7 @@ private:
 
     bool m_IsShowFly = false;
     bool m_ClickAcc = false;
+
+private:
+    Subscriptions subscriptions;
 };

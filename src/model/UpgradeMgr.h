@@ -1,6 +1,7 @@
 // UpgradeMgr: the world level, the upgrade lines of every world and the price functions.
 #pragma once
 
+#include "core/Subscriptions.h"
 #include "core/BroadcastCallBack.h"
 #include "core/Singleton.h"
 #include "model/UpgradeInfo.h"
@@ -86,4 +87,7 @@ private:
     float MulOf(int level) const;
 
     int m_WorldLevel = 0;
+
+private:
+    Subscriptions subscriptions;
 };

@@ -1,6 +1,7 @@
 // WorldMgr: every world, the current one and its per-frame drive, and the earnings since the last level-up.
 #pragma once
 
+#include "core/Subscriptions.h"
 #include "core/BroadcastCallBack.h"
 #include "core/Singleton.h"
 #include "model/WorldInfo.h"
@@ -84,4 +85,7 @@ private:
     std::map<int, const RefWorld*> refWorldDic;
     double m_EardCoin = 0.0;
     double m_EarnGem = 0.0;
+
+private:
+    Subscriptions subscriptions;
 };

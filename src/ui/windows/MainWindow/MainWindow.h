@@ -2,6 +2,7 @@
 // the upgrade panel, the boost timers, the flying reward, the guide finger and the tap effect.
 #pragma once
 
+#include "core/Subscriptions.h"
 #include "ui/framework/BaseWindowWrapper.h"
 
 #include "core/BroadcastCallBack.h"
@@ -136,4 +137,7 @@ private:
 
     // A pop-up stood in front of this window at the last frame.
     bool popUpInFront = false;
+
+private:
+    Subscriptions subscriptions;
 };

@@ -1,6 +1,7 @@
 // UpgradePanel: the row of the four gem-paid lines at the bottom of the main window.
 #pragma once
 
+#include "core/Subscriptions.h"
 #include "core/BroadcastCallBack.h"
 #include "model/UpgradeType.h"
 
@@ -42,4 +43,7 @@ public:
     Transform* Trans = nullptr;
     // The lines in panel order.
     std::vector<std::pair<UpgradeType, std::unique_ptr<UpgradeItem>>> upgradeDic;
+
+private:
+    Subscriptions subscriptions;
 };

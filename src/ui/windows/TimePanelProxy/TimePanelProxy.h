@@ -1,6 +1,7 @@
 // TimePanelProxy: the main window's panel of running boost timers (speed boost, double income).
 #pragma once
 
+#include "core/Subscriptions.h"
 #include "ui/windows/TimePanelProxy/TimeProgressView.h"
 
 #include "core/BroadcastCallBack.h"
@@ -37,4 +38,7 @@ public:
 
 private:
     void ShowView(ADType type, const BroadcastCallBack::Args& objs);
+
+private:
+    Subscriptions subscriptions;
 };

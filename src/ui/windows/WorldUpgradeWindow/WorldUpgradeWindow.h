@@ -1,6 +1,7 @@
 // WorldUpgradeWindow: compares this stage with the next and levels the world up once it has earned enough.
 #pragma once
 
+#include "core/Subscriptions.h"
 #include "ui/framework/BaseWindowWrapper.h"
 #include "ui/windows/WorldUpgradeWindow/StagePanel.h"
 
@@ -52,4 +53,7 @@ public:
     void OnEarnChange(const BroadcastCallBack::Args& objs);
     void OnCloseClick();
     void OnUpgradeClick();
+
+private:
+    Subscriptions subscriptions;
 };
