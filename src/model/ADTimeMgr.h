@@ -2,9 +2,9 @@
 // skill.
 #pragma once
 
-#include "core/Subscriptions.h"
 #include "core/BroadcastCallBack.h"
 #include "core/Singleton.h"
+#include "core/Subscriptions.h"
 #include "model/ADType.h"
 
 #include <cstdint>
@@ -116,6 +116,5 @@ private:
     bool m_IsShowFly = false;
     bool m_ClickAcc = false;
 
-private:
     Subscriptions subscriptions;
 };

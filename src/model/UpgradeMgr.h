@@ -1,9 +1,9 @@
 // UpgradeMgr: the world level, the upgrade lines of every world and the price functions.
 #pragma once
 
-#include "core/Subscriptions.h"
 #include "core/BroadcastCallBack.h"
 #include "core/Singleton.h"
+#include "core/Subscriptions.h"
 #include "model/UpgradeInfo.h"
 #include "model/UpgradeType.h"
 
@@ -88,6 +88,5 @@ private:
 
     int m_WorldLevel = 0;
 
-private:
     Subscriptions subscriptions;
 };

@@ -1,9 +1,9 @@
 // WorldMgr: every world, the current one and its per-frame drive, and the earnings since the last level-up.
 #pragma once
 
-#include "core/Subscriptions.h"
 #include "core/BroadcastCallBack.h"
 #include "core/Singleton.h"
+#include "core/Subscriptions.h"
 #include "model/WorldInfo.h"
 
 #include <map>
@@ -86,6 +86,5 @@ private:
     double m_EardCoin = 0.0;
     double m_EarnGem = 0.0;
 
-private:
     Subscriptions subscriptions;
 };

@@ -2,10 +2,10 @@
 // the upgrade panel, the boost timers, the flying reward, the guide finger and the tap effect.
 #pragma once
 
-#include "core/Subscriptions.h"
 #include "ui/framework/BaseWindowWrapper.h"
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
 #include "model/UpgradeType.h"
 
 #include "engine/core/Color.h"
@@ -138,6 +138,5 @@ private:
     // A pop-up stood in front of this window at the last frame.
     bool popUpInFront = false;
 
-private:
     Subscriptions subscriptions;
 };

@@ -1,8 +1,8 @@
 // UpgradePanel: the row of the four gem-paid lines at the bottom of the main window.
 #pragma once
 
-#include "core/Subscriptions.h"
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
 #include "model/UpgradeType.h"
 
 #include <map>

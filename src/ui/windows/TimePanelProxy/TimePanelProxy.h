@@ -1,10 +1,10 @@
 // TimePanelProxy: the main window's panel of running boost timers (speed boost, double income).
 #pragma once
 
-#include "core/Subscriptions.h"
 #include "ui/windows/TimePanelProxy/TimeProgressView.h"
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
 
 #include <memory>
 #include <vector>
@@ -39,6 +39,5 @@ public:
 private:
     void ShowView(ADType type, const BroadcastCallBack::Args& objs);
 
-private:
     Subscriptions subscriptions;
 };

@@ -1,11 +1,11 @@
 // WorldUpgradeWindow: compares this stage with the next and levels the world up once it has earned enough.
 #pragma once
 
-#include "core/Subscriptions.h"
 #include "ui/framework/BaseWindowWrapper.h"
 #include "ui/windows/WorldUpgradeWindow/StagePanel.h"
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
 
 #include "engine/core/Color.h"
 
