@@ -1,5 +1,5 @@
 // The progression bot's checks catch what they are for: a negative balance, a row that takes taps
-// it cannot pay, a stale hero badge.
+// it cannot pay, a stale hero badge, a guide finger on a control something covers.
 #include "../ui/windows/GameFixture.h"
 
 #include "PlayBot.h"
@@ -54,6 +54,19 @@ TEST_F(PlayBotTest, EachBrokenInvariantStopsTheRunWithItsReason)
              MainWindow::Instance()->tip->SetActive(true);
          },
          "the hero badge is shown with 0 gold"},
+        {"covered finger",
+         []
+         {
+             // The finger on a row that takes taps, and a pop-up's mask over it.
+             MainWindow& main = *MainWindow::Instance();
+             UpgradeItem& income = *main.upgradePanel->Item(UpgradeType::Income);
+             CurrencyMgr::Instance().SetGem(1e9);
+             income.btnUpgrade->SetInteractable(true);
+             main.Finger->SetActive(true);
+             main.Finger->transform()->SetParent(income.btnUpgrade->transform(), false);
+             WindowMgr::Instance().OpenWindow("SettingWindow");
+         },
+         "UpgradePanel/Income, under "},
     };
     for (const Case& c : cases)
     {

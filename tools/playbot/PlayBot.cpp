@@ -36,6 +36,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InterfaceSpace.h"
 
@@ -65,6 +66,31 @@ bool Shown(const GameObject* go)
 bool Tappable(const Button* button)
 {
     return button && Shown(button->gameObject()) && button->enabled() && button->IsInteractable();
+}
+
+// What a tap at the screen point lands on first, as the pointer's does; nullptr when nothing.
+GameObject* FrontMostHit(const glm::vec2& at)
+{
+    const EventSystem* events = EventSystem::current();
+    if (!events)
+    {
+        return nullptr;
+    }
+    std::vector<RaycastResult> hits;
+    events->RaycastAll(at, hits);
+    return hits.empty() ? nullptr : hits.front().gameObject;
+}
+
+bool IsOrIsUnder(const GameObject* node, const GameObject* target)
+{
+    for (; node; node = node->ParentObject())
+    {
+        if (node == target)
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool OnScreen(const glm::vec2& p)
@@ -350,6 +376,13 @@ void PlayBot::Check()
         if (!at || !OnScreen(*at))
         {
             Fail("the guide finger points off the screen at " + target->transform()->Path());
+            return;
+        }
+        // The target itself, or a child of it, must take a tap there: nothing may lie over it.
+        if (const GameObject* hit = FrontMostHit(*at); !IsOrIsUnder(hit, target))
+        {
+            Fail("the guide finger points at " + target->transform()->Path() + ", under " +
+                 (hit ? hit->transform()->Path() : std::string("nothing that takes taps")));
             return;
         }
     }

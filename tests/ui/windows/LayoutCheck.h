@@ -167,6 +167,7 @@ inline std::vector<std::string> OverlappingButtons(GameObject* window, const std
 }
 
 // The window's direct children, each taken as the union of its visible graphics: no two overlap.
+// Nodes under `skip` are left out, as a child of their own or inside another.
 inline std::vector<std::string> OverlappingGroups(GameObject* window, const std::set<std::string>& skip = {})
 {
     std::vector<std::pair<std::string, ScreenBox>> groups;
@@ -180,7 +181,11 @@ inline std::vector<std::string> OverlappingGroups(GameObject* window, const std:
         ScreenBox box;
         for (Graphic* g : VisibleGraphics(go))
         {
-            box.Add(BoxOf(g->gameObject()));
+            // What flies by design is left out wherever it sits (the guide finger rides on a row).
+            if (!IsBelow(g->gameObject(), skip, window))
+            {
+                box.Add(BoxOf(g->gameObject()));
+            }
         }
         if (!box.Empty())
         {

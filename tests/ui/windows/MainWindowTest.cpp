@@ -66,18 +66,23 @@ TEST_F(MainWindowTest, TheLastTileShowsTheMapButtonUnlessTheWorldLevelIsTheLast)
 TEST_F(MainWindowTest, TheFirstGuideRequestWinsUntilTheFingerIsHidden)
 {
     MainWindow& main = OpenMain();
+    SetGems(1e6); // the Income and Land lines take taps
     ASSERT_EQ(FingerTarget(), "Land");
     Transform* machine = Item(UpgradeType::Machine).btnUpgrade->transform();
     Transform* income = Item(UpgradeType::Income).btnUpgrade->transform();
-    Send::SendMsg(SendType::FreshFingerPos, {machine, UpgradeType::Machine, true});
+    Transform* land = Item(UpgradeType::Land).btnUpgrade->transform();
+    Send::SendMsg(SendType::FreshFingerPos, {income, UpgradeType::Income, true});
     EXPECT_EQ(FingerTarget(), "Land");
     EXPECT_EQ(main.upgradeType, UpgradeType::Land);
 
     main.HideFinger();
+    ASSERT_FALSE(Item(UpgradeType::Machine).btnUpgrade->IsInteractable()) << "no tile for a portal yet";
     Send::SendMsg(SendType::FreshFingerPos, {machine, UpgradeType::Machine, true});
+    EXPECT_FALSE(main.FingerShown()) << "a control that takes no tap does not take the finger";
     Send::SendMsg(SendType::FreshFingerPos, {income, UpgradeType::Income, true});
-    EXPECT_EQ(FingerTarget(), "Machine");
-    EXPECT_EQ(main.upgradeType, UpgradeType::Machine);
+    Send::SendMsg(SendType::FreshFingerPos, {land, UpgradeType::Land, true});
+    EXPECT_EQ(FingerTarget(), "Income");
+    EXPECT_EQ(main.upgradeType, UpgradeType::Income);
     EXPECT_EQ(main.Finger->transform()->localPosition(), glm::vec3(0.0f)) << "on the target's pivot";
 }
 
@@ -120,6 +125,29 @@ TEST_F(MainWindowTest, ReopeningHidesTheFingerAndAsksEveryGuideAgain)
     OpenMain();
     EXPECT_FALSE(main.FingerShown()) << "no guide holds: the land is taken, no gold, no gems";
     EXPECT_FALSE(main.tip->activeSelf());
+}
+
+TEST_F(MainWindowTest, APopUpHidesTheFingerUntilTheLastPopUpHasGone)
+{
+    // A new game points at the Land line; every pop-up's mask takes the taps off it. The level-up's
+    // own button is grey (nothing earned yet), so it may not take the finger either.
+    for (const std::string popUp : {"WorldUpgradeWindow", "SettingWindow", "WorldWindow"})
+    {
+        SCOPED_TRACE(popUp);
+        OpenMain();
+        ASSERT_EQ(FingerTarget(), "Land");
+        WindowMgr::Instance().OpenWindow(popUp);
+        Seconds(0.5f); // the pop-in
+        EXPECT_EQ(FingerTarget(), "");
+        CurrencyMgr::Instance().AddGem(1.0); // a refresh of the line behind asks for the finger again
+        EXPECT_EQ(FingerTarget(), "") << "a control behind a pop-up never takes the finger";
+
+        WindowMgr::Instance().CloseWindow(popUp);
+        EXPECT_EQ(FingerTarget(), "") << "the pop-up still fades out over the line";
+        Seconds(0.5f);
+        EXPECT_EQ(FingerTarget(), "Land") << "the guides ask again once the pop-up has gone";
+        WindowMgr::Instance().CloseWindow<MainWindow>();
+    }
 }
 
 TEST_F(MainWindowTest, TheSkillIsGreyAfterOpeningUntilItIsReady)

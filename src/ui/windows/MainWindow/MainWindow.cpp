@@ -1,6 +1,7 @@
 #include "ui/windows/MainWindow/MainWindow.h"
 
 #include "ui/framework/UIRootTwoD.h"
+#include "ui/framework/WindowInfo.h"
 #include "ui/framework/WindowMgr.h"
 #include "ui/windows/FlyRewardProxy/FlyRewardProxy.h"
 #include "ui/windows/HeroUpgradeWindow/HeroUpgradeWindow.h"
@@ -41,6 +42,55 @@ REGISTER_COMPONENT(MainWindow)
 namespace
 {
 const std::string worldWindowName = "WorldUpgradeWindow";
+
+// The shown window drawn in front of the others (a closing one still counts: its mask is up until it
+// is gone). Tips are left out: they take no taps beside their own small box.
+BaseWindow* FrontWindow()
+{
+    BaseWindow* front = nullptr;
+    for (const auto& [name, ref] : WindowMgr::Instance().allList)
+    {
+        BaseWindow* window = ref.Get();
+        if (!window || !window->gameObject()->activeInHierarchy() ||
+            window->windowInfo().windowType == WindowType::Tips)
+        {
+            continue;
+        }
+        const WindowType layer = window->windowInfo().windowType;
+        const WindowType frontLayer = front ? front->windowInfo().windowType : layer;
+        if (!front || layer > frontLayer ||
+            (layer == frontLayer &&
+             window->transform()->GetSiblingIndex() > front->transform()->GetSiblingIndex()))
+        {
+            front = window;
+        }
+    }
+    return front;
+}
+
+bool IsInside(const Transform* node, const BaseWindow* window)
+{
+    for (const Transform* at = node; at; at = at->parent())
+    {
+        if (at == window->transform())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A tap can reach the control now: it takes taps and no pop-up stands in front of it.
+bool Reachable(Transform* target)
+{
+    const Button* button = target->gameObject()->GetComponent<Button>();
+    if (button && (!button->enabled() || !button->IsInteractable()))
+    {
+        return false;
+    }
+    const BaseWindow* front = FrontWindow();
+    return !front || IsInside(target, front);
+}
 } // namespace
 
 MainWindow::MainWindow() = default;
@@ -221,6 +271,22 @@ void MainWindow::Update()
     {
         imgProgress->SetFillAmount(ADTimeMgr::Instance().GetSkillTime());
     }
+    KeepFingerInSight();
+}
+
+void MainWindow::KeepFingerInSight()
+{
+    const BaseWindow* front = FrontWindow();
+    const bool covered = front && front != this;
+    if (covered && FingerShown() && !IsInside(Finger->transform(), front))
+    {
+        HideFinger();
+    }
+    else if (!covered && popUpInFront)
+    {
+        AskGuidesAgain();
+    }
+    popUpInFront = covered;
 }
 
 void MainWindow::OnMapClick()
@@ -368,6 +434,10 @@ void MainWindow::FreshFingerPos(const Args& o)
     Transform* target = std::any_cast<Transform*>(o.at(0));
     const UpgradeType type = std::any_cast<UpgradeType>(o.at(1));
     const bool onInterface = std::any_cast<bool>(o.at(2));
+    if (onInterface && target && !Reachable(target))
+    {
+        return;
+    }
     Finger->SetActive(true);
     if (onInterface && target)
     {
@@ -472,8 +542,14 @@ void MainWindow::OnHeroUpgradeOpen(const Args& o)
     {
         return;
     }
-    // The finger went out of sight with the window: every guide asks again, the hero's first, so
-    // that a hero step still to take is shown on the button that opens the window.
+    // The finger went out of sight with the window.
+    AskGuidesAgain();
+}
+
+void MainWindow::AskGuidesAgain()
+{
+    // The hero's first, so that a hero step still to take is shown on the button that opens its
+    // window.
     HideFinger();
     HeroGuideCheck();
     WorldGuideCheck();

@@ -31,7 +31,9 @@ class UpgradePanel;
 //
 // The guide finger is the node "Finger": a request (FreshFingerPos) re-parents it onto the control
 // to tap next while the player is in world 1 at world level 1; the first request wins until something
-// hides the finger again.
+// hides the finger again. It only ever points at what a tap can reach: a request for a control that
+// takes no taps now, or that lies behind a pop-up, is dropped; a pop-up opening over the finger's
+// target hides it, and once the last pop-up has gone every guide asks again.
 class MainWindow : public BaseWindowWrapper<MainWindow>
 {
 public:
@@ -121,8 +123,15 @@ public:
 private:
     void StartFingerPoke(bool mirrored);
     void FaceFingerInward();
+    // Hides a finger that a pop-up has come in front of; asks the guides again when none is left.
+    void KeepFingerInSight();
+    // The finger is hidden and every guide asks again, the hero's first.
+    void AskGuidesAgain();
     void WorldGuideCheck();
     void HeroGuideCheck();
     void FreshTopBar();
     bool SkillUsable() const;
+
+    // A pop-up stood in front of this window at the last frame.
+    bool popUpInFront = false;
 };
