@@ -85,18 +85,19 @@ std::string FrameBench::Report() const
         allocationsPerFrame.empty() ? 0.0 : total / static_cast<double>(allocationsPerFrame.size());
     const auto allocating = std::count_if(allocationsPerFrame.begin(), allocationsPerFrame.end(),
                                           [](uint64_t n) { return n > 0; });
-    const uint64_t most = allocationsPerFrame.empty()
-                              ? 0
-                              : *std::max_element(allocationsPerFrame.begin(), allocationsPerFrame.end());
+    const auto mostAt = std::max_element(allocationsPerFrame.begin(), allocationsPerFrame.end());
+    const uint64_t most = mostAt == allocationsPerFrame.end() ? 0 : *mostAt;
     const double livingMean = living.empty() ? 0.0
                                              : std::accumulate(living.begin(), living.end(), 0.0) /
                                                    static_cast<double>(living.size());
     return fmt::format(
         "frames {}  cpu median {:.1f} us  p99 {:.1f} us  allocations per frame mean {:.1f} median {} "
-        "p99 {} max {}  frames allocating {}  wall median {:.1f} us  p99 {:.1f} us  living enemies mean "
+        "p99 {} max {} (measured frame {})  frames allocating {}  wall median {:.1f} us  p99 {:.1f} us  "
+        "living enemies mean "
         "{:.1f}  draw calls median {} max {}",
         cpuMicros.size(), Percentile(cpuMicros, 0.5), Percentile(cpuMicros, 0.99), mean,
-        Percentile(allocationsPerFrame, 0.5), Percentile(allocationsPerFrame, 0.99), most, allocating,
-        Percentile(wallMicros, 0.5), Percentile(wallMicros, 0.99), livingMean, Percentile(draws, 0.5),
+        Percentile(allocationsPerFrame, 0.5), Percentile(allocationsPerFrame, 0.99), most,
+        mostAt - allocationsPerFrame.begin(), allocating, Percentile(wallMicros, 0.5),
+        Percentile(wallMicros, 0.99), livingMean, Percentile(draws, 0.5),
         draws.empty() ? 0 : *std::max_element(draws.begin(), draws.end()));
 }

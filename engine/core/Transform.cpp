@@ -12,6 +12,7 @@ Transform::Transform() = default;
 
 Transform::~Transform()
 {
+    ++treeVersion;
     DetachFromParent();
     for (Transform* child : children)
     {
@@ -191,6 +192,7 @@ void Transform::Translate(const glm::vec3& delta)
 
 void Transform::DetachFromParent()
 {
+    ++treeVersion;
     if (parentTransform)
     {
         auto& siblings = parentTransform->children;

@@ -81,6 +81,9 @@ public:
 
     // Bumped whenever this transform or an ancestor moves; cheap change detection for caches.
     uint64_t Version() const { return version; }
+    // Bumped whenever any transform anywhere changes parent or goes away: caches of where something
+    // sits in the tree (which canvas a renderer draws under) stay valid while it holds.
+    static uint64_t TreeVersion() { return treeVersion; }
 
 protected:
     virtual void OnParentChanged() {}
@@ -110,4 +113,5 @@ private:
     mutable glm::vec3 worldScl{1.0f};
     mutable bool worldDirty = true;
     uint64_t version = 0;
+    static inline uint64_t treeVersion = 1;
 };

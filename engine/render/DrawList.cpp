@@ -109,6 +109,7 @@ void DrawList::Build(bool geometry)
             }
         }
     }
+    MarkLayerSet();
     CollectMeshes(main);
     CollectParticles(main);
     if (main)
@@ -217,6 +218,39 @@ bool DrawList::Visible(const MeshRenderer& renderer, const Mesh& mesh, const glm
     return true;
 }
 
+void DrawList::MarkLayerSet()
+{
+    const bool same =
+        layerSet != 0 && layerRoots.size() == layers.size() &&
+        std::equal(layers.begin(), layers.end(), layerRoots.begin(),
+                   [](const ScreenLayer& layer, const Transform* root) { return layer.root == root; });
+    if (same)
+    {
+        return;
+    }
+    layerSet = ++lastLayerSet;
+    layerRoots.clear();
+    for (const ScreenLayer& layer : layers)
+    {
+        layerRoots.push_back(layer.root);
+    }
+}
+
+DrawList::ScreenLayer* DrawList::OwnerLayer(MeshRenderer& renderer)
+{
+    // Walking up the tree for every renderer every frame was a tenth of the frame; the answer only
+    // changes when something is re-parented or the screen layers change.
+    MeshRenderer::LayerMark& mark = renderer.layerMark;
+    if (mark.treeVersion != Transform::TreeVersion() || mark.layerSet != layerSet)
+    {
+        const ScreenLayer* layer = OwnerLayer(renderer.transform());
+        mark.treeVersion = Transform::TreeVersion();
+        mark.layerSet = layerSet;
+        mark.layer = layer ? static_cast<int>(layer - layers.data()) : -1;
+    }
+    return mark.layer >= 0 ? &layers[static_cast<size_t>(mark.layer)] : nullptr;
+}
+
 void DrawList::CollectMeshes(const Camera* main)
 {
     for (MeshRenderer* renderer : MeshRenderer::Enabled())
@@ -226,7 +260,7 @@ void DrawList::CollectMeshes(const Camera* main)
         {
             continue;
         }
-        if (ScreenLayer* layer = OwnerLayer(renderer->transform()))
+        if (ScreenLayer* layer = OwnerLayer(*renderer))
         {
             layer->meshes.push_back(renderer);
             continue;

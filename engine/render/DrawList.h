@@ -120,6 +120,8 @@ private:
     void SetUpViews(const Camera* main);
     void SetUpLight();
     ScreenLayer* OwnerLayer(const Transform* node);
+    ScreenLayer* OwnerLayer(MeshRenderer& renderer);
+    void MarkLayerSet();
     void CollectMeshes(const Camera* main);
     void CollectParticles(const Camera* main);
     void EmitMain();
@@ -151,6 +153,10 @@ private:
     std::vector<DrawCanvas*> screenCanvases;
     std::vector<DrawCanvas*> worldCanvases;
     std::vector<ScreenLayer> layers;
+    // The roots of last frame's screen layers and the id they were given (unique among all lists).
+    std::vector<const Transform*> layerRoots;
+    uint64_t layerSet = 0;
+    static inline uint64_t lastLayerSet = 0;
     std::vector<Opaque> opaque;
     std::vector<Transparent> transparent;
     std::vector<std::pair<float, uint32_t>> particleOrder;

@@ -37,6 +37,7 @@ void MeshRenderer::Read(const FieldReader& in)
 
 void MeshRenderer::OnEnable()
 {
+    layerMark = LayerMark{};
     std::vector<MeshRenderer*>& enabled = Registry();
     if (std::find(enabled.begin(), enabled.end(), this) == enabled.end())
     {

@@ -47,6 +47,16 @@ public:
     static const std::vector<MeshRenderer*>& Enabled();
 
 private:
+    friend class DrawList;
+    // Which of the draw list's screen layers this renderer draws in (-1: the board), worked out once
+    // and kept while the tree and the set of layers stay as they were.
+    struct LayerMark
+    {
+        uint64_t treeVersion = 0;
+        uint64_t layerSet = 0;
+        int layer = -1;
+    };
+    LayerMark layerMark;
     mutable const Mesh* resolvedMesh = nullptr;
     mutable std::string resolvedMeshName;
     mutable const Material* resolvedMaterial = nullptr;

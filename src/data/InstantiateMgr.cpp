@@ -75,6 +75,31 @@ void InstantiateMgr::FillObjectPool(const std::string& path, const std::string& 
     }
 }
 
+void InstantiateMgr::WarmObjectPool(const std::string& path, const std::string& name, int count)
+{
+    if (auto it = ObjectPoolDic.find(name); it != ObjectPoolDic.end())
+    {
+        DropDead(it->second);
+        if (static_cast<int>(it->second.size()) >= count)
+        {
+            return;
+        }
+    }
+    const Template* original = LocalAssetMgr::Instance().Load_Prefab(path + "/" + name);
+    if (!original)
+    {
+        return; // the loader has logged the missing template
+    }
+    Transform* root = PoolRoot();
+    std::deque<WeakRef<GameObject>>& list = ObjectPoolDic[name];
+    while (static_cast<int>(list.size()) < count)
+    {
+        GameObject* go = Object::Instantiate(original);
+        list.emplace_back(go);
+        Park(go, root);
+    }
+}
+
 GameObject* InstantiateMgr::GetFromObjectPool(const std::string& path, const std::string& name)
 {
     auto it = ObjectPoolDic.find(name);

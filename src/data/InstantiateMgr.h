@@ -28,6 +28,9 @@ public:
     GameObject* GetObject(const std::string& path, const std::string& templateName);
     // Adds Num fresh parked copies to the list of `name`.
     void FillObjectPool(const std::string& path, const std::string& name);
+    // Adds fresh parked copies of `name` until `count` are parked, so that the spawns a board needs
+    // take copies made at a quiet moment instead of copying the template mid-game.
+    void WarmObjectPool(const std::string& path, const std::string& name, int count);
     // The oldest parked copy of `name`; refills first while at most one is parked, so a spare
     // stays ready once a name is in use. nullptr when the template is missing.
     GameObject* GetFromObjectPool(const std::string& path, const std::string& name);

@@ -90,10 +90,39 @@ void WorldView::SetData(WorldInfo* _worldInfo)
     LandInit();
     FloorUnlock(true);
     HeroInit();
+    WarmPools();
     if (GameObject* root = itemGO.Get())
     {
         root->SetActive(true);
     }
+}
+
+void WorldView::WarmPools()
+{
+    if (!worldInfo)
+    {
+        return;
+    }
+    // Handing out a copy refills the pool while one is left, so two spares above the board's need.
+    constexpr int spares = 2;
+    std::map<int, int> enemiesPerLevel;
+    for (const auto& [floorID, floorInfo] : worldInfo->floorDic)
+    {
+        if (floorInfo->Level() > 0)
+        {
+            enemiesPerLevel[floorInfo->Level()] += floorInfo->maxEnemyNum;
+        }
+    }
+    for (const auto& [level, count] : enemiesPerLevel)
+    {
+        InstantiateMgr::Instance().WarmObjectPool("Enemy", fmt::format("Enemy_{0}", level), count + spares);
+    }
+    constexpr int burstsInFlight = 8;
+    for (FXType type : {FXType::BloodFX, FXType::CoinFX, FXType::GemFX, FXType::ShieldFX})
+    {
+        InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(type)), burstsInFlight);
+    }
+    InstantiateMgr::Instance().WarmObjectPool("Particle", "hpCount", burstsInFlight);
 }
 
 void WorldView::LandInit()
@@ -544,6 +573,7 @@ void WorldView::OnFloorUpgrade(int floorID)
     {
         view->FreshUpgrade();
     }
+    WarmPools(); // a floor of a new level sends enemies of another template
 }
 
 void WorldView::ShowLandUI(std::function<bool()> action)

@@ -130,6 +130,9 @@ public:
 private:
     void LandInit();
     void HeroInit();
+    // Parks enough copies of the enemies the floors send and of the bursts of a fight, so that no
+    // spawn copies a template mid-game.
+    void WarmPools();
     void CreateFloor(int floorID, bool isStart);
     // The free tile of that index, taken out of standByDic (nullptr when it is not free).
     LandView* GetLand(int index);

@@ -167,3 +167,42 @@ TEST_F(InstantiateMgrTest, ParkedCopiesSurviveASceneLoad)
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(ParkedUnderPool(fresh));
 }
+
+TEST_F(InstantiateMgrTest, WarmedPoolHoldsItsCountAndHandsOutOnlyWarmedCopies)
+{
+    pool.WarmObjectPool("Enemy", "Enemy_1", 5);
+    EXPECT_EQ(pool.ParkedCount("Enemy_1"), 5);
+    std::set<GameObject*> warmed;
+    for (const WeakRef<GameObject>& ref : pool.ObjectPoolDic["Enemy_1"])
+    {
+        EXPECT_TRUE(ParkedUnderPool(ref.Get()));
+        warmed.insert(ref.Get());
+    }
+    EXPECT_EQ(warmed.size(), 5u);
+
+    // Warming to fewer than are parked, or to as many, makes nothing.
+    pool.WarmObjectPool("Enemy", "Enemy_1", 3);
+    pool.WarmObjectPool("Enemy", "Enemy_1", 5);
+    EXPECT_EQ(pool.ParkedCount("Enemy_1"), 5);
+
+    // Three spawns take warmed copies and make no new one.
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(warmed.count(pool.GetFromObjectPool("Enemy", "Enemy_1")), 1u);
+    }
+    EXPECT_EQ(pool.ParkedCount("Enemy_1"), 2);
+
+    // Topping up after spawns counts only what is parked.
+    pool.WarmObjectPool("Enemy", "Enemy_1", 4);
+    EXPECT_EQ(pool.ParkedCount("Enemy_1"), 4);
+}
+
+TEST_F(InstantiateMgrTest, WarmingAMissingTemplateParksNothing)
+{
+    LogCapture log;
+    pool.WarmObjectPool("Enemy", "Enemy_404", 3);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Failed Load_UIPrefab from Prefab/Enemy/Enemy_404"))
+        << log.Dump();
+    EXPECT_EQ(pool.ParkedCount("Enemy_404"), 0);
+    EXPECT_EQ(pool.ObjectPoolDic.count("Enemy_404"), 0u);
+}

@@ -354,3 +354,63 @@ TEST_F(DrawListTest, InstalledInterfaceIsDrawnOnItsPlaneAndWorldCanvasesOnlyWhen
 
     InterfaceSource::Install(before);
 }
+
+TEST_F(DrawListTest, RendererFollowsItsTreeIntoAndOutOfAScreenCanvasFromFrameToFrame)
+{
+    InterfaceSource* before = InterfaceSource::Installed();
+    FakeInterface ui;
+    InterfaceSource::Install(&ui);
+
+    MakeCamera();
+    GameObject* screenRoot = GameObject::Create("screen root");
+    FakeCanvas screen;
+    screen.root = screenRoot->transform();
+    ui.canvases = {&screen};
+    GameObject* holder = GameObject::Create("holder");
+    MeshRenderer* cube = Make("cube", &opaqueA, {0.0f, 0.0f, 0.0f});
+    cube->transform()->SetParent(holder->transform());
+
+    DrawList list;
+    // The view the one mesh command is drawn in (a screen layer also starts with a depth clear).
+    const auto viewOfCube = [&]
+    {
+        list.Build(true);
+        std::vector<DrawView> meshViews;
+        for (const DrawCommand& command : list.Commands())
+        {
+            if (command.kind == DrawKind::Mesh)
+            {
+                meshViews.push_back(command.view);
+            }
+        }
+        EXPECT_EQ(meshViews.size(), 1u);
+        return meshViews.empty() ? DrawView::Main : meshViews[0];
+    };
+    EXPECT_EQ(viewOfCube(), DrawView::Main);
+    EXPECT_EQ(viewOfCube(), DrawView::Main) << "the same answer from what was remembered";
+
+    // An ancestor moved under the canvas carries the renderer with it.
+    holder->transform()->SetParent(screenRoot->transform());
+    EXPECT_EQ(viewOfCube(), DrawView::Interface);
+    EXPECT_EQ(viewOfCube(), DrawView::Interface);
+
+    // The canvas stops drawing on screen: the renderer is the board's again.
+    screen.onScreen = false;
+    screen.layer = hiddenLayer;
+    EXPECT_EQ(viewOfCube(), DrawView::Main);
+    screen.onScreen = true;
+    EXPECT_EQ(viewOfCube(), DrawView::Interface);
+
+    // Taken back out; then switched off and on again under the canvas.
+    cube->transform()->SetParent(nullptr);
+    EXPECT_EQ(viewOfCube(), DrawView::Main);
+    cube->transform()->SetParent(screenRoot->transform());
+    cube->gameObject()->SetActive(false);
+    list.Build(true);
+    EXPECT_TRUE(std::none_of(list.Commands().begin(), list.Commands().end(),
+                             [](const DrawCommand& command) { return command.kind == DrawKind::Mesh; }));
+    cube->gameObject()->SetActive(true);
+    EXPECT_EQ(viewOfCube(), DrawView::Interface);
+
+    InterfaceSource::Install(before);
+}
