@@ -1,6 +1,7 @@
 #include "model/ADTimeMgr.h"
 
 #include "core/Send.h"
+#include "core/Subscriptions.h"
 #include "data/LocalSave.h"
 #include "data/SaveNumber.h"
 #include "engine/core/Log.h"
@@ -118,8 +119,8 @@ void ADTimeMgr::OnPause(bool pause, int64_t away)
 
 void ADTimeMgr::InitMsg()
 {
-    Send::RegisterMsg(SendType::OnStartADTime, BroadcastCallBack::Of(this, &ADTimeMgr::OnStartADTime));
-    Send::RegisterMsg(SendType::HideFlyReward, BroadcastCallBack::Of(this, &ADTimeMgr::OnHideFlyReward));
+    subscriptions.Add(SendType::OnStartADTime, BroadcastCallBack::Of(this, &ADTimeMgr::OnStartADTime));
+    subscriptions.Add(SendType::HideFlyReward, BroadcastCallBack::Of(this, &ADTimeMgr::OnHideFlyReward));
 }
 
 void ADTimeMgr::Clear()
@@ -145,8 +146,7 @@ void ADTimeMgr::Clear()
 
 void ADTimeMgr::ClearMsg()
 {
-    Send::UnregisterMsg(SendType::OnStartADTime, BroadcastCallBack::Of(this, &ADTimeMgr::OnStartADTime));
-    Send::UnregisterMsg(SendType::HideFlyReward, BroadcastCallBack::Of(this, &ADTimeMgr::OnHideFlyReward));
+    subscriptions.Clear();
 }
 
 void ADTimeMgr::Update()

@@ -4,6 +4,7 @@
 
 #include "core/BroadcastCallBack.h"
 #include "core/Singleton.h"
+#include "core/Subscriptions.h"
 #include "model/ADType.h"
 
 #include <cstdint>
@@ -114,4 +115,6 @@ private:
 
     bool m_IsShowFly = false;
     bool m_ClickAcc = false;
+
+    Subscriptions subscriptions;
 };

@@ -1,6 +1,7 @@
 #include "model/UpgradeMgr.h"
 
 #include "core/Send.h"
+#include "core/Subscriptions.h"
 #include "data/LocalSave.h"
 #include "data/RefWorld.h"
 #include "data/RefWorldLevel.h"
@@ -47,14 +48,13 @@ void UpgradeMgr::Clear()
 
 void UpgradeMgr::InitMsg()
 {
-    Send::RegisterMsg(SendType::WorldChange, BroadcastCallBack::Of(this, &UpgradeMgr::OnWorldChange));
-    Send::RegisterMsg(SendType::OnUpgrade, BroadcastCallBack::Of(this, &UpgradeMgr::OnUpgrade));
+    subscriptions.Add(SendType::WorldChange, BroadcastCallBack::Of(this, &UpgradeMgr::OnWorldChange));
+    subscriptions.Add(SendType::OnUpgrade, BroadcastCallBack::Of(this, &UpgradeMgr::OnUpgrade));
 }
 
 void UpgradeMgr::ClearMsg()
 {
-    Send::UnregisterMsg(SendType::WorldChange, BroadcastCallBack::Of(this, &UpgradeMgr::OnWorldChange));
-    Send::UnregisterMsg(SendType::OnUpgrade, BroadcastCallBack::Of(this, &UpgradeMgr::OnUpgrade));
+    subscriptions.Clear();
 }
 
 void UpgradeMgr::SetWorldLevel(int value)

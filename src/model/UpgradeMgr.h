@@ -3,6 +3,7 @@
 
 #include "core/BroadcastCallBack.h"
 #include "core/Singleton.h"
+#include "core/Subscriptions.h"
 #include "model/UpgradeInfo.h"
 #include "model/UpgradeType.h"
 
@@ -86,4 +87,6 @@ private:
     float MulOf(int level) const;
 
     int m_WorldLevel = 0;
+
+    Subscriptions subscriptions;
 };

@@ -1,6 +1,7 @@
 #include "model/WorldMgr.h"
 
 #include "core/Send.h"
+#include "core/Subscriptions.h"
 #include "data/LocalSave.h"
 #include "data/RefWorld.h"
 #include "data/SaveNumber.h"
@@ -57,19 +58,15 @@ void WorldMgr::InitWorld()
 
 void WorldMgr::InitMsg()
 {
-    Send::RegisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &WorldMgr::FloorUnlock));
-    Send::RegisterMsg(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &WorldMgr::WorldUpgrade));
-    Send::RegisterMsg(SendType::OnHeroUpgradeOpen, BroadcastCallBack::Of(this, &WorldMgr::OnHeroUpgradeOpen));
-    Send::RegisterMsg(SendType::HeroUpgrade, BroadcastCallBack::Of(this, &WorldMgr::HeroUpgrade));
+    subscriptions.Add(SendType::FloorUnlock, BroadcastCallBack::Of(this, &WorldMgr::FloorUnlock));
+    subscriptions.Add(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &WorldMgr::WorldUpgrade));
+    subscriptions.Add(SendType::OnHeroUpgradeOpen, BroadcastCallBack::Of(this, &WorldMgr::OnHeroUpgradeOpen));
+    subscriptions.Add(SendType::HeroUpgrade, BroadcastCallBack::Of(this, &WorldMgr::HeroUpgrade));
 }
 
 void WorldMgr::ClearMsg()
 {
-    Send::UnregisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &WorldMgr::FloorUnlock));
-    Send::UnregisterMsg(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &WorldMgr::WorldUpgrade));
-    Send::UnregisterMsg(SendType::OnHeroUpgradeOpen,
-                        BroadcastCallBack::Of(this, &WorldMgr::OnHeroUpgradeOpen));
-    Send::UnregisterMsg(SendType::HeroUpgrade, BroadcastCallBack::Of(this, &WorldMgr::HeroUpgrade));
+    subscriptions.Clear();
 }
 
 void WorldMgr::Update()

@@ -3,6 +3,7 @@
 
 #include "core/BroadcastCallBack.h"
 #include "core/Singleton.h"
+#include "core/Subscriptions.h"
 #include "model/WorldInfo.h"
 
 #include <map>
@@ -84,4 +85,6 @@ private:
     std::map<int, const RefWorld*> refWorldDic;
     double m_EardCoin = 0.0;
     double m_EarnGem = 0.0;
+
+    Subscriptions subscriptions;
 };

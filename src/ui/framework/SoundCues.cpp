@@ -1,6 +1,6 @@
 #include "ui/framework/SoundCues.h"
 
-#include "core/Send.h"
+#include "core/MsgArgs.h"
 #include "core/SoundMgr.h"
 #include "model/CurrencyMgr.h"
 
@@ -11,24 +11,18 @@ void SoundCues::Init()
     Clear();
     lastGold = CurrencyMgr::Instance().Gold();
     lastGem = CurrencyMgr::Instance().Gem();
-    Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of(this, &SoundCues::OnGoldChange));
-    Send::RegisterMsg(SendType::GemChange, BroadcastCallBack::Of(this, &SoundCues::OnGemChange));
-    Send::RegisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &SoundCues::OnFloorUnlock));
-    Send::RegisterMsg(SendType::Merge, BroadcastCallBack::Of(this, &SoundCues::OnMerge));
-    Send::RegisterMsg(SendType::ShowFlyReward, BroadcastCallBack::Of(this, &SoundCues::OnShowFlyReward));
-    Send::RegisterMsg(SendType::ShowFlyCoin, BroadcastCallBack::Of(this, &SoundCues::OnShowFlyCoin));
-    Send::RegisterMsg(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &SoundCues::OnWorldUpgrade));
+    subscriptions.Add(SendType::GoldChange, BroadcastCallBack::Of(this, &SoundCues::OnGoldChange));
+    subscriptions.Add(SendType::GemChange, BroadcastCallBack::Of(this, &SoundCues::OnGemChange));
+    subscriptions.Add(SendType::FloorUnlock, BroadcastCallBack::Of(this, &SoundCues::OnFloorUnlock));
+    subscriptions.Add(SendType::Merge, BroadcastCallBack::Of(this, &SoundCues::OnMerge));
+    subscriptions.Add(SendType::ShowFlyReward, BroadcastCallBack::Of(this, &SoundCues::OnShowFlyReward));
+    subscriptions.Add(SendType::ShowFlyCoin, BroadcastCallBack::Of(this, &SoundCues::OnShowFlyCoin));
+    subscriptions.Add(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &SoundCues::OnWorldUpgrade));
 }
 
 void SoundCues::Clear()
 {
-    Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack::Of(this, &SoundCues::OnGoldChange));
-    Send::UnregisterMsg(SendType::GemChange, BroadcastCallBack::Of(this, &SoundCues::OnGemChange));
-    Send::UnregisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &SoundCues::OnFloorUnlock));
-    Send::UnregisterMsg(SendType::Merge, BroadcastCallBack::Of(this, &SoundCues::OnMerge));
-    Send::UnregisterMsg(SendType::ShowFlyReward, BroadcastCallBack::Of(this, &SoundCues::OnShowFlyReward));
-    Send::UnregisterMsg(SendType::ShowFlyCoin, BroadcastCallBack::Of(this, &SoundCues::OnShowFlyCoin));
-    Send::UnregisterMsg(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &SoundCues::OnWorldUpgrade));
+    subscriptions.Clear();
 }
 
 void SoundCues::OnPurse(double before, double after)
@@ -43,9 +37,10 @@ void SoundCues::OnPurse(double before, double after)
     }
 }
 
-void SoundCues::OnGoldChange(const BroadcastCallBack::Args& /*objs*/)
+void SoundCues::OnGoldChange(const BroadcastCallBack::Args& objs)
 {
-    const double gold = CurrencyMgr::Instance().Gold();
+    // A message without its balance plays nothing.
+    const double gold = MsgArgs::ReadDouble(objs, 0, lastGold);
     OnPurse(lastGold, gold);
     lastGold = gold;
 }

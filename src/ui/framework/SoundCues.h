@@ -4,6 +4,7 @@
 
 #include "core/BroadcastCallBack.h"
 #include "core/Singleton.h"
+#include "core/Subscriptions.h"
 
 class SoundCues : public Singleton<SoundCues>
 {
@@ -29,4 +30,5 @@ private:
 
     double lastGold = 0.0;
     double lastGem = 0.0;
+    Subscriptions subscriptions;
 };

@@ -3,7 +3,7 @@
 #include "ui/framework/WindowMgr.h"
 #include "ui/windows/RateWindow/RateWindow.h"
 
-#include "core/Send.h"
+#include "core/Subscriptions.h"
 #include "model/WorldMgr.h"
 
 #include "engine/core/Log.h"
@@ -11,12 +11,12 @@
 
 void RateMgr::Init()
 {
-    Send::RegisterMsg(SendType::ShowRate, BroadcastCallBack::Of(this, &RateMgr::OnShowRate));
+    subscriptions.Add(SendType::ShowRate, BroadcastCallBack::Of(this, &RateMgr::OnShowRate));
 }
 
 void RateMgr::Clear()
 {
-    Send::UnregisterMsg(SendType::ShowRate, BroadcastCallBack::Of(this, &RateMgr::OnShowRate));
+    subscriptions.Clear();
 }
 
 void RateMgr::OnShowRate(const BroadcastCallBack::Args& objs)

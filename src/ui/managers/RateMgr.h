@@ -3,6 +3,7 @@
 
 #include "core/BroadcastCallBack.h"
 #include "core/Singleton.h"
+#include "core/Subscriptions.h"
 
 #include <string_view>
 
@@ -27,4 +28,6 @@ public:
 private:
     friend class Singleton<RateMgr>;
     RateMgr() = default;
+
+    Subscriptions subscriptions;
 };

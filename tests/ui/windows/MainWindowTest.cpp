@@ -17,9 +17,8 @@ class MainWindowTest : public WindowsFixture
 {
 };
 
-bool SameColour(const Color& a, const std::string& hex)
+bool SameColour(const Color& a, const Color& b)
 {
-    const Color b = ToolMgr::Instance().HexToColor(hex);
     return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f;
 }
 } // namespace

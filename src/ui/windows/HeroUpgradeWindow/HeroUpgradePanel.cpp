@@ -99,7 +99,7 @@ void HeroUpgradePanel::OnGoldChange()
     Show(imgLevelLock, !affordable);
     if (txtMoney)
     {
-        txtMoney->SetColor(ToolMgr::Instance().HexToColor(affordable ? lightColor : greyColor));
+        txtMoney->SetColor(affordable ? lightColor : greyColor);
     }
     FreshState(affordable);
     if (upgradeItemInfo->Level() == 0 && affordable && btnUpgrade && go->activeInHierarchy())

@@ -3,6 +3,7 @@
 #include "ui/framework/WindowMgr.h"
 #include "ui/windows/HeroUpgradeWindow/HeroUpgradePanel.h"
 
+#include "core/MsgArgs.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
 #include "core/Util.h"
@@ -151,8 +152,8 @@ void HeroUpgradeWindow::InitMsg()
     {
         btnClose->onClick.AddListener(this, &HeroUpgradeWindow::OnCloseClick);
     }
-    Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of(this, &HeroUpgradeWindow::OnGoldChange));
-    Send::RegisterMsg(SendType::GemChange, BroadcastCallBack::Of(this, &HeroUpgradeWindow::OnGemChange));
+    subscriptions.Add(SendType::GoldChange, BroadcastCallBack::Of(this, &HeroUpgradeWindow::OnGoldChange));
+    subscriptions.Add(SendType::GemChange, BroadcastCallBack::Of(this, &HeroUpgradeWindow::OnGemChange));
 }
 
 void HeroUpgradeWindow::ClearMsg()
@@ -161,8 +162,7 @@ void HeroUpgradeWindow::ClearMsg()
     {
         btnClose->onClick.RemoveListener(this, &HeroUpgradeWindow::OnCloseClick);
     }
-    Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack::Of(this, &HeroUpgradeWindow::OnGoldChange));
-    Send::UnregisterMsg(SendType::GemChange, BroadcastCallBack::Of(this, &HeroUpgradeWindow::OnGemChange));
+    subscriptions.Clear();
 }
 
 void HeroUpgradeWindow::OnCloseClick()
@@ -170,11 +170,11 @@ void HeroUpgradeWindow::OnCloseClick()
     WindowMgr::Instance().CloseWindow<HeroUpgradeWindow>();
 }
 
-void HeroUpgradeWindow::OnGoldChange(const Args& /*o*/)
+void HeroUpgradeWindow::OnGoldChange(const Args& o)
 {
     if (txtCoin)
     {
-        txtCoin->SetText(ToolMgr::Instance().ACNumDown(CurrencyMgr::Instance().Gold(), 3));
+        txtCoin->SetText(ToolMgr::Instance().ACNumDown(MsgArgs::ReadDouble(o, 0), 3));
     }
 }
 

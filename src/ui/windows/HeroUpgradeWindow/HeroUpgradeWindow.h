@@ -5,6 +5,7 @@
 #include "ui/framework/BaseWindowWrapper.h"
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
 #include "model/UpgradeType.h"
 
 #include <glm/vec3.hpp>
@@ -75,4 +76,6 @@ public:
 private:
     std::vector<Transform*>& EquipList(UpgradeType type);
     void AddVariant(UpgradeType type, Transform* variant);
+
+    Subscriptions subscriptions;
 };

@@ -8,7 +8,9 @@
 #include "ui/windows/MainWindow/UpgradePanel.h"
 #include "ui/windows/TimePanelProxy/TimePanelProxy.h"
 
+#include "core/MsgArgs.h"
 #include "core/Send.h"
+#include "core/Subscriptions.h"
 #include "core/ToolMgr.h"
 #include "core/Util.h"
 #include "data/InstantiateMgr.h"
@@ -227,14 +229,14 @@ void MainWindow::InitMsg()
     {
         btnSkill->onClick.AddListener(this, &MainWindow::OnSkillClick);
     }
-    Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of(this, &MainWindow::OnGoldChange));
-    Send::RegisterMsg(SendType::GemChange, BroadcastCallBack::Of(this, &MainWindow::OnGemChange));
-    Send::RegisterMsg(SendType::ShowFlyCoin, BroadcastCallBack::Of(this, &MainWindow::ShowFlyCoin));
-    Send::RegisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &MainWindow::OnFloorUnlock));
-    Send::RegisterMsg(SendType::FreshFingerPos, BroadcastCallBack::Of(this, &MainWindow::FreshFingerPos));
-    Send::RegisterMsg(SendType::OnLandUnlock, BroadcastCallBack::Of(this, &MainWindow::OnLandUnlock));
-    Send::RegisterMsg(SendType::FreshSkill, BroadcastCallBack::Of(this, &MainWindow::FreshSkillMsg));
-    Send::RegisterMsg(SendType::OnHeroUpgradeOpen,
+    subscriptions.Add(SendType::GoldChange, BroadcastCallBack::Of(this, &MainWindow::OnGoldChange));
+    subscriptions.Add(SendType::GemChange, BroadcastCallBack::Of(this, &MainWindow::OnGemChange));
+    subscriptions.Add(SendType::ShowFlyCoin, BroadcastCallBack::Of(this, &MainWindow::ShowFlyCoin));
+    subscriptions.Add(SendType::FloorUnlock, BroadcastCallBack::Of(this, &MainWindow::OnFloorUnlock));
+    subscriptions.Add(SendType::FreshFingerPos, BroadcastCallBack::Of(this, &MainWindow::FreshFingerPos));
+    subscriptions.Add(SendType::OnLandUnlock, BroadcastCallBack::Of(this, &MainWindow::OnLandUnlock));
+    subscriptions.Add(SendType::FreshSkill, BroadcastCallBack::Of(this, &MainWindow::FreshSkillMsg));
+    subscriptions.Add(SendType::OnHeroUpgradeOpen,
                       BroadcastCallBack::Of(this, &MainWindow::OnHeroUpgradeOpen));
 }
 
@@ -252,15 +254,7 @@ void MainWindow::ClearMsg()
     {
         btnSkill->onClick.RemoveListener(this, &MainWindow::OnSkillClick);
     }
-    Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack::Of(this, &MainWindow::OnGoldChange));
-    Send::UnregisterMsg(SendType::GemChange, BroadcastCallBack::Of(this, &MainWindow::OnGemChange));
-    Send::UnregisterMsg(SendType::ShowFlyCoin, BroadcastCallBack::Of(this, &MainWindow::ShowFlyCoin));
-    Send::UnregisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &MainWindow::OnFloorUnlock));
-    Send::UnregisterMsg(SendType::FreshFingerPos, BroadcastCallBack::Of(this, &MainWindow::FreshFingerPos));
-    Send::UnregisterMsg(SendType::OnLandUnlock, BroadcastCallBack::Of(this, &MainWindow::OnLandUnlock));
-    Send::UnregisterMsg(SendType::FreshSkill, BroadcastCallBack::Of(this, &MainWindow::FreshSkillMsg));
-    Send::UnregisterMsg(SendType::OnHeroUpgradeOpen,
-                        BroadcastCallBack::Of(this, &MainWindow::OnHeroUpgradeOpen));
+    subscriptions.Clear();
 }
 
 void MainWindow::Update()
@@ -316,11 +310,11 @@ void MainWindow::OnSkillClick()
     }
 }
 
-void MainWindow::OnGoldChange(const Args& /*o*/)
+void MainWindow::OnGoldChange(const Args& o)
 {
     if (txtMoney)
     {
-        txtMoney->SetText(ToolMgr::Instance().ACNumDown(CurrencyMgr::Instance().Gold(), 3));
+        txtMoney->SetText(ToolMgr::Instance().ACNumDown(MsgArgs::ReadDouble(o, 0), 3));
     }
     if (tip)
     {
@@ -505,23 +499,21 @@ void MainWindow::FreshLandProgress()
 
 void MainWindow::FreshSkill(bool canUse)
 {
-    const ToolMgr& tools = ToolMgr::Instance();
     if (imgSkill)
     {
-        imgSkill->SetColor(tools.HexToColor(canUse ? skillLightColor : skillGreyColor));
+        imgSkill->SetColor(canUse ? skillLightColor : skillGreyColor);
     }
     if (shadowSkill)
     {
-        shadowSkill->SetEffectColor(tools.HexToColor(canUse ? skillLightShadowColor : skillShadowGreyColor));
+        shadowSkill->SetEffectColor(canUse ? skillLightShadowColor : skillShadowGreyColor);
     }
     if (imgSkillBG)
     {
-        imgSkillBG->SetColor(tools.HexToColor(canUse ? skillBGLightColor : skillBGGreyColor));
+        imgSkillBG->SetColor(canUse ? skillBGLightColor : skillBGGreyColor);
     }
     if (outSkillBG)
     {
-        outSkillBG->SetEffectColor(
-            tools.HexToColor(canUse ? skillBGShadowLightColor : skillBGShadowGeryColor));
+        outSkillBG->SetEffectColor(canUse ? skillBGShadowLightColor : skillBGShadowGeryColor);
     }
 }
 

@@ -5,8 +5,10 @@
 #include "ui/framework/BaseWindowWrapper.h"
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
 #include "model/UpgradeType.h"
 
+#include "engine/core/Color.h"
 #include "engine/tween/TweenHandle.h"
 
 #include <glm/vec2.hpp>
@@ -65,14 +67,15 @@ public:
     Shadow* shadowSkill = nullptr;
     Image* imgSkillBG = nullptr;
     Outline* outSkillBG = nullptr;
-    std::string skillLightColor = "#FFB500";
-    std::string skillLightShadowColor = "#C58C00";
-    std::string skillGreyColor = "#B5B5B5";
-    std::string skillShadowGreyColor = "#969696";
-    std::string skillBGLightColor = "#FFB500";
-    std::string skillBGShadowLightColor = "#FF5F00";
-    std::string skillBGGreyColor = "#BFBFBF";
-    std::string skillBGShadowGeryColor = "#FFFFFF";
+    // The skill button lit (ready) and greyed (cooling down).
+    static constexpr Color skillLightColor = Color::FromBytes(0xFF, 0xB5, 0x00);
+    static constexpr Color skillLightShadowColor = Color::FromBytes(0xC5, 0x8C, 0x00);
+    static constexpr Color skillGreyColor = Color::FromBytes(0xB5, 0xB5, 0xB5);
+    static constexpr Color skillShadowGreyColor = Color::FromBytes(0x96, 0x96, 0x96);
+    static constexpr Color skillBGLightColor = Color::FromBytes(0xFF, 0xB5, 0x00);
+    static constexpr Color skillBGShadowLightColor = Color::FromBytes(0xFF, 0x5F, 0x00);
+    static constexpr Color skillBGGreyColor = Color::FromBytes(0xBF, 0xBF, 0xBF);
+    static constexpr Color skillBGShadowGeryColor = Color::FromBytes(0xFF, 0xFF, 0xFF);
     // How far (interface units, sideways; twice as far down) the guide finger leans back between pokes;
     // its tip is the node's origin.
     float fingerPullBack = 10.0f;
@@ -134,4 +137,6 @@ private:
 
     // A pop-up stood in front of this window at the last frame.
     bool popUpInFront = false;
+
+    Subscriptions subscriptions;
 };

@@ -102,14 +102,13 @@ void UpgradeItem::Fresh()
         if (isUnlockFinish)
         {
             txtMoney->SetText("MAX");
-            txtMoney->SetColor(tools.HexToColor(lightColor));
+            txtMoney->SetColor(lightColor);
         }
         else
         {
             const double cost = upgradeItemInfo->cost;
             txtMoney->SetText(tools.ACNum(cost, false, 3));
-            txtMoney->SetColor(
-                tools.HexToColor(CurrencyMgr::Instance().Gem() >= cost ? lightColor : greyColor));
+            txtMoney->SetColor(CurrencyMgr::Instance().Gem() >= cost ? lightColor : greyColor);
         }
     }
     OnGoldChange();
@@ -138,7 +137,7 @@ void UpgradeItem::OnGoldChange()
     }
     if (txtMoney)
     {
-        txtMoney->SetColor(ToolMgr::Instance().HexToColor(max || affordable ? lightColor : greyColor));
+        txtMoney->SetColor(max || affordable ? lightColor : greyColor);
     }
     FreshState(affordable);
 

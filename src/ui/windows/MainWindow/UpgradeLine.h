@@ -6,6 +6,7 @@
 
 #include "model/UpgradeType.h"
 
+#include "engine/core/Color.h"
 #include "engine/tween/TweenHandle.h"
 
 #include <glm/vec3.hpp>
@@ -50,8 +51,9 @@ public:
     glm::vec3 minScale{0.8f};
     float scaleTime = 0.1f;
     TweenHandle tween;
-    std::string greyColor = "#FF4949";
-    std::string lightColor = "#FFFFFF";
+    // The price text, affordable or not.
+    static constexpr Color greyColor = Color::FromBytes(0xFF, 0x49, 0x49);
+    static constexpr Color lightColor = Color::FromBytes(0xFF, 0xFF, 0xFF);
 
 protected:
     // Finds the button on the node, its "upgradeFX" and "btnAD" children and the locks and price text

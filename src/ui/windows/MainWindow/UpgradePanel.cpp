@@ -3,6 +3,7 @@
 #include "ui/windows/MainWindow/UpgradeItem.h"
 
 #include "core/Send.h"
+#include "core/Subscriptions.h"
 #include "model/UpgradeMgr.h"
 
 #include "engine/core/GameObject.h"
@@ -67,11 +68,11 @@ void UpgradePanel::OnOpen()
     {
         item->SetData(lines ? lines->GetUpgradeItem(kind) : nullptr);
     }
-    Send::RegisterMsg(SendType::GemChange, BroadcastCallBack::Of(this, &UpgradePanel::OnGemChange));
-    Send::RegisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &UpgradePanel::OnFloorUnlock));
-    Send::RegisterMsg(SendType::FreshMergeBtn, BroadcastCallBack::Of(this, &UpgradePanel::FreshMergeBtn));
-    Send::RegisterMsg(SendType::FreshItemClick, BroadcastCallBack::Of(this, &UpgradePanel::FreshItemClick));
-    Send::RegisterMsg(SendType::OnLandUnlock, BroadcastCallBack::Of(this, &UpgradePanel::OnLandUnlock));
+    subscriptions.Add(SendType::GemChange, BroadcastCallBack::Of(this, &UpgradePanel::OnGemChange));
+    subscriptions.Add(SendType::FloorUnlock, BroadcastCallBack::Of(this, &UpgradePanel::OnFloorUnlock));
+    subscriptions.Add(SendType::FreshMergeBtn, BroadcastCallBack::Of(this, &UpgradePanel::FreshMergeBtn));
+    subscriptions.Add(SendType::FreshItemClick, BroadcastCallBack::Of(this, &UpgradePanel::FreshItemClick));
+    subscriptions.Add(SendType::OnLandUnlock, BroadcastCallBack::Of(this, &UpgradePanel::OnLandUnlock));
 }
 
 void UpgradePanel::OnClose()
@@ -84,11 +85,7 @@ void UpgradePanel::OnClose()
     {
         go->SetActive(false);
     }
-    Send::UnregisterMsg(SendType::GemChange, BroadcastCallBack::Of(this, &UpgradePanel::OnGemChange));
-    Send::UnregisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &UpgradePanel::OnFloorUnlock));
-    Send::UnregisterMsg(SendType::FreshMergeBtn, BroadcastCallBack::Of(this, &UpgradePanel::FreshMergeBtn));
-    Send::UnregisterMsg(SendType::FreshItemClick, BroadcastCallBack::Of(this, &UpgradePanel::FreshItemClick));
-    Send::UnregisterMsg(SendType::OnLandUnlock, BroadcastCallBack::Of(this, &UpgradePanel::OnLandUnlock));
+    subscriptions.Clear();
 }
 
 void UpgradePanel::OnGemChange(const Args& /*o*/)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
 #include "model/UpgradeType.h"
 
 #include <map>
@@ -42,4 +43,7 @@ public:
     Transform* Trans = nullptr;
     // The lines in panel order.
     std::vector<std::pair<UpgradeType, std::unique_ptr<UpgradeItem>>> upgradeDic;
+
+private:
+    Subscriptions subscriptions;
 };

@@ -1,6 +1,7 @@
 #include "ui/windows/TimePanelProxy/TimePanelProxy.h"
 
 #include "core/Send.h"
+#include "core/Subscriptions.h"
 #include "model/ADTimeMgr.h"
 
 #include "engine/core/GameObject.h"
@@ -25,9 +26,9 @@ TimePanelProxy::TimePanelProxy(GameObject* node) : ItemGO(node), Trans(node ? no
 
 void TimePanelProxy::SetData()
 {
-    Send::RegisterMsg(SendType::DoubleIncomeOpen,
+    subscriptions.Add(SendType::DoubleIncomeOpen,
                       BroadcastCallBack::Of(this, &TimePanelProxy::DoubleIncomeOpen));
-    Send::RegisterMsg(SendType::BoostOpen, BroadcastCallBack::Of(this, &TimePanelProxy::BoostOpen));
+    subscriptions.Add(SendType::BoostOpen, BroadcastCallBack::Of(this, &TimePanelProxy::BoostOpen));
     if (ItemGO)
     {
         ItemGO->SetActive(true);
@@ -46,9 +47,7 @@ void TimePanelProxy::SetData()
 
 void TimePanelProxy::ClearData()
 {
-    Send::UnregisterMsg(SendType::DoubleIncomeOpen,
-                        BroadcastCallBack::Of(this, &TimePanelProxy::DoubleIncomeOpen));
-    Send::UnregisterMsg(SendType::BoostOpen, BroadcastCallBack::Of(this, &TimePanelProxy::BoostOpen));
+    subscriptions.Clear();
     if (ItemGO)
     {
         ItemGO->SetActive(false);

@@ -4,6 +4,7 @@
 #include "ui/windows/TimePanelProxy/TimeProgressView.h"
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
 
 #include <memory>
 #include <vector>
@@ -37,4 +38,6 @@ public:
 
 private:
     void ShowView(ADType type, const BroadcastCallBack::Args& objs);
+
+    Subscriptions subscriptions;
 };

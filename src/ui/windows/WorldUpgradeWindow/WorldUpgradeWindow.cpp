@@ -3,6 +3,7 @@
 #include "ui/windows/MainWindow/MainWindow.h"
 
 #include "core/Send.h"
+#include "core/Subscriptions.h"
 #include "core/ToolMgr.h"
 #include "core/Util.h"
 #include "data/LocalSave.h"
@@ -67,7 +68,7 @@ void WorldUpgradeWindow::OnClose()
 
 void WorldUpgradeWindow::InitMsg()
 {
-    Send::RegisterMsg(SendType::OnEarnChange, BroadcastCallBack::Of(this, &WorldUpgradeWindow::OnEarnChange));
+    subscriptions.Add(SendType::OnEarnChange, BroadcastCallBack::Of(this, &WorldUpgradeWindow::OnEarnChange));
     if (btnClose)
     {
         btnClose->onClick.AddListener(this, &WorldUpgradeWindow::OnCloseClick);
@@ -80,8 +81,7 @@ void WorldUpgradeWindow::InitMsg()
 
 void WorldUpgradeWindow::ClearMsg()
 {
-    Send::UnregisterMsg(SendType::OnEarnChange,
-                        BroadcastCallBack::Of(this, &WorldUpgradeWindow::OnEarnChange));
+    subscriptions.Clear();
     if (btnClose)
     {
         btnClose->onClick.RemoveListener(this, &WorldUpgradeWindow::OnCloseClick);
@@ -126,18 +126,17 @@ void WorldUpgradeWindow::FreshColor(bool met)
         return;
     }
     btnUpgrade->SetInteractable(met);
-    const ToolMgr& tool = ToolMgr::Instance();
     if (imgUpgrade)
     {
-        imgUpgrade->SetColor(tool.HexToColor(met ? lightColor : greyColor));
+        imgUpgrade->SetColor(met ? lightColor : greyColor);
     }
     if (shadowUpgrade)
     {
-        shadowUpgrade->SetEffectColor(tool.HexToColor(met ? lightShadowColor : greyShadowColor));
+        shadowUpgrade->SetEffectColor(met ? lightShadowColor : greyShadowColor);
     }
     if (imgIn)
     {
-        imgIn->SetColor(tool.HexToColor(met ? lightInColor : greyInColor));
+        imgIn->SetColor(met ? lightInColor : greyInColor);
     }
 }
 

@@ -5,6 +5,9 @@
 #include "ui/windows/WorldUpgradeWindow/StagePanel.h"
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
+
+#include "engine/core/Color.h"
 
 #include <memory>
 #include <string>
@@ -29,12 +32,13 @@ public:
     Text* txtCoin = nullptr; // "bg/btnUpgrade/imgCoin/txtCoin"
     double coinCost = 0.0;
     double gemCost = 0.0;
-    std::string lightColor = "#36B73A";
-    std::string lightShadowColor = "#1E9917";
-    std::string greyColor = "#959595";
-    std::string greyShadowColor = "#959595";
-    std::string lightInColor = "#3BAD13";
-    std::string greyInColor = "#9D9D9D";
+    // The upgrade button, its needs met or not.
+    static constexpr Color lightColor = Color::FromBytes(0x36, 0xB7, 0x3A);
+    static constexpr Color lightShadowColor = Color::FromBytes(0x1E, 0x99, 0x17);
+    static constexpr Color greyColor = Color::FromBytes(0x95, 0x95, 0x95);
+    static constexpr Color greyShadowColor = Color::FromBytes(0x95, 0x95, 0x95);
+    static constexpr Color lightInColor = Color::FromBytes(0x3B, 0xAD, 0x13);
+    static constexpr Color greyInColor = Color::FromBytes(0x9D, 0x9D, 0x9D);
 
     bool WantsUpdate() const override { return false; }
     void InitCtrl() override;
@@ -49,4 +53,7 @@ public:
     void OnEarnChange(const BroadcastCallBack::Args& objs);
     void OnCloseClick();
     void OnUpgradeClick();
+
+private:
+    Subscriptions subscriptions;
 };
