@@ -18,7 +18,7 @@ namespace
 // The game's store on a fresh file in a temporary folder, with a board's worth of keys already in it.
 class TempSave
 {
-  public:
+public:
     TempSave()
     {
         std::random_device seed;
@@ -43,7 +43,7 @@ class TempSave
         Log::SetConsole(true);
     }
 
-  private:
+private:
     fs::path folder;
 };
 

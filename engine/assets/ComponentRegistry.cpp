@@ -30,4 +30,7 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view type)
     return it->second();
 }
 
-bool ComponentRegistry::Has(std::string_view type) { return Factories().find(type) != Factories().end(); }
+bool ComponentRegistry::Has(std::string_view type)
+{
+    return Factories().find(type) != Factories().end();
+}

@@ -22,8 +22,8 @@ public:
 };
 
 // Registers a component type under its class name; place once in the type's .cpp file.
-#define REGISTER_COMPONENT(T)                                                                                  \
-    namespace                                                                                                  \
-    {                                                                                                          \
-    [[maybe_unused]] const bool registered_##T = ComponentRegistry::Register<T>(#T);                           \
+#define REGISTER_COMPONENT(T)                                                                                \
+    namespace                                                                                                \
+    {                                                                                                        \
+    [[maybe_unused]] const bool registered_##T = ComponentRegistry::Register<T>(#T);                         \
     }

@@ -11,7 +11,10 @@ struct Color
     float a = 0.0f;
 
     constexpr Color() = default;
-    constexpr Color(float red, float green, float blue, float alpha = 1.0f) : r(red), g(green), b(blue), a(alpha) {}
+    constexpr Color(float red, float green, float blue, float alpha = 1.0f)
+        : r(red), g(green), b(blue), a(alpha)
+    {
+    }
 
     static constexpr Color White() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
     static constexpr Color Black() { return {0.0f, 0.0f, 0.0f, 1.0f}; }

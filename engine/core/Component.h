@@ -71,10 +71,19 @@ private:
 #include "engine/core/GameObject.h"
 
 // Inline: both run for every renderer, collider and agent in a frame.
-inline Transform* Component::transform() const { return owner ? owner->transform() : nullptr; }
-inline bool Component::isActiveAndEnabled() const { return isEnabled && owner && owner->activeInHierarchy(); }
+inline Transform* Component::transform() const
+{
+    return owner ? owner->transform() : nullptr;
+}
+inline bool Component::isActiveAndEnabled() const
+{
+    return isEnabled && owner && owner->activeInHierarchy();
+}
 
-template <class T> T* Component::GetComponent() const { return owner->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const
+{
+    return owner->GetComponent<T>();
+}
 
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const
 {

@@ -47,7 +47,10 @@ void FrameLoop::RemoveSteps(const void* owner)
     }
 }
 
-FramePhase FrameLoop::CurrentPhase() { return currentPhase; }
+FramePhase FrameLoop::CurrentPhase()
+{
+    return currentPhase;
+}
 
 void FrameLoop::RunFrame(float realSeconds)
 {

@@ -19,7 +19,10 @@ GameObject::~GameObject()
     components.clear();
 }
 
-size_t GameObject::ChildCount() const { return transformComponent->Children().size(); }
+size_t GameObject::ChildCount() const
+{
+    return transformComponent->Children().size();
+}
 
 GameObject* GameObject::ChildObject(size_t index) const
 {

@@ -21,9 +21,11 @@ struct LogState
 
 LogState& State()
 {
-    static LogState state = [] {
+    static LogState state = []
+    {
         LogState s;
-        s.console = std::make_shared<spdlog::logger>("riftguard", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        s.console = std::make_shared<spdlog::logger>("riftguard",
+                                                     std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
         s.console->set_pattern("[%H:%M:%S.%e] [%l] %v");
         s.console->set_level(spdlog::level::info);
         return s;
@@ -46,9 +48,18 @@ spdlog::level::level_enum ToSpd(LogLevel level)
 }
 } // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text)
+{
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text)
+{
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text)
+{
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text)
 {
@@ -113,9 +124,15 @@ void Log::ReleaseHeldLines(std::string_view firstLine)
     s.held.clear();
 }
 
-void Log::SetConsole(bool on) { State().consoleOn = on; }
+void Log::SetConsole(bool on)
+{
+    State().consoleOn = on;
+}
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture()
+{
+    State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture()
 {
@@ -123,7 +140,10 @@ LogCapture::~LogCapture()
     captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
 }
 
-bool LogCapture::Contains(std::string_view text) const { return Count(text) > 0; }
+bool LogCapture::Contains(std::string_view text) const
+{
+    return Count(text) > 0;
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const
 {

@@ -11,7 +11,10 @@ std::mt19937_64& Engine()
 }
 } // namespace
 
-void Random::InitState(uint64_t seed) { Engine().seed(seed); }
+void Random::InitState(uint64_t seed)
+{
+    Engine().seed(seed);
+}
 
 int Random::Range(int lo, int hiExclusive)
 {
@@ -34,4 +37,7 @@ float Random::Range(float lo, float hi)
     return lo + (hi - lo) * unit;
 }
 
-float Random::value() { return Range(0.0f, 1.0f); }
+float Random::value()
+{
+    return Range(0.0f, 1.0f);
+}

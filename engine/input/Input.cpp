@@ -68,16 +68,32 @@ bool ValidButton(int button)
 
 Touch* FindTouch(std::vector<Touch>& touches, int fingerId)
 {
-    auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
+    auto it =
+        std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
     return it == touches.end() ? nullptr : &*it;
 }
 } // namespace
 
-bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && State().pressed[button]; }
-bool Input::GetMouseButton(int button) { return ValidButton(button) && State().held[button]; }
-bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && State().released[button]; }
-glm::vec2 Input::mousePosition() { return State().mouse; }
-float Input::mouseScrollDelta() { return State().scroll; }
+bool Input::GetMouseButtonDown(int button)
+{
+    return ValidButton(button) && State().pressed[button];
+}
+bool Input::GetMouseButton(int button)
+{
+    return ValidButton(button) && State().held[button];
+}
+bool Input::GetMouseButtonUp(int button)
+{
+    return ValidButton(button) && State().released[button];
+}
+glm::vec2 Input::mousePosition()
+{
+    return State().mouse;
+}
+float Input::mouseScrollDelta()
+{
+    return State().scroll;
+}
 bool Input::GetKey(KeyCode key)
 {
     return ValidKey(static_cast<int>(key)) && State().keyHeld[static_cast<size_t>(key)];
@@ -90,13 +106,19 @@ bool Input::GetKeyUp(KeyCode key)
 {
     return ValidKey(static_cast<int>(key)) && State().keyReleased[static_cast<size_t>(key)];
 }
-int Input::touchCount() { return static_cast<int>(State().touches.size()); }
+int Input::touchCount()
+{
+    return static_cast<int>(State().touches.size());
+}
 Touch Input::GetTouch(int index)
 {
     const auto& touches = State().touches;
     return index >= 0 && index < static_cast<int>(touches.size()) ? touches[index] : Touch{};
 }
-const std::vector<Touch>& Input::touches() { return State().touches; }
+const std::vector<Touch>& Input::touches()
+{
+    return State().touches;
+}
 
 void Input::InjectMousePosition(const glm::vec2& pixels)
 {
@@ -157,7 +179,8 @@ void Input::BeginFrame()
     s.keyPressed = {};
     s.keyReleased = {};
     // Touches that ended last frame are gone; the rest are stationary unless they move below.
-    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(s.touches, [](const Touch& t)
+                  { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : s.touches)
     {
         t.phase = TouchPhase::Stationary;

@@ -5,7 +5,7 @@
 
 class CapsuleCollider : public Collider
 {
-  public:
+public:
     void Read(const FieldReader& in) override;
     ColliderShape WorldShape() const override;
 

@@ -35,7 +35,7 @@ struct ColliderShape
 // when it comes back enters again.
 class Collider : public Component
 {
-  public:
+public:
     Collider();
     ~Collider() override;
 
@@ -55,11 +55,11 @@ class Collider : public Component
     // The volume as it stands now.
     virtual ColliderShape WorldShape() const = 0;
 
-  protected:
+protected:
     // Common part of WorldShape: centre and rotation from the transform.
     ColliderShape BaseShape(ColliderShape::Type type) const;
 
-  private:
+private:
     friend class PhysicsWorld;
     int physicsSlot = -1;
 };

@@ -7,7 +7,7 @@
 // animation). The fields are kept for templates and for code that reads them.
 class Rigidbody : public Component
 {
-  public:
+public:
     bool WantsUpdate() const override { return false; }
     void Read(const FieldReader& in) override;
 

@@ -47,7 +47,10 @@ int Application::Run(Platform& platform, int64_t maxFrames, const std::function<
     return 0;
 }
 
-void Application::Quit() { quitting = true; }
+void Application::Quit()
+{
+    quitting = true;
+}
 
 void Application::NotifyFocus(bool focus)
 {

@@ -26,7 +26,8 @@ void NativeCalls::Register(std::string_view className, std::string_view method, 
     Methods()[{std::string(className), std::string(method)}] = std::move(body);
 }
 
-bool NativeCalls::CallStatic(std::string_view className, std::string_view method, const std::vector<std::string>& args)
+bool NativeCalls::CallStatic(std::string_view className, std::string_view method,
+                             const std::vector<std::string>& args)
 {
     auto it = Methods().find({std::string(className), std::string(method)});
     if (it == Methods().end())

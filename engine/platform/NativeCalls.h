@@ -22,5 +22,6 @@ public:
     static void RegisterReceiver(std::string_view objectName, std::string_view method, Receiver body);
     static void UnregisterReceivers(std::string_view objectName);
     // What native code does to call back; false when nobody listens.
-    static bool SendMessage(std::string_view objectName, std::string_view method, const std::string& arg = {});
+    static bool SendMessage(std::string_view objectName, std::string_view method,
+                            const std::string& arg = {});
 };

@@ -83,7 +83,8 @@ std::optional<std::string> CheckNumber(const std::string& verb, const std::strin
     }
     if (verb == "frames" && (value > MaxFrames || value != std::floor(value)))
     {
-        return shown + " is not a whole number of frames up to " + std::to_string(static_cast<int>(MaxFrames));
+        return shown + " is not a whole number of frames up to " +
+               std::to_string(static_cast<int>(MaxFrames));
     }
     if ((verb == "press" || verb == "move" || verb == "release") && value > MaxCoordinate)
     {
@@ -234,13 +235,15 @@ bool ScriptDriver::Parse(const std::string& text)
         }
         if (command.args.size() != arity->args)
         {
-            return Fail(command, "\"" + command.verb + "\" takes " + std::to_string(arity->args) + " argument(s)");
+            return Fail(command,
+                        "\"" + command.verb + "\" takes " + std::to_string(arity->args) + " argument(s)");
         }
         const bool numeric = command.verb == "wait" || command.verb == "frames" || command.verb == "press" ||
                              command.verb == "move" || command.verb == "release";
         for (const std::string& arg : command.args)
         {
-            if (const std::optional<std::string> problem = numeric ? CheckNumber(command.verb, arg) : std::nullopt)
+            if (const std::optional<std::string> problem =
+                    numeric ? CheckNumber(command.verb, arg) : std::nullopt)
             {
                 return Fail(command, *problem);
             }
@@ -349,7 +352,8 @@ bool ScriptDriver::WhileSuspended()
 bool ScriptDriver::Execute(const Command& command)
 {
     const std::string& verb = command.verb;
-    const auto number = [&](size_t i) {
+    const auto number = [&](size_t i)
+    {
         float value = 0.0f;
         ParseFloat(command.args[i], value);
         return value;

@@ -21,7 +21,7 @@ struct sqlite3_stmt;
 // saves can run in tests without a database.
 class PrefStore
 {
-  public:
+public:
     // The process-wide store the game uses; the application opens it on the save file at start-up.
     static PrefStore& Default();
 

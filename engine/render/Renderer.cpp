@@ -11,7 +11,10 @@ std::unique_ptr<Renderer>& Installed()
 }
 } // namespace
 
-Renderer* Renderer::Current() { return Installed().get(); }
+Renderer* Renderer::Current()
+{
+    return Installed().get();
+}
 
 void Renderer::Install(std::unique_ptr<Renderer> renderer)
 {
@@ -19,12 +22,14 @@ void Renderer::Install(std::unique_ptr<Renderer> renderer)
     if (!hooked)
     {
         hooked = true;
-        FrameLoop::AddStep(FramePhase::Render, &Installed(), [] {
-            if (Renderer* current = Renderer::Current())
-            {
-                current->RenderFrame();
-            }
-        });
+        FrameLoop::AddStep(FramePhase::Render, &Installed(),
+                           []
+                           {
+                               if (Renderer* current = Renderer::Current())
+                               {
+                                   current->RenderFrame();
+                               }
+                           });
     }
     Installed() = std::move(renderer);
 }

@@ -49,7 +49,10 @@ RoutineRunner::Entry* RoutineRunner::Find(uint64_t id) const
     return nullptr;
 }
 
-bool RoutineRunner::IsRunning(RoutineHandle handle) const { return handle && Find(handle.id) != nullptr; }
+bool RoutineRunner::IsRunning(RoutineHandle handle) const
+{
+    return handle && Find(handle.id) != nullptr;
+}
 
 void RoutineRunner::Finish(Entry& entry)
 {

@@ -7,7 +7,7 @@
 
 class CatmullRomPath
 {
-  public:
+public:
     // Uniform Catmull-Rom through every point, ends reflected so that the curve starts at the first
     // point and ends at the last. `resolution` samples per section measure the length, so that a
     // tween moves at an even speed whatever the spacing of the points. Keeps its storage between
@@ -21,7 +21,7 @@ class CatmullRomPath
     float Length() const { return cumulative.empty() ? 0.0f : cumulative.back(); }
     const std::vector<glm::vec3>& Points() const { return points; }
 
-  private:
+private:
     // Section index and its local parameter for a fraction of the length.
     void Locate(float fraction, int& section, float& u) const;
     glm::vec3 PointOnSection(int section, float u) const;

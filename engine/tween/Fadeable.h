@@ -3,7 +3,7 @@
 
 class Fadeable
 {
-  public:
+public:
     virtual ~Fadeable() = default;
     virtual float GetAlpha() const = 0;
     virtual void SetAlpha(float alpha) = 0;

@@ -18,7 +18,7 @@ class Transform;
 // moving on the next frame. A tween whose target is destroyed stops without completing.
 class Tween
 {
-  public:
+public:
     static TweenHandle LocalMove(Transform* target, const glm::vec3& to, float duration);
     static TweenHandle Move(Transform* target, const glm::vec3& to, float duration);  // world position
     static TweenHandle Scale(Transform* target, const glm::vec3& to, float duration); // local scale

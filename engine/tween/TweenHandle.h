@@ -8,7 +8,7 @@
 
 class TweenHandle
 {
-  public:
+public:
     TweenHandle() = default;
 
     // True while the tween runs (or waits out its delay); false once it completed, was killed or
@@ -34,7 +34,7 @@ class TweenHandle
 
     bool operator==(const TweenHandle&) const = default;
 
-  private:
+private:
     friend class TweenManager;
     TweenHandle(uint32_t slot, uint32_t generation) : index(slot), serial(generation) {}
 

@@ -18,7 +18,7 @@ class Transform;
 
 class TweenManager
 {
-  public:
+public:
     enum class Kind
     {
         LocalMove,
@@ -85,7 +85,7 @@ class TweenManager
     // One pass over the tweens that existed when it began.
     void Advance();
 
-  private:
+private:
     TweenManager();
     bool TargetAlive(const Record& record) const;
     void StartUp(Record& record);

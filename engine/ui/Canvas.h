@@ -84,8 +84,8 @@ public:
     // Screen pixels per interface unit (texts rasterise at this resolution).
     float pixelScale() const;
     // Outermost screen canvases: keep the root on the interface plane at (0, 0, 100), as wide as the
-    // plane, its rect the size the scaler asks for (else the screen in pixels). Called on enable, each frame by
-    // the scaler, and before every rebuild and raycast.
+    // plane, its rect the size the scaler asks for (else the screen in pixels). Called on enable, each frame
+    // by the scaler, and before every rebuild and raycast.
     void PlaceOnScreen();
 
 private:

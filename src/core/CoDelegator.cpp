@@ -9,6 +9,12 @@ RoutineHandle CoDelegator::StartRoutine(Routine routine, std::string name)
     return RoutineRunner::Instance().Start(std::move(routine), std::move(name), Instance());
 }
 
-void CoDelegator::StopRoutine(RoutineHandle handle) { RoutineRunner::Instance().Stop(handle); }
+void CoDelegator::StopRoutine(RoutineHandle handle)
+{
+    RoutineRunner::Instance().Stop(handle);
+}
 
-void CoDelegator::StopRoutine(const std::string& name) { RoutineRunner::Instance().Stop(name); }
+void CoDelegator::StopRoutine(const std::string& name)
+{
+    RoutineRunner::Instance().Stop(name);
+}

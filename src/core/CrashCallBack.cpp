@@ -12,15 +12,23 @@ void CrashCallBack::Awake()
 {
     Log::Info("【CrashCallBack :Try InitCarshCallBack");
     const std::string receiver = gameObject()->name;
-    NativeCalls::RegisterReceiver(receiver, "CarshInitCallBack", [this](const std::string& a) { CarshInitCallBack(a); });
-    NativeCalls::RegisterReceiver(receiver, "CarshCallBack", [this](const std::string& a) { CarshCallBack(a); });
+    NativeCalls::RegisterReceiver(receiver, "CarshInitCallBack",
+                                  [this](const std::string& a) { CarshInitCallBack(a); });
+    NativeCalls::RegisterReceiver(receiver, "CarshCallBack",
+                                  [this](const std::string& a) { CarshCallBack(a); });
     NativeCalls::RegisterReceiver(receiver, "CarshHandle", [this](const std::string& a) { CarshHandle(a); });
     NativeCalls::CallStatic(kNativeClass, "Init", {receiver});
 }
 
-void CrashCallBack::OnDestroy() { NativeCalls::UnregisterReceivers(gameObject()->name); }
+void CrashCallBack::OnDestroy()
+{
+    NativeCalls::UnregisterReceivers(gameObject()->name);
+}
 
-void CrashCallBack::CarshInitCallBack(const std::string&) { Log::Info("【CrashCallBack :InitCarshCallBack"); }
+void CrashCallBack::CarshInitCallBack(const std::string&)
+{
+    Log::Info("【CrashCallBack :InitCarshCallBack");
+}
 
 void CrashCallBack::CarshCallBack(const std::string&)
 {

@@ -22,17 +22,17 @@ concept SaveKeyObject = !std::is_convertible_v<const T&, std::string_view> &&
 // {"target":[...]} (Serialization<T>), a dictionary {"keys":[...],"values":[...]}.
 class LocalSave
 {
-  public:
-      // Keeps the writes of one player action (a purchase, a merge, a level-up, a world change, an
-      // offline return) together while it lives: a crash leaves the save before or after the action.
-      class Action
-      {
-      public:
-          Action();
-          ~Action();
-          Action(const Action&) = delete;
-          Action& operator=(const Action&) = delete;
-      };
+public:
+    // Keeps the writes of one player action (a purchase, a merge, a level-up, a world change, an
+    // offline return) together while it lives: a crash leaves the save before or after the action.
+    class Action
+    {
+    public:
+        Action();
+        ~Action();
+        Action(const Action&) = delete;
+        Action& operator=(const Action&) = delete;
+    };
 
     static int GetInt(std::string_view key, int defaultValue);
     static void SetInt(std::string_view key, int value);
@@ -96,7 +96,7 @@ class LocalSave
     static void SaveAll();
     static void DeleteAll();
 
-  private:
+private:
     template <SaveKeyObject T> static std::string KeyText(const T& obj)
     {
         if constexpr (fmt::is_formattable<T>::value)

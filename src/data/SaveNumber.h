@@ -11,7 +11,7 @@
 // ParseDouble reads it back. Malformed text logs an error and yields the caller's fallback.
 class SaveNumber
 {
-  public:
+public:
     static std::string FormatDouble(double value);
     static double ParseDouble(std::string_view text, double fallback);
 

@@ -20,7 +20,7 @@ template <typename T, typename TValue = void> class Serialization;
 // rather than saved mangled.
 template <typename Derived> class SerializationJson
 {
-  public:
+public:
     std::optional<std::string> ToJson(std::string* error = nullptr) const
     {
         try
@@ -51,7 +51,7 @@ template <typename Derived> class SerializationJson
         }
     }
 
-  private:
+private:
     static std::nullopt_t Fail(const char* why, std::string* error)
     {
         if (error)
@@ -64,7 +64,7 @@ template <typename Derived> class SerializationJson
 
 template <typename T> class Serialization<T, void> : public SerializationJson<Serialization<T, void>>
 {
-  public:
+public:
     Serialization() = default;
     explicit Serialization(std::vector<T> list) : target(std::move(list)) {}
 
@@ -88,7 +88,7 @@ template <typename T> class Serialization<T, void> : public SerializationJson<Se
 template <typename TKey, typename TValue>
 class Serialization : public SerializationJson<Serialization<TKey, TValue>>
 {
-  public:
+public:
     Serialization() = default;
     explicit Serialization(std::map<TKey, TValue> dictionary) : target(std::move(dictionary)) {}
 

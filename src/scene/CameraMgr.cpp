@@ -188,11 +188,13 @@ void CameraMgr::Keys()
     VirtualCamera* vcam = curVCam.Get();
     if (Input::GetKeyDown(KeyCode::Plus))
     {
-        vcam->fieldOfView = std::clamp(vcam->fieldOfView - wheelStep, minFOV, std::max(maxFOV, vcam->fieldOfView));
+        vcam->fieldOfView =
+            std::clamp(vcam->fieldOfView - wheelStep, minFOV, std::max(maxFOV, vcam->fieldOfView));
     }
     if (Input::GetKeyDown(KeyCode::Minus))
     {
-        vcam->fieldOfView = std::clamp(vcam->fieldOfView + wheelStep, std::min(minFOV, vcam->fieldOfView), maxFOV);
+        vcam->fieldOfView =
+            std::clamp(vcam->fieldOfView + wheelStep, std::min(minFOV, vcam->fieldOfView), maxFOV);
     }
     glm::vec2 along{0.0f};
     along.x += Input::GetKey(KeyCode::RightArrow) ? 1.0f : 0.0f;
@@ -324,9 +326,11 @@ void CameraMgr::FrameLandMarkers()
     high = glm::vec2(std::numeric_limits<float>::lowest());
     for (const glm::vec3& tile : tiles)
     {
-        for (const glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(1, 1)})
+        for (const glm::vec2 corner :
+             {glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(1, 1)})
         {
-            const glm::vec3 world = root->TransformPoint(tile + glm::vec3(corner.x, 0.0f, corner.y) * tileHalfSize);
+            const glm::vec3 world =
+                root->TransformPoint(tile + glm::vec3(corner.x, 0.0f, corner.y) * tileHalfSize);
             const glm::vec2 onScreen(glm::dot(world, right), glm::dot(world, up));
             low = glm::min(low, onScreen);
             high = glm::max(high, onScreen);

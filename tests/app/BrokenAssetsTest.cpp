@@ -54,17 +54,19 @@ TEST(BrokenAssets, TheGameNamesTheFaultAndNeverAborts)
          [](const std::filesystem::path& assets)
          { ReplaceFirst(assets / "ui/Win_MainWindow.json", "\"layer\": 5,", "\"layer\": 5,,"); },
          1, "the template ui/Win_MainWindow.json is missing or unreadable"},
-        {"units-empty", [](const std::filesystem::path& assets) { std::ofstream(assets / "refdata/units.txt"); }, 0,
+        {"units-empty",
+         [](const std::filesystem::path& assets) { std::ofstream(assets / "refdata/units.txt"); }, 0,
          "ParseTable: the table units holds no rows"},
     };
     for (const Case& c : cases)
     {
         const std::filesystem::path dir = CopyAssets(std::string("broken-") + c.label);
         c.spoil(dir / "assets");
-        const RunResult run = RunGame("--headless --frames 90 --data " + (dir / "data").string() + " --assets " +
-                                      (dir / "assets").string());
+        const RunResult run = RunGame("--headless --frames 90 --data " + (dir / "data").string() +
+                                      " --assets " + (dir / "assets").string());
         EXPECT_EQ(run.exitCode, c.exitCode) << c.label << "\n" << run.output.substr(0, 2000);
-        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.label << "\n" << run.output.substr(0, 2000);
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.label << "\n"
+                                                                 << run.output.substr(0, 2000);
         std::filesystem::remove_all(dir);
     }
 }

@@ -26,9 +26,9 @@ TEST(CommandLine, OutOfRangeNumbersAndEmptyNamesAreRefusedWithUsage)
     {
         // The data folder is moved by the environment too, so a case that wrongly starts cannot
         // touch a real one; it would also not stop by itself, hence the frame limit last.
-        const std::string command = "XDG_DATA_HOME=" + dir.string() + " " + RIFTGUARD_EXE +
-                                    " --headless " + c.args +
-                                    (std::string(c.args).starts_with("--frames") ? "" : " --frames 1") + " 2>&1";
+        const std::string command =
+            "XDG_DATA_HOME=" + dir.string() + " " + RIFTGUARD_EXE + " --headless " + c.args +
+            (std::string(c.args).starts_with("--frames") ? "" : " --frames 1") + " 2>&1";
         RunResult run;
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);

@@ -110,6 +110,7 @@ TEST_P(LayoutWindow, TheFirstPortalAndTheHeroWindowArePlayableAndTheBoardShows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWindow,
-                         ::testing::Values(Shape{450, 800}, Shape{1080, 1920}, Shape{768, 1024}, Shape{1024, 1024},
-                                           Shape{1280, 720}, Shape{1920, 1080}, Shape{2560, 1080}),
+                         ::testing::Values(Shape{450, 800}, Shape{1080, 1920}, Shape{768, 1024},
+                                           Shape{1024, 1024}, Shape{1280, 720}, Shape{1920, 1080},
+                                           Shape{2560, 1080}),
                          ShapeName);

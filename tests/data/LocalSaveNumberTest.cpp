@@ -71,7 +71,7 @@ void ExpectRoundTripsThroughTheSave(const fs::path& folder)
 
 class LocalSaveNumberTest : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         std::random_device seed;

@@ -19,7 +19,7 @@ namespace
 // Points the game's store at a fresh file in a temporary folder for each test.
 class LocalSaveTest : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         std::random_device seed;

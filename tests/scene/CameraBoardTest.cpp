@@ -39,7 +39,10 @@ protected:
     }
 
     static WorldView& View() { return *WorldViewMgr::Instance().CurrentView(); }
-    static glm::vec2 ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
+    static glm::vec2 ScreenSize()
+    {
+        return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    }
 
     // The parts of the main window drawn over the board.
     static std::vector<layout::ScreenBox> InterfaceCovers()
@@ -67,8 +70,7 @@ protected:
         }
         const std::vector<layout::ScreenBox> covers = InterfaceCovers();
         return std::none_of(covers.begin(), covers.end(),
-                            [&](const layout::ScreenBox& b)
-                            {
+                            [&](const layout::ScreenBox& b) {
                                 return !b.Empty() && p.x >= b.min.x && p.x <= b.max.x && p.y >= b.min.y &&
                                        p.y <= b.max.y;
                             });
@@ -79,7 +81,8 @@ protected:
         for (const auto& land : View().Lands())
         {
             const glm::vec3 p = Camera::main()->WorldToScreenPoint(land->Trans->position());
-            seen += p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x <= Screen::width() && p.y <= Screen::height();
+            seen +=
+                p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x <= Screen::width() && p.y <= Screen::height();
         }
         return seen;
     }
@@ -208,5 +211,6 @@ TEST_P(CameraBoardTest, ArrowKeysPanLikeADragTheOtherWayAndPlusMinusZoom)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CameraBoardTest,
-                         ::testing::Values(Shape{450, 800}, Shape{450, 1050}, Shape{1024, 1024}, Shape{2560, 1080}),
+                         ::testing::Values(Shape{450, 800}, Shape{450, 1050}, Shape{1024, 1024},
+                                           Shape{2560, 1080}),
                          ShapeName);

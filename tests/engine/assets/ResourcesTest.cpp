@@ -11,14 +11,19 @@ TEST(Resources, RefusesPathsThatLeaveTheAssetFolder)
         bool safe;
     };
     const Case cases[] = {
-        {"refdata/world", true}, {"../etc/passwd", false},  {"/etc/passwd", false},
-        {"ui/../../x", false},   {"", false},               {"Prefab/..hidden", true},
+        {"refdata/world", true},
+        {"../etc/passwd", false},
+        {"/etc/passwd", false},
+        {"ui/../../x", false},
+        {"", false},
+        {"Prefab/..hidden", true},
     };
     for (const Case& c : cases)
     {
         LogCapture log;
         EXPECT_EQ(Resources::IsSafePath(c.path), c.safe) << c.path;
-        EXPECT_EQ(log.Contains(LogLevel::Error, std::string("Resources: refused path ") + c.path), !c.safe) << c.path;
+        EXPECT_EQ(log.Contains(LogLevel::Error, std::string("Resources: refused path ") + c.path), !c.safe)
+            << c.path;
     }
 }
 

@@ -111,7 +111,8 @@ TEST_F(CameraTest, NarrowerScreensThanTheMinimumAspectWidenTheVerticalViewToKeep
     camera->fieldOfView = 30.0f;
     camera->minimumAspect = 0.5625f;
     const float halfWidthAt10 = 10.0f * std::tan(glm::radians(15.0f)) * 0.5625f;
-    for (const Case c : {Case{450, 800, false}, Case{450, 1050, true}, Case{360, 1000, true}, Case{1920, 1080, false}})
+    for (const Case c :
+         {Case{450, 800, false}, Case{450, 1050, true}, Case{360, 1000, true}, Case{1920, 1080, false}})
     {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         Screen::SetSize(c.width, c.height);

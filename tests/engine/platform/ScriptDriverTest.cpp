@@ -63,7 +63,8 @@ TEST(ScriptDriver, AByteOrderMarkBeforeTheFirstCommandIsSkipped)
 {
     ScriptDriver driver;
     driver.SetFixedStep(0.1f);
-    ASSERT_TRUE(driver.LoadText("\xEF\xBB\xBF" "frames 2\n"));
+    ASSERT_TRUE(driver.LoadText("\xEF\xBB\xBF"
+                                "frames 2\n"));
     int frames = 0;
     while (!driver.Finished() && driver.BeforeFrame())
     {

@@ -94,7 +94,7 @@ bool HasErrorLike(const LogCapture& log, const std::string& start, const std::st
 
 class PrefStoreTest : public ::testing::Test
 {
-  protected:
+protected:
     TempFolder folder;
     fs::path file = folder.path / "prefs.db";
 };

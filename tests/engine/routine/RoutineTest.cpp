@@ -84,11 +84,13 @@ TEST_F(RoutineTest, StopByHandleAndByName)
 TEST_F(RoutineTest, NestedRoutineFinishesBeforeTheOuterGoesOn)
 {
     std::vector<int> order;
-    auto inner = [&order]() -> Routine {
+    auto inner = [&order]() -> Routine
+    {
         co_await WaitForSeconds{0.2f};
         order.push_back(1);
     };
-    auto outer = [&order, &inner]() -> Routine {
+    auto outer = [&order, &inner]() -> Routine
+    {
         co_await inner();
         order.push_back(2);
     };

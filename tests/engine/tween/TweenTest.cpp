@@ -18,7 +18,7 @@ namespace
 {
 class FadeProbe : public Component, public Fadeable
 {
-  public:
+public:
     float GetAlpha() const override { return alpha; }
     void SetAlpha(float value) override { alpha = value; }
     float alpha = 1.0f;
@@ -26,7 +26,7 @@ class FadeProbe : public Component, public Fadeable
 
 class TweenTest : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         Scene::Active().Clear();

@@ -150,9 +150,10 @@ TEST_F(UiTest, ExpandingKeepsTheWholeReferenceOnScreenAndThePlaneFollowsTheCanva
     scaler->referenceResolution = {750.0f, 1333.0f};
     Canvas* canvas = object->AddComponent<Canvas>();
     GameObject* corner = Node("TopRight", canvas->transform(), {0, 0}, {100, 100}, {1, 1}, {1, 1}, {1, 1});
-    for (const Case c : {Case{450, 800, {750.0f, 800.0f * 750.0f / 450.0f}}, Case{450, 1050, {750.0f, 1750.0f}},
-                         Case{1024, 1024, {1333.0f, 1333.0f}}, Case{1920, 1080, {1333.0f * 1920 / 1080, 1333.0f}},
-                         Case{3840, 2160, {1333.0f * 3840 / 2160, 1333.0f}}})
+    for (const Case c :
+         {Case{450, 800, {750.0f, 800.0f * 750.0f / 450.0f}}, Case{450, 1050, {750.0f, 1750.0f}},
+          Case{1024, 1024, {1333.0f, 1333.0f}}, Case{1920, 1080, {1333.0f * 1920 / 1080, 1333.0f}},
+          Case{3840, 2160, {1333.0f * 3840 / 2160, 1333.0f}}})
     {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         Screen::SetSize(c.width, c.height);

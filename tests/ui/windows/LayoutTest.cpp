@@ -56,7 +56,10 @@ protected:
         Frames(2);
         return true;
     }
-    static bool Click(const std::string& window, const std::string& path) { return Click(Find(Window(window), path)); }
+    static bool Click(const std::string& window, const std::string& path)
+    {
+        return Click(Find(Window(window), path));
+    }
 
     // Land line, then the first tile offered on the board.
     static void BuyLand()
@@ -122,11 +125,10 @@ protected:
         for (const auto& land : WorldViewMgr::Instance().CurrentView()->Lands())
         {
             const glm::vec3 p = camera->WorldToScreenPoint(land->Trans->position());
-            const bool onScreen = p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x <= Screen::width() &&
-                                  p.y <= Screen::height();
+            const bool onScreen =
+                p.z > 0.0f && p.x >= 0.0f && p.y >= 0.0f && p.x <= Screen::width() && p.y <= Screen::height();
             const bool covered = std::any_of(covers.begin(), covers.end(),
-                                             [&](const layout::ScreenBox& b)
-                                             {
+                                             [&](const layout::ScreenBox& b) {
                                                  return !b.Empty() && p.x >= b.min.x && p.x <= b.max.x &&
                                                         p.y >= b.min.y && p.y <= b.max.y;
                                              });
@@ -176,7 +178,8 @@ TEST_P(LayoutTest, EveryWindowFitsTheScreenWithoutOverlapsAndClosesWithItsOwnBut
         std::function<void()> open;
         std::string close;
     };
-    const auto click = [](std::string path) { return [path] { ASSERT_TRUE(Click("MainWindow", path)) << path; }; };
+    const auto click = [](std::string path)
+    { return [path] { ASSERT_TRUE(Click("MainWindow", path)) << path; }; };
     const std::vector<PopUp> popUps{
         {"HeroUpgradeWindow", click("UpgradeBG/btnUpgrade"), "MainTop/btnClose"},
         {"WorldWindow", click("MenuButtons/btnWorld"), "Root/outline/btnClose"},
@@ -214,7 +217,8 @@ TEST_P(LayoutTest, EveryWindowFitsTheScreenWithoutOverlapsAndClosesWithItsOwnBut
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutTest,
-                         ::testing::Values(Shape{450, 800}, Shape{1080, 1920}, Shape{450, 1050}, Shape{768, 1024},
-                                           Shape{1024, 1024}, Shape{1280, 720}, Shape{1920, 1080},
-                                           Shape{2560, 1080}, Shape{360, 640}, Shape{3840, 2160}),
+                         ::testing::Values(Shape{450, 800}, Shape{1080, 1920}, Shape{450, 1050},
+                                           Shape{768, 1024}, Shape{1024, 1024}, Shape{1280, 720},
+                                           Shape{1920, 1080}, Shape{2560, 1080}, Shape{360, 640},
+                                           Shape{3840, 2160}),
                          ShapeName);

@@ -586,7 +586,8 @@ void MainWindow::FreshTailPos(glm::vec2 p)
         return;
     }
     // Interface units per pixel: the plane's width in units over the screen's.
-    const float scale = InterfaceSpace::PlaneSize().x * InterfaceSpace::UnitsPerWorldUnit / static_cast<float>(w);
+    const float scale =
+        InterfaceSpace::PlaneSize().x * InterfaceSpace::UnitsPerWorldUnit / static_cast<float>(w);
     tapFX->transform()->SetLocalPosition(glm::vec3((p.x - static_cast<float>(w / 2)) * scale,
                                                    (p.y - static_cast<float>(h / 2)) * scale, 0.0f));
     tapFX->Play();
