@@ -281,18 +281,27 @@ bool ScriptDriver::Fail(const Command& command, const std::string& problem)
     return false;
 }
 
+bool ScriptDriver::FinishPendingInput()
+{
+    ReleaseKey();
+    if (!releasePending)
+    {
+        return false;
+    }
+    releasePending = false;
+    Input::InjectMousePosition(releaseAt);
+    Input::InjectMouseButton(0, false);
+    return true;
+}
+
 bool ScriptDriver::BeforeFrame()
 {
     if (failed || quit)
     {
         return false;
     }
-    ReleaseKey();
-    if (releasePending)
+    if (FinishPendingInput())
     {
-        releasePending = false;
-        Input::InjectMousePosition(releaseAt);
-        Input::InjectMouseButton(0, false);
         return true;
     }
     // Commands that take no time run back to back; a command that takes frames ends the batch.
@@ -327,12 +336,8 @@ bool ScriptDriver::WhileSuspended()
     {
         return false;
     }
-    ReleaseKey();
-    if (releasePending)
+    if (FinishPendingInput())
     {
-        releasePending = false;
-        Input::InjectMousePosition(releaseAt);
-        Input::InjectMouseButton(0, false);
         return true;
     }
     // What is left of a wait passes at once: time away, with no frame.

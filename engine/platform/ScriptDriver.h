@@ -73,6 +73,8 @@ private:
     void ShiftClock(double seconds);
     // The key pressed last frame goes up.
     void ReleaseKey();
+    // Lets go of a held key and ends a pending click; true when that takes this frame.
+    bool FinishPendingInput();
 
     std::string source = "script";
     std::vector<Command> commands;

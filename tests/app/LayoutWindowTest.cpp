@@ -2,6 +2,7 @@
 // a wide monitor: the first land and portal with pointer taps (a tap on something off screen stops
 // the run), then the hero window opened and closed with its own button; the board shows at the
 // middle of the screen. With RIFTGUARD_SCREENSHOTS=DIR the pictures are kept there.
+#include "WindowShape.h"
 #include "app/GameRun.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +17,13 @@
 
 namespace
 {
-struct Shape
-{
-    int width;
-    int height;
-};
-
-std::string ShapeName(const ::testing::TestParamInfo<Shape>& info)
-{
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-}
-
 nlohmann::json ReadJson(const std::filesystem::path& file)
 {
     std::ifstream in(file);
     return nlohmann::json::parse(in, nullptr, false);
 }
 
-class LayoutWindow : public ::testing::TestWithParam<Shape>
+class LayoutWindow : public ::testing::TestWithParam<WindowShape>
 {
 };
 } // namespace
@@ -44,7 +34,7 @@ TEST_P(LayoutWindow, TheFirstPortalAndTheHeroWindowArePlayableAndTheBoardShows)
     {
         GTEST_SKIP() << "no display (scripts/test runs this under xvfb-run)";
     }
-    const Shape shape = GetParam();
+    const WindowShape shape = GetParam();
     const std::string size = std::to_string(shape.width) + "x" + std::to_string(shape.height);
     const std::filesystem::path dir = FreshTempDir("layout-" + size);
     const char* keep = std::getenv("RIFTGUARD_SCREENSHOTS");
@@ -110,7 +100,8 @@ TEST_P(LayoutWindow, TheFirstPortalAndTheHeroWindowArePlayableAndTheBoardShows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWindow,
-                         ::testing::Values(Shape{450, 800}, Shape{1080, 1920}, Shape{768, 1024},
-                                           Shape{1024, 1024}, Shape{1280, 720}, Shape{1920, 1080},
-                                           Shape{2560, 1080}),
-                         ShapeName);
+                         ::testing::Values(WindowShape{450, 800}, WindowShape{1080, 1920},
+                                           WindowShape{768, 1024}, WindowShape{1024, 1024},
+                                           WindowShape{1280, 720}, WindowShape{1920, 1080},
+                                           WindowShape{2560, 1080}),
+                         WindowShapeName);

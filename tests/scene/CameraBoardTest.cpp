@@ -1,6 +1,7 @@
 // The camera over a real board at several window shapes: drags and the arrow keys never take the
 // board off the screen, +/- zoom, and the land-unlock view frames every land marker clear of the
 // interface.
+#include "WindowShape.h"
 #include "ui/windows/GameFixture.h"
 #include "ui/windows/LayoutCheck.h"
 
@@ -16,18 +17,7 @@
 
 namespace
 {
-struct Shape
-{
-    int width;
-    int height;
-};
-
-std::string ShapeName(const ::testing::TestParamInfo<Shape>& info)
-{
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-}
-
-class CameraBoardTest : public GameFixture, public ::testing::WithParamInterface<Shape>
+class CameraBoardTest : public GameFixture, public ::testing::WithParamInterface<WindowShape>
 {
 protected:
     void SetUp() override
@@ -211,6 +201,6 @@ TEST_P(CameraBoardTest, ArrowKeysPanLikeADragTheOtherWayAndPlusMinusZoom)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CameraBoardTest,
-                         ::testing::Values(Shape{450, 800}, Shape{450, 1050}, Shape{1024, 1024},
-                                           Shape{2560, 1080}),
-                         ShapeName);
+                         ::testing::Values(WindowShape{450, 800}, WindowShape{450, 1050},
+                                           WindowShape{1024, 1024}, WindowShape{2560, 1080}),
+                         WindowShapeName);

@@ -4,6 +4,7 @@
 // close button can be clicked.
 #include "GameFixture.h"
 #include "LayoutCheck.h"
+#include "WindowShape.h"
 
 #include "scene/LandView.h"
 #include "scene/WorldView.h"
@@ -18,18 +19,7 @@
 
 namespace
 {
-struct Shape
-{
-    int width;
-    int height;
-};
-
-std::string ShapeName(const ::testing::TestParamInfo<Shape>& info)
-{
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-}
-
-class LayoutTest : public GameFixture, public ::testing::WithParamInterface<Shape>
+class LayoutTest : public GameFixture, public ::testing::WithParamInterface<WindowShape>
 {
 protected:
     void SetUp() override
@@ -217,8 +207,9 @@ TEST_P(LayoutTest, EveryWindowFitsTheScreenWithoutOverlapsAndClosesWithItsOwnBut
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutTest,
-                         ::testing::Values(Shape{450, 800}, Shape{1080, 1920}, Shape{450, 1050},
-                                           Shape{768, 1024}, Shape{1024, 1024}, Shape{1280, 720},
-                                           Shape{1920, 1080}, Shape{2560, 1080}, Shape{360, 640},
-                                           Shape{3840, 2160}),
-                         ShapeName);
+                         ::testing::Values(WindowShape{450, 800}, WindowShape{1080, 1920},
+                                           WindowShape{450, 1050}, WindowShape{768, 1024},
+                                           WindowShape{1024, 1024}, WindowShape{1280, 720},
+                                           WindowShape{1920, 1080}, WindowShape{2560, 1080},
+                                           WindowShape{360, 640}, WindowShape{3840, 2160}),
+                         WindowShapeName);
