@@ -18,6 +18,7 @@
 #include "model/UpgradeInfo.h"
 #include "model/UpgradeItemInfo.h"
 #include "model/UpgradeMgr.h"
+#include "model/UpgradeType.h"
 #include "model/WorldInfo.h"
 #include "model/WorldMgr.h"
 #include "scene/LandView.h"
@@ -44,29 +45,6 @@ constexpr double freeCashSeconds = 100.0;
 constexpr UpgradeType gemLines[] = {UpgradeType::Land, UpgradeType::Machine, UpgradeType::Merge,
                                     UpgradeType::Income};
 constexpr UpgradeType heroLines[] = {UpgradeType::Power, UpgradeType::Defence, UpgradeType::Health};
-
-const char* LineName(UpgradeType type)
-{
-    switch (type)
-    {
-    case UpgradeType::Machine:
-        return "Machine";
-    case UpgradeType::Merge:
-        return "Merge";
-    case UpgradeType::Income:
-        return "Income";
-    case UpgradeType::Land:
-        return "Land";
-    case UpgradeType::Power:
-        return "Power";
-    case UpgradeType::Defence:
-        return "Defence";
-    case UpgradeType::Health:
-        return "Health";
-    default:
-        return "None";
-    }
-}
 
 // One possible purchase: a line step or the next world.
 struct Offer
@@ -430,7 +408,7 @@ bool Player::Buy(const Offer& offer, bool free)
         return false;
     }
     clicked[offer.line] = !free && cost > 0.0;
-    Log(free ? "ad" : "buy", LineName(offer.line), cost, free);
+    Log(free ? "ad" : "buy", std::string(UpgradeTypeName(offer.line)), cost, free);
     return true;
 }
 
