@@ -402,6 +402,7 @@ void WorldView::GetEnemy(FloorInfo* floorInfo, EnemyType enemyType)
     ownedEnemies.push_back(std::move(wrapped));
     enemyList.push_back(spawned);
     spawned->SetData(floorInfo, enemyType);
+    ++spawnCount;
     if (enemyType == EnemyType::Normal)
     {
         enemyDic[floorInfo] += 1;
@@ -463,6 +464,7 @@ void WorldView::OnEnmeyDie(Enemy* one)
     {
         return;
     }
+    ++killCount;
     auto found = enemyDic.find(one->floorInfo);
     if (found != enemyDic.end())
     {
