@@ -13,7 +13,7 @@ uint64_t Count();
 // While tracing, every allocation's call stack is kept (grouped by stack, counted), so a benchmark
 // can say where its frames allocate. The table is made when tracing starts; the hook itself never
 // allocates, and stacks past the table's room are only counted.
-constexpr int MaxTraceDepth = 24;
+constexpr int MaxTraceDepth = 48;
 struct TracedStack
 {
     uint64_t count = 0;

@@ -53,7 +53,7 @@ FrameBench* timing = nullptr;
 constexpr size_t slowFramesListed = 12;
 constexpr double slowShare = 0.01;
 // Traced stacks show this many frames above the allocator.
-constexpr int traceFramesShown = 10;
+constexpr int traceFramesShown = 48;
 } // namespace
 
 FrameBench::FrameBench(int64_t warmUp, int64_t frames) : warmUp(warmUp), frames(frames)

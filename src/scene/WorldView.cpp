@@ -1,6 +1,6 @@
 #include "scene/WorldView.h"
 
-#include "core/ToolMgr.h"
+#include "core/CoDelegator.h"
 #include "core/Util.h"
 #include "data/InstantiateMgr.h"
 #include "data/ObjectPool.h"
@@ -52,19 +52,21 @@ glm::quat CameraRotation()
     return camera ? camera->transform()->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
+Routine RecoverAfter(WeakRef<GameObject> ref, float seconds)
+{
+    co_await WaitForSeconds{seconds};
+    if (GameObject* object = ref.Get())
+    {
+        InstantiateMgr::Instance().RecoveryObject(object);
+    }
+}
+
 // Back to the board's pool after `seconds` of game time, unless something else took it back first.
+// A routine of its own rather than a delayed callback: one starts on every blow, and its frame is
+// reused where a callback would allocate.
 void RecoverLater(GameObject* go, float seconds)
 {
-    WeakRef<GameObject> ref(go);
-    ToolMgr::Instance().DelayCallBack(
-        [ref]
-        {
-            if (GameObject* object = ref.Get())
-            {
-                InstantiateMgr::Instance().RecoveryObject(object);
-            }
-        },
-        seconds);
+    CoDelegator::StartRoutine(RecoverAfter(WeakRef<GameObject>(go), seconds));
 }
 } // namespace
 
@@ -106,23 +108,36 @@ void WorldView::WarmPools()
     // Handing out a copy refills the pool while one is left, so two spares above the board's need.
     constexpr int spares = 2;
     std::map<int, int> enemiesPerLevel;
+    int enemies = 0;
     for (const auto& [floorID, floorInfo] : worldInfo->floorDic)
     {
         if (floorInfo->Level() > 0)
         {
             enemiesPerLevel[floorInfo->Level()] += floorInfo->maxEnemyNum;
+            enemies += floorInfo->maxEnemyNum;
         }
     }
+    // A floor refills as soon as one dies, while the fallen still lie there: twice the living.
     for (const auto& [level, count] : enemiesPerLevel)
     {
-        InstantiateMgr::Instance().WarmObjectPool("Enemy", fmt::format("Enemy_{0}", level), count + spares);
+        InstantiateMgr::Instance().WarmObjectPool("Enemy", fmt::format("Enemy_{0}", level),
+                                                  2 * count + spares);
     }
-    constexpr int burstsInFlight = 8;
-    for (FXType type : {FXType::BloodFX, FXType::CoinFX, FXType::GemFX, FXType::ShieldFX})
+    // One blow strikes everyone in the hero's reach and each hit bursts for a second; a kill bursts
+    // coins and gems. The ring around the hero holds a few dozen at most.
+    constexpr int reach = 32;
+    const int hitBursts = std::min(enemies, reach) + spares;
+    for (FXType type : {FXType::BloodFX, FXType::ShieldFX, FXType::CoinFX, FXType::GemFX})
     {
-        InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(type)), burstsInFlight);
+        InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(type)), hitBursts);
     }
-    InstantiateMgr::Instance().WarmObjectPool("Particle", "hpCount", burstsInFlight);
+    InstantiateMgr::Instance().WarmObjectPool("Particle", "hpCount",
+                                              static_cast<int>(MaxDamageTexts) + spares);
+    // The interface's pool: the reward texts over the board.
+    for (const char* reward : {"coinCount", "gemCount"})
+    {
+        ObjectPool::Instance().Warm("Particle", reward, static_cast<int>(MaxEarnTexts) + spares);
+    }
 }
 
 void WorldView::LandInit()
