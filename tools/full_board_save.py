@@ -13,7 +13,7 @@ import sys
 
 SLOTS = {1: 6, 2: 8, 3: 10, 4: 12, 5: 14, 6: 16}  # refdata/worldlevel.txt UpgradeNum
 # Hero upgrade levels of a hero that holds: a level-9 enemy (100 HP) takes about 17 blows.
-HOLDING_HERO = {"Power": 5, "Defence": 20, "Health": 10_000_000}
+HOLDING_HERO = {"Power": 5, "Defence": 10_000, "Health": 10_000}
 
 
 def main():

@@ -193,8 +193,13 @@ int Animator::ChannelFor(Transform* target, Property property)
 
 void Animator::Bind()
 {
+    // Lists are emptied, not dropped: a pooled copy binds again on every use and keeps its room.
     channels.clear();
-    curveChannels.assign(current->clips().size(), {});
+    curveChannels.resize(current->clips().size());
+    for (std::vector<int>& clipChannels : curveChannels)
+    {
+        clipChannels.clear();
+    }
     for (size_t c = 0; c < current->clips().size(); ++c)
     {
         const AnimationClip* clip = current->clips()[c];

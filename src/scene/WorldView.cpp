@@ -123,13 +123,20 @@ void WorldView::WarmPools()
         InstantiateMgr::Instance().WarmObjectPool("Enemy", fmt::format("Enemy_{0}", level),
                                                   2 * count + spares);
     }
-    // One blow strikes everyone in the hero's reach and each hit bursts for a second; a kill bursts
-    // coins and gems. The ring around the hero holds a few dozen at most.
+    // Each hit bursts for a second: the hero's blows (more than one a second) on everyone in its
+    // reach, and every blow of those on the hero; a kill bursts coins and gems. The ring around the
+    // hero holds a few dozen at most.
     constexpr int reach = 32;
-    const int hitBursts = std::min(enemies, reach) + spares;
-    for (FXType type : {FXType::BloodFX, FXType::ShieldFX, FXType::CoinFX, FXType::GemFX})
+    constexpr int hitsPerBurst = 3;
+    const int ring = std::min(enemies, reach);
+    for (FXType type : {FXType::BloodFX, FXType::ShieldFX})
     {
-        InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(type)), hitBursts);
+        InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(type)),
+                                                  hitsPerBurst * ring + spares);
+    }
+    for (FXType type : {FXType::CoinFX, FXType::GemFX})
+    {
+        InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(type)), ring + spares);
     }
     InstantiateMgr::Instance().WarmObjectPool("Particle", "hpCount",
                                               static_cast<int>(MaxDamageTexts) + spares);
