@@ -292,6 +292,7 @@ void ParticleSystem::ReserveForCycle()
                 std::max(std::max(main.duration, minimumDuration), lifetime);
     const double budget = static_cast<double>(std::max(main.maxParticles, 0));
     live.reserve(static_cast<size_t>(std::ceil(std::min(expected, budget))));
+    burstCyclesDone.reserve(emission.bursts.size());
 }
 
 void ParticleSystem::StopOne(ParticleStopBehavior behavior)

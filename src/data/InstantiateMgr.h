@@ -4,9 +4,9 @@
 #include "core/Singleton.h"
 #include "engine/core/Object.h"
 
-#include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class GameObject;
 class Transform;
@@ -43,7 +43,7 @@ public:
     Transform* PoolRoot();
 
     // The parked objects per template name, oldest first.
-    std::unordered_map<std::string, std::deque<WeakRef<GameObject>>> ObjectPoolDic;
+    std::unordered_map<std::string, std::vector<WeakRef<GameObject>>> ObjectPoolDic;
     // How many copies one refill creates.
     int Num = 1;
 
@@ -53,7 +53,7 @@ private:
 
     void CreateRoot();
     static void Park(GameObject* go, Transform* root);
-    static void DropDead(std::deque<WeakRef<GameObject>>& list);
+    static void DropDead(std::vector<WeakRef<GameObject>>& list);
 
     WeakRef<Transform> poolTF;
 };

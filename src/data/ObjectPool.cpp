@@ -23,7 +23,7 @@ GameObject* ObjectPool::TakeParked(const std::string& cloneName)
     while (!it->second.empty())
     {
         GameObject* go = it->second.front().Get();
-        it->second.pop_front();
+        it->second.erase(it->second.begin());
         if (go && !go->IsDestroying())
         {
             return go;
@@ -91,7 +91,7 @@ GameObject* ObjectPool::GetGO(const std::string& path, const std::string& templa
 void ObjectPool::Warm(const std::string& path, const std::string& templateName, int count)
 {
     const std::string& cloneName = CloneName(templateName);
-    std::deque<WeakRef<GameObject>>& list = poolDic[cloneName];
+    std::vector<WeakRef<GameObject>>& list = poolDic[cloneName];
     std::erase_if(list, [](const WeakRef<GameObject>& ref) { return !ref.Get() || ref->IsDestroying(); });
     if (static_cast<int>(list.size()) >= count)
     {
@@ -117,7 +117,7 @@ GameObject* ObjectPool::Recycle(GameObject* o, bool isResetParent)
     {
         return o;
     }
-    std::deque<WeakRef<GameObject>>& list = poolDic[o->name];
+    std::vector<WeakRef<GameObject>>& list = poolDic[o->name];
     // A second hand-back of a parked copy would later give it to two owners at once.
     const bool parked =
         std::any_of(list.begin(), list.end(), [o](const WeakRef<GameObject>& ref) { return ref.Get() == o; });
