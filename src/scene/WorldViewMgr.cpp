@@ -58,36 +58,24 @@ void WorldViewMgr::Clear()
 
 void WorldViewMgr::InitMsg()
 {
-    Send::RegisterMsg(SendType::WorldChange, BroadcastCallBack::Of(this, &WorldViewMgr::WorldChange));
-    Send::RegisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &WorldViewMgr::FloorUnlock));
-    Send::RegisterMsg(SendType::CreateProduct, BroadcastCallBack::Of(this, &WorldViewMgr::CreateProduct));
-    Send::RegisterMsg(SendType::Merge, BroadcastCallBack::Of(this, &WorldViewMgr::Merge));
-    Send::RegisterMsg(SendType::FreshMerge, BroadcastCallBack::Of(this, &WorldViewMgr::FreshMerge));
-    Send::RegisterMsg(SendType::OnFloorUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::OnFloorUpgrade));
-    Send::RegisterMsg(SendType::GetEnemy, BroadcastCallBack::Of(this, &WorldViewMgr::GetEnemy));
-    Send::RegisterMsg(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::WorldUpgrade));
-    Send::RegisterMsg(SendType::OnHeroUpgradeOpen,
+    subscriptions.Add(SendType::WorldChange, BroadcastCallBack::Of(this, &WorldViewMgr::WorldChange));
+    subscriptions.Add(SendType::FloorUnlock, BroadcastCallBack::Of(this, &WorldViewMgr::FloorUnlock));
+    subscriptions.Add(SendType::CreateProduct, BroadcastCallBack::Of(this, &WorldViewMgr::CreateProduct));
+    subscriptions.Add(SendType::Merge, BroadcastCallBack::Of(this, &WorldViewMgr::Merge));
+    subscriptions.Add(SendType::FreshMerge, BroadcastCallBack::Of(this, &WorldViewMgr::FreshMerge));
+    subscriptions.Add(SendType::OnFloorUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::OnFloorUpgrade));
+    subscriptions.Add(SendType::GetEnemy, BroadcastCallBack::Of(this, &WorldViewMgr::GetEnemy));
+    subscriptions.Add(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::WorldUpgrade));
+    subscriptions.Add(SendType::OnHeroUpgradeOpen,
                       BroadcastCallBack::Of(this, &WorldViewMgr::OnHeroUpgradeOpen));
-    Send::RegisterMsg(SendType::Reborn, BroadcastCallBack::Of(this, &WorldViewMgr::Reborn));
-    Send::RegisterMsg(SendType::RecoveryShield, BroadcastCallBack::Of(this, &WorldViewMgr::RecoveryShield));
-    Send::RegisterMsg(SendType::HeroUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::HeroUpgrade));
+    subscriptions.Add(SendType::Reborn, BroadcastCallBack::Of(this, &WorldViewMgr::Reborn));
+    subscriptions.Add(SendType::RecoveryShield, BroadcastCallBack::Of(this, &WorldViewMgr::RecoveryShield));
+    subscriptions.Add(SendType::HeroUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::HeroUpgrade));
 }
 
 void WorldViewMgr::ClearMsg()
 {
-    Send::UnregisterMsg(SendType::WorldChange, BroadcastCallBack::Of(this, &WorldViewMgr::WorldChange));
-    Send::UnregisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &WorldViewMgr::FloorUnlock));
-    Send::UnregisterMsg(SendType::CreateProduct, BroadcastCallBack::Of(this, &WorldViewMgr::CreateProduct));
-    Send::UnregisterMsg(SendType::Merge, BroadcastCallBack::Of(this, &WorldViewMgr::Merge));
-    Send::UnregisterMsg(SendType::FreshMerge, BroadcastCallBack::Of(this, &WorldViewMgr::FreshMerge));
-    Send::UnregisterMsg(SendType::OnFloorUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::OnFloorUpgrade));
-    Send::UnregisterMsg(SendType::GetEnemy, BroadcastCallBack::Of(this, &WorldViewMgr::GetEnemy));
-    Send::UnregisterMsg(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::WorldUpgrade));
-    Send::UnregisterMsg(SendType::OnHeroUpgradeOpen,
-                        BroadcastCallBack::Of(this, &WorldViewMgr::OnHeroUpgradeOpen));
-    Send::UnregisterMsg(SendType::Reborn, BroadcastCallBack::Of(this, &WorldViewMgr::Reborn));
-    Send::UnregisterMsg(SendType::RecoveryShield, BroadcastCallBack::Of(this, &WorldViewMgr::RecoveryShield));
-    Send::UnregisterMsg(SendType::HeroUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::HeroUpgrade));
+    subscriptions.Clear();
 }
 
 void WorldViewMgr::InitWorld()
