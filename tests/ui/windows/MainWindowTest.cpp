@@ -199,6 +199,37 @@ TEST_F(MainWindowTest, FlyingCoinsSpawnOnePerCoinUnderTheNormalCanvas)
     (void)main;
 }
 
+TEST_F(MainWindowTest, MessagesWithoutTheirArgumentsAreLoggedAndChangeNothing)
+{
+    MainWindow& main = OpenMain();
+    const bool fingerShown = main.Finger->activeSelf();
+    struct Case
+    {
+        SendType type;
+        BroadcastCallBack::Args args;
+        const char* line;
+    };
+    const std::vector<Case> cases{
+        {SendType::ShowFlyCoin, {}, "MsgArgs: argument 0 is not a CurrencyType"},
+        {SendType::ShowFlyCoin, {CurrencyType::Cash, glm::vec3(0.0f)}, "MsgArgs: argument 2 is not a int"},
+        {SendType::OnHeroUpgradeOpen, {1}, "MsgArgs: argument 0 is not a bool"},
+        {SendType::FreshItemClick, {}, "MsgArgs: argument 0 is not a UpgradeType"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Send::SendMsg(c.type, c.args);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.line)) << log.Dump();
+        EXPECT_EQ(main.Finger->activeSelf(), fingerShown) << static_cast<int>(c.type);
+    }
+    Transform* layer = UIRootTwoD::Instance()->normalCanvas->transform();
+    for (Transform* child : layer->Children())
+    {
+        EXPECT_FALSE(child->gameObject()->activeSelf() && child->gameObject()->GetComponent<FxCoinProxy>())
+            << "no coin flies without its count";
+    }
+}
+
 TEST_F(MainWindowTest, ATapPlaysTheTapEffectWhereTheFingerTouched)
 {
     MainWindow& main = OpenMain();

@@ -37,6 +37,7 @@
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
 
+#include <optional>
 #include <string>
 
 REGISTER_COMPONENT(MainWindow)
@@ -341,9 +342,16 @@ void MainWindow::OnGemChange(const Args& /*o*/)
 
 void MainWindow::ShowFlyCoin(const Args& o)
 {
-    const CurrencyType type = std::any_cast<CurrencyType>(o.at(0));
-    const glm::vec3 start = std::any_cast<glm::vec3>(o.at(1));
-    const int count = std::any_cast<int>(o.at(2));
+    const std::optional<CurrencyType> kind = MsgArgs::Read<CurrencyType>(o, 0);
+    const std::optional<glm::vec3> from = MsgArgs::Read<glm::vec3>(o, 1);
+    const std::optional<int> coins = MsgArgs::Read<int>(o, 2);
+    if (!kind || !from || !coins)
+    {
+        return;
+    }
+    const CurrencyType type = *kind;
+    const glm::vec3 start = *from;
+    const int count = *coins;
     // Coins of any other currency land on the gem counter (no sender uses one yet).
     glm::vec3 target = start;
     std::string icon = "coin_02";
@@ -425,9 +433,16 @@ void MainWindow::FreshFingerPos(const Args& o)
     {
         return;
     }
-    Transform* target = std::any_cast<Transform*>(o.at(0));
-    const UpgradeType type = std::any_cast<UpgradeType>(o.at(1));
-    const bool onInterface = std::any_cast<bool>(o.at(2));
+    const std::optional<Transform*> anchor = MsgArgs::Read<Transform*>(o, 0);
+    const std::optional<UpgradeType> line = MsgArgs::Read<UpgradeType>(o, 1);
+    const std::optional<bool> onUI = MsgArgs::Read<bool>(o, 2);
+    if (!anchor || !line || !onUI)
+    {
+        return;
+    }
+    Transform* target = *anchor;
+    const UpgradeType type = *line;
+    const bool onInterface = *onUI;
     if (onInterface && target && !Reachable(target))
     {
         return;
@@ -529,8 +544,8 @@ void MainWindow::WorldGuideCheck()
 
 void MainWindow::OnHeroUpgradeOpen(const Args& o)
 {
-    const bool open = std::any_cast<bool>(o.at(0));
-    if (open || !Finger || !Finger->activeSelf() || Finger->activeInHierarchy())
+    const std::optional<bool> open = MsgArgs::Read<bool>(o, 0);
+    if (!open || *open || !Finger || !Finger->activeSelf() || Finger->activeInHierarchy())
     {
         return;
     }
