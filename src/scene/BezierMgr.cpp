@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-void BezierMgr::Retire(BezierProxy* proxy)
+void BezierMgr::Retire(BezierFlight* flight)
 {
-    auto at = std::find(listUse.begin(), listUse.end(), proxy);
+    auto at = std::find(listUse.begin(), listUse.end(), flight);
     if (at != listUse.end())
     {
         listUse.erase(at);
-        listUnUse.push_back(proxy);
+        listUnUse.push_back(flight);
     }
 }
 
@@ -19,7 +19,7 @@ void BezierMgr::AddFollow(Transform* _item, const glm::vec3& _target, float _hei
 {
     for (size_t i = 0; i < listUse.size();)
     {
-        BezierProxy* running = listUse[i];
+        BezierFlight* running = listUse[i];
         if (_item && running->Item() == _item)
         {
             running->Cancel();
@@ -31,19 +31,19 @@ void BezierMgr::AddFollow(Transform* _item, const glm::vec3& _target, float _hei
             ++i;
         }
     }
-    BezierProxy* proxy = nullptr;
+    BezierFlight* flight = nullptr;
     if (!listUnUse.empty())
     {
-        proxy = listUnUse.front();
+        flight = listUnUse.front();
         listUnUse.erase(listUnUse.begin());
     }
     else
     {
-        owned.push_back(std::make_unique<BezierProxy>());
-        proxy = owned.back().get();
+        owned.push_back(std::make_unique<BezierFlight>());
+        flight = owned.back().get();
     }
-    listUse.push_back(proxy);
-    proxy->SetFollow(_item, _target, _height, _time, std::move(_action), isLocal);
+    listUse.push_back(flight);
+    flight->SetFollow(_item, _target, _height, _time, std::move(_action), isLocal);
 }
 
 void BezierMgr::Update()
@@ -56,20 +56,20 @@ void BezierMgr::Update()
     // A snapshot, so that arrivals leaving the list, and flights started or cancelled by arrival
     // calls, neither skip nor repeat anyone this frame.
     pass.clear();
-    for (BezierProxy* proxy : listUse)
+    for (BezierFlight* flight : listUse)
     {
-        pass.emplace_back(proxy, proxy->Serial());
+        pass.emplace_back(flight, flight->Serial());
     }
-    for (const auto& [proxy, serial] : pass)
+    for (const auto& [flight, serial] : pass)
     {
-        if (proxy->Serial() != serial || std::find(listUse.begin(), listUse.end(), proxy) == listUse.end())
+        if (flight->Serial() != serial || std::find(listUse.begin(), listUse.end(), flight) == listUse.end())
         {
             continue;
         }
         std::function<void()> arrived;
-        if (proxy->OnUpdate(speed, arrived))
+        if (flight->OnUpdate(speed, arrived))
         {
-            Retire(proxy);
+            Retire(flight);
             if (arrived)
             {
                 arrived();

@@ -9,7 +9,7 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/Shadow.h"
 #include "scene/FxCoinProxy.h"
-#include "ui/windows/FlyRewardProxy/FlyRewardProxy.h"
+#include "ui/windows/FlyRewardPanel/FlyRewardPanel.h"
 
 namespace
 {
@@ -294,7 +294,7 @@ TEST_F(MainWindowTest, TheFlyingRewardDrawsOverTheControlsAndTakesTheTapOverThem
     BuyLand();
     Tap(Item(UpgradeType::Machine));
     ASSERT_TRUE(Shown(main.btnUpgrade));
-    FlyRewardProxy& fly = *main.flyRewardProxy;
+    FlyRewardPanel& fly = *main.flyReward;
     fly.OnShowFlyReward({});
     ASSERT_TRUE(fly.isShow);
     // Parked over a control it passes on its way, where the player taps it.

@@ -3,10 +3,10 @@
 #include "ui/framework/UIRootTwoD.h"
 #include "ui/framework/WindowInfo.h"
 #include "ui/framework/WindowMgr.h"
-#include "ui/windows/FlyRewardProxy/FlyRewardProxy.h"
+#include "ui/windows/FlyRewardPanel/FlyRewardPanel.h"
 #include "ui/windows/HeroUpgradeWindow/HeroUpgradeWindow.h"
 #include "ui/windows/MainWindow/UpgradePanel.h"
-#include "ui/windows/TimePanelProxy/TimePanelProxy.h"
+#include "ui/windows/TimePanel/TimePanel.h"
 
 #include "core/MsgArgs.h"
 #include "core/Send.h"
@@ -108,9 +108,9 @@ void MainWindow::InitCtrl()
     moneyBG = node ? node->gameObject() : nullptr;
     node = transform()->Find("TimePanel");
     timeBG = node ? node->gameObject() : nullptr;
-    timePanelProxy = std::make_unique<TimePanelProxy>(timeBG);
+    timePanel = std::make_unique<TimePanel>(timeBG);
     node = transform()->Find("FlyReward");
-    flyRewardProxy = std::make_unique<FlyRewardProxy>(node ? node->gameObject() : nullptr);
+    flyReward = std::make_unique<FlyRewardPanel>(node ? node->gameObject() : nullptr);
     node = transform()->Find("Finger");
     Finger = node ? node->gameObject() : nullptr;
     // The flying reward crosses the whole screen: it draws over every control (and so takes the tap
@@ -167,8 +167,8 @@ void MainWindow::StartFingerPoke(bool mirrored)
 void MainWindow::OnOpen()
 {
     HideFinger();
-    flyRewardProxy->OnOpen();
-    timePanelProxy->SetData();
+    flyReward->OnOpen();
+    timePanel->SetData();
     upgradePanel->OnOpen();
     const CurrencyMgr& currency = CurrencyMgr::Instance();
     if (txtMoney)
@@ -210,8 +210,8 @@ void MainWindow::OnOpen()
 
 void MainWindow::OnClose()
 {
-    flyRewardProxy->OnClose();
-    timePanelProxy->ClearData();
+    flyReward->OnClose();
+    timePanel->ClearData();
     upgradePanel->OnClose();
     BaseWindow::OnClose();
 }
@@ -260,8 +260,8 @@ void MainWindow::ClearMsg()
 
 void MainWindow::Update()
 {
-    flyRewardProxy->Update();
-    timePanelProxy->Update();
+    flyReward->Update();
+    timePanel->Update();
     if (imgProgress)
     {
         imgProgress->SetFillAmount(ADTimeMgr::Instance().GetSkillTime());

@@ -1,4 +1,4 @@
-#include "ui/windows/FlyRewardProxy/FlyRewardProxy.h"
+#include "ui/windows/FlyRewardPanel/FlyRewardPanel.h"
 
 #include "ui/windows/ADWindow/ADWindow.h"
 
@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-FlyRewardProxy::FlyRewardProxy(GameObject* node)
+FlyRewardPanel::FlyRewardPanel(GameObject* node)
     : ItemGO(node), Trans(node ? node->transform() : nullptr),
       btnReward(Util::GetChildControl<Button>(node, "Button"))
 {
@@ -37,12 +37,12 @@ FlyRewardProxy::FlyRewardProxy(GameObject* node)
     }
 }
 
-FlyRewardProxy::~FlyRewardProxy()
+FlyRewardPanel::~FlyRewardPanel()
 {
     StopAnim();
 }
 
-void FlyRewardProxy::OnOpen()
+void FlyRewardPanel::OnOpen()
 {
     if (ItemGO)
     {
@@ -50,12 +50,12 @@ void FlyRewardProxy::OnOpen()
     }
     if (btnReward)
     {
-        btnReward->onClick.AddListener(this, &FlyRewardProxy::OnRewardClick);
+        btnReward->onClick.AddListener(this, &FlyRewardPanel::OnRewardClick);
     }
-    subscriptions.Add(SendType::ShowFlyReward, BroadcastCallBack::Of(this, &FlyRewardProxy::OnShowFlyReward));
+    subscriptions.Add(SendType::ShowFlyReward, BroadcastCallBack::Of(this, &FlyRewardPanel::OnShowFlyReward));
 }
 
-void FlyRewardProxy::OnClose()
+void FlyRewardPanel::OnClose()
 {
     if (ItemGO)
     {
@@ -68,19 +68,19 @@ void FlyRewardProxy::OnClose()
     FlyOut();
     if (btnReward)
     {
-        btnReward->onClick.RemoveListener(this, &FlyRewardProxy::OnRewardClick);
+        btnReward->onClick.RemoveListener(this, &FlyRewardPanel::OnRewardClick);
     }
     subscriptions.Clear();
 }
 
-void FlyRewardProxy::OnShowFlyReward(const BroadcastCallBack::Args& /*objs*/)
+void FlyRewardPanel::OnShowFlyReward(const BroadcastCallBack::Args& /*objs*/)
 {
     isRecycle = false;
     Show();
     isShow = ItemGO && ItemGO->activeSelf();
 }
 
-void FlyRewardProxy::Show()
+void FlyRewardPanel::Show()
 {
     Reset();
     if (!(WorldMgr::Instance().FactorysPerSecondIncome() > 0.0))
@@ -113,7 +113,7 @@ void FlyRewardProxy::Show()
     }
 }
 
-glm::vec3 FlyRewardProxy::EdgePoint(int side) const
+glm::vec3 FlyRewardPanel::EdgePoint(int side) const
 {
     // spawnPos lies just beyond the edge of the portrait screen (3.75 units from the centre); a
     // wider screen moves it out by as much as its edge moved.
@@ -122,7 +122,7 @@ glm::vec3 FlyRewardProxy::EdgePoint(int side) const
     return {(spawnPos.x + beyond) * static_cast<float>(side), spawnPos.y, spawnPos.z};
 }
 
-void FlyRewardProxy::PickRestingPoint()
+void FlyRewardPanel::PickRestingPoint()
 {
     if (posList.size() < 2)
     {
@@ -137,7 +137,7 @@ void FlyRewardProxy::PickRestingPoint()
     repePos = next;
 }
 
-void FlyRewardProxy::Reset()
+void FlyRewardPanel::Reset()
 {
     StopAnim();
     PickRestingPoint();
@@ -153,7 +153,7 @@ void FlyRewardProxy::Reset()
         Tween::Move(Trans, repePos, MOVE_TIME).SetEase(Ease::InOutQuad).OnComplete([this] { RepeMove(); });
 }
 
-void FlyRewardProxy::RepeMove()
+void FlyRewardPanel::RepeMove()
 {
     if (!Trans)
     {
@@ -171,14 +171,14 @@ void FlyRewardProxy::RepeMove()
     coDelay = CoDelegator::StartRoutine(WaitNextDrift());
 }
 
-Routine FlyRewardProxy::WaitNextDrift()
+Routine FlyRewardPanel::WaitNextDrift()
 {
     co_await WaitForSeconds{ANIM_TIME + WAIT_TIME};
     coDelay = {};
     RepeMove();
 }
 
-std::vector<glm::vec3> FlyRewardProxy::GetMovePath(const glm::vec3& start, const glm::vec3& end, int n) const
+std::vector<glm::vec3> FlyRewardPanel::GetMovePath(const glm::vec3& start, const glm::vec3& end, int n) const
 {
     std::vector<glm::vec3> points;
     if (n <= 0)
@@ -196,7 +196,7 @@ std::vector<glm::vec3> FlyRewardProxy::GetMovePath(const glm::vec3& start, const
     return points;
 }
 
-void FlyRewardProxy::Update()
+void FlyRewardPanel::Update()
 {
     if (!ItemGO || !ItemGO->activeSelf() || isRecycle)
     {
@@ -211,7 +211,7 @@ void FlyRewardProxy::Update()
     }
 }
 
-void FlyRewardProxy::StopAnim()
+void FlyRewardPanel::StopAnim()
 {
     moveTW.Kill();
     repeTW.Kill();
@@ -222,7 +222,7 @@ void FlyRewardProxy::StopAnim()
     }
 }
 
-void FlyRewardProxy::FlyOut()
+void FlyRewardPanel::FlyOut()
 {
     if (!Trans)
     {
@@ -234,7 +234,7 @@ void FlyRewardProxy::FlyOut()
                  .OnComplete([this] { Hide(); });
 }
 
-void FlyRewardProxy::Hide()
+void FlyRewardPanel::Hide()
 {
     Send::SendMsg(SendType::HideFlyReward);
     StopAnim();
@@ -244,7 +244,7 @@ void FlyRewardProxy::Hide()
     }
 }
 
-void FlyRewardProxy::OnRewardClick()
+void FlyRewardPanel::OnRewardClick()
 {
     isShow = false;
     Hide();

@@ -1,4 +1,4 @@
-#include "ui/windows/TimePanelProxy/TimePanelProxy.h"
+#include "ui/windows/TimePanel/TimePanel.h"
 
 #include "core/MsgArgs.h"
 #include "core/Send.h"
@@ -11,7 +11,7 @@
 
 #include <optional>
 
-TimePanelProxy::TimePanelProxy(GameObject* node) : ItemGO(node), Trans(node ? node->transform() : nullptr)
+TimePanel::TimePanel(GameObject* node) : ItemGO(node), Trans(node ? node->transform() : nullptr)
 {
     auto child = [this](const char* name) -> GameObject*
     {
@@ -26,11 +26,10 @@ TimePanelProxy::TimePanelProxy(GameObject* node) : ItemGO(node), Trans(node ? no
     }
 }
 
-void TimePanelProxy::SetData()
+void TimePanel::SetData()
 {
-    subscriptions.Add(SendType::DoubleIncomeOpen,
-                      BroadcastCallBack::Of(this, &TimePanelProxy::DoubleIncomeOpen));
-    subscriptions.Add(SendType::BoostOpen, BroadcastCallBack::Of(this, &TimePanelProxy::BoostOpen));
+    subscriptions.Add(SendType::DoubleIncomeOpen, BroadcastCallBack::Of(this, &TimePanel::DoubleIncomeOpen));
+    subscriptions.Add(SendType::BoostOpen, BroadcastCallBack::Of(this, &TimePanel::BoostOpen));
     if (ItemGO)
     {
         ItemGO->SetActive(true);
@@ -47,7 +46,7 @@ void TimePanelProxy::SetData()
     }
 }
 
-void TimePanelProxy::ClearData()
+void TimePanel::ClearData()
 {
     subscriptions.Clear();
     if (ItemGO)
@@ -56,17 +55,17 @@ void TimePanelProxy::ClearData()
     }
 }
 
-void TimePanelProxy::BoostOpen(const BroadcastCallBack::Args& objs)
+void TimePanel::BoostOpen(const BroadcastCallBack::Args& objs)
 {
     ShowView(ADType::Boost, objs);
 }
 
-void TimePanelProxy::DoubleIncomeOpen(const BroadcastCallBack::Args& objs)
+void TimePanel::DoubleIncomeOpen(const BroadcastCallBack::Args& objs)
 {
     ShowView(ADType::DoubleProfit, objs);
 }
 
-void TimePanelProxy::ShowView(ADType type, const BroadcastCallBack::Args& objs)
+void TimePanel::ShowView(ADType type, const BroadcastCallBack::Args& objs)
 {
     const std::optional<bool> show = MsgArgs::Read<bool>(objs, 0);
     if (!show)
@@ -82,7 +81,7 @@ void TimePanelProxy::ShowView(ADType type, const BroadcastCallBack::Args& objs)
     }
 }
 
-void TimePanelProxy::Update()
+void TimePanel::Update()
 {
     if (!ItemGO || !ItemGO->activeInHierarchy())
     {

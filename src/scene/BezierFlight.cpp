@@ -1,4 +1,4 @@
-#include "scene/BezierProxy.h"
+#include "scene/BezierFlight.h"
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -6,8 +6,8 @@
 
 #include <glm/geometric.hpp>
 
-void BezierProxy::SetFollow(Transform* _item, const glm::vec3& _target, float _height, float _time,
-                            std::function<void()> _action, bool _isLocal)
+void BezierFlight::SetFollow(Transform* _item, const glm::vec3& _target, float _height, float _time,
+                             std::function<void()> _action, bool _isLocal)
 {
     ++serial;
     item = _item;
@@ -25,7 +25,7 @@ void BezierProxy::SetFollow(Transform* _item, const glm::vec3& _target, float _h
     path = GetPath();
 }
 
-std::vector<glm::vec3> BezierProxy::GetPath() const
+std::vector<glm::vec3> BezierFlight::GetPath() const
 {
     const glm::vec3 delta = target - firstPos;
     const float dist = glm::length(delta);
@@ -35,7 +35,7 @@ std::vector<glm::vec3> BezierProxy::GetPath() const
     return Bezier::GetTrackPoint({firstPos, mid, target});
 }
 
-void BezierProxy::Place(const glm::vec3& at) const
+void BezierFlight::Place(const glm::vec3& at) const
 {
     Transform* moved = item.Get();
     if (!moved || moved->IsDestroying())
@@ -52,7 +52,7 @@ void BezierProxy::Place(const glm::vec3& at) const
     }
 }
 
-bool BezierProxy::OnUpdate(float speed, std::function<void()>& arrived)
+bool BezierFlight::OnUpdate(float speed, std::function<void()>& arrived)
 {
     if (!inUse)
     {
@@ -72,7 +72,7 @@ bool BezierProxy::OnUpdate(float speed, std::function<void()>& arrived)
     return true;
 }
 
-void BezierProxy::Cancel()
+void BezierFlight::Cancel()
 {
     inUse = false;
     action = nullptr;
