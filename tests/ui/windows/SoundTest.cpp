@@ -81,7 +81,7 @@ void Kill(int count = 1)
     }
     for (Enemy* enemy : View().enemyList)
     {
-        if (!enemy->isDie)
+        if (!enemy->IsDie())
         {
             fresh.push_back(enemy);
         }
