@@ -1,6 +1,6 @@
 #include "scene/Enemy.h"
 
-#include "core/Send.h"
+#include "core/Subscriptions.h"
 #include "core/Util.h"
 #include "data/InstantiateMgr.h"
 #include "engine/anim/Animator.h"
@@ -75,7 +75,7 @@ Enemy::~Enemy()
     // this Enemy, so nothing of it may still call into this one.
     if (living)
     {
-        Send::UnregisterMsg(SendType::WorldUpgrade, WorldUpgradeCallBack());
+        subscriptions.Clear();
         if (goRef.Get())
         {
             ReleaseRelays();
@@ -86,11 +86,6 @@ Enemy::~Enemy()
 Transform* Enemy::Model() const
 {
     return parts.Trans ? parts.Trans->Find("Enemy") : nullptr;
-}
-
-BroadcastCallBack Enemy::WorldUpgradeCallBack()
-{
-    return BroadcastCallBack::Of(this, &Enemy::WorldUpgrade);
 }
 
 void Enemy::SetData(FloorInfo* _floorInfo, EnemyType _enemyType)
@@ -162,7 +157,7 @@ void Enemy::SetData(FloorInfo* _floorInfo, EnemyType _enemyType)
     hero = nullptr;
     parts.go->SetActive(true);
     FreshState(EnemyState::MoveForward);
-    Send::RegisterMsg(SendType::WorldUpgrade, WorldUpgradeCallBack());
+    subscriptions.Add(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &Enemy::WorldUpgrade));
 }
 
 void Enemy::ClearData()
@@ -196,7 +191,7 @@ void Enemy::ClearData()
 
     // 4.-5. Out of the bus and the view. The view may free this Enemy in RemoveEnemy, so what the
     // last step needs is read first.
-    Send::UnregisterMsg(SendType::WorldUpgrade, WorldUpgradeCallBack());
+    subscriptions.Clear();
     const bool wasGold = enemyType == EnemyType::Gold;
     IWorldView* view = worldView;
     if (view)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
 #include "engine/core/Object.h"
 #include "model/EnemyType.h"
 #include "scene/EnemyState.h"
@@ -134,7 +135,6 @@ private:
     void SetAgentEnabled(bool value);
     // Takes this enemy's handlers off the pooled object's relays.
     void ReleaseRelays();
-    BroadcastCallBack WorldUpgradeCallBack();
 
     Parts parts;
     WeakRef<GameObject> goRef;
@@ -157,4 +157,5 @@ private:
     bool isHit = false;
     AnimatorStateInfo stateInfo;
     bool living = false; // between SetData and ClearData
+    Subscriptions subscriptions;
 };
