@@ -2,6 +2,8 @@
 
 #include "bridge/AdManager.h"
 #include "bridge/SDKBundle.h"
+#include "core/ToolMgr.h"
+#include "model/ADTimeMgr.h"
 #include "model/Ports.h"
 #include "scene/CameraMgr.h"
 #include "scene/WorldViewMgr.h"
@@ -32,6 +34,9 @@ void PortWiring::Wire()
     ports.analytics.track = [](std::string_view eventName, const std::vector<std::any>& args)
     { SDKBundle::TrackCustomEvent(eventName, args); };
     ports.gameState.switchToLoading = [] { GameStateMgr::Instance().SwitchState(GameState::Loading); };
+
+    // The ground floor's pop-in follows the timed rewards' speed.
+    ToolMgr::Instance().SetGameSpeed([] { return ADTimeMgr::Instance().GetBoost(); });
 
     // The board's and the bridge's own calls up to the interface.
     CameraMgr::Instance().SetTapMarker(
