@@ -1,6 +1,7 @@
 #include "app/PortWiring.h"
 
 #include "bridge/AdManager.h"
+#include "bridge/BreakAdProvider.h"
 #include "bridge/SDKBundle.h"
 #include "core/ToolMgr.h"
 #include "model/ADTimeMgr.h"
@@ -11,6 +12,7 @@
 #include "ui/framework/WindowMgr.h"
 #include "ui/windows/MainWindow/MainWindow.h"
 #include "ui/windows/OfflineWindow/OfflineWindow.h"
+#include "ui/windows/SponsorBreakWindow/SponsorBreakWindow.h"
 #include "ui/windows/ZkMsgTipWindow/ZkMsgTipWindow.h"
 
 void PortWiring::Wire()
@@ -55,4 +57,5 @@ void PortWiring::Wire()
                 tip->ShowNoAdTip();
             }
         });
+    BreakAdProvider::SetOverlay([]() -> BreakOverlay* { return SponsorBreakWindow::Instance(); });
 }
