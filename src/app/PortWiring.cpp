@@ -1,5 +1,6 @@
 #include "app/PortWiring.h"
 
+#include "app/Launch.h"
 #include "bridge/AdManager.h"
 #include "bridge/BreakAdProvider.h"
 #include "bridge/SDKBundle.h"
@@ -10,6 +11,7 @@
 #include "scene/WorldViewMgr.h"
 #include "ui/framework/GameStateMgr.h"
 #include "ui/framework/WindowMgr.h"
+#include "ui/windows/LoadingWindow/LoadingWindow.h"
 #include "ui/windows/MainWindow/MainWindow.h"
 #include "ui/windows/OfflineWindow/OfflineWindow.h"
 #include "ui/windows/SponsorBreakWindow/SponsorBreakWindow.h"
@@ -57,5 +59,6 @@ void PortWiring::Wire()
                 tip->ShowNoAdTip();
             }
         });
+    LoadingWindow::SetStartUpDone([] { return Launch::Instance()->isInit; });
     BreakAdProvider::SetOverlay([]() -> BreakOverlay* { return SponsorBreakWindow::Instance(); });
 }
