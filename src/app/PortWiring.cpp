@@ -59,6 +59,8 @@ void PortWiring::Wire()
                 tip->ShowNoAdTip();
             }
         });
-    LoadingWindow::SetStartUpDone([] { return Launch::Instance()->isInit; });
     BreakAdProvider::SetOverlay([]() -> BreakOverlay* { return SponsorBreakWindow::Instance(); });
+
+    // The curtain waits for the entry's start-up.
+    LoadingWindow::SetStartUpDone([] { return Launch::Instance()->isInit; });
 }
