@@ -197,21 +197,21 @@ TEST_F(BoostOnBoardTest, ATapOnTheBoardDoublesItForASecondAndFourTimesOverABoost
 TEST_F(BoostOnBoardTest, TheSkillButtonSpinsTheHeroWithDoubleDamageForFifteenSeconds)
 {
     MainWindow& main = *MainWindow::Instance();
-    ASSERT_TRUE(main.btnSkill->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(main.Ctrl().btnSkill->gameObject()->activeInHierarchy());
     Tap(&main, "SkillBG/btnSkill");
     EXPECT_FALSE(ADTimeMgr::Instance().IsUseSkill) << "the cooldown runs: the button takes no taps";
 
     // The end of the cooldown enables the button; the tap starts the spin on the board.
     ADTimeMgr::Instance().curSkillTime = 0.05f;
     Seconds(0.1f);
-    ASSERT_TRUE(main.btnSkill->enabled());
+    ASSERT_TRUE(main.Ctrl().btnSkill->enabled());
     ASSERT_NE(Hero().state, HeroState::Skill);
     Tap(&main, "SkillBG/btnSkill");
     const float tapped = Time::time();
     ASSERT_TRUE(ADTimeMgr::Instance().IsUseSkill);
     EXPECT_EQ(Hero().state, HeroState::Skill);
     EXPECT_TRUE(Hero().anim->GetBool("skill"));
-    EXPECT_FALSE(main.btnSkill->enabled());
+    EXPECT_FALSE(main.Ctrl().btnSkill->enabled());
 
     Transform* model = Hero().Trans->Find("Hero");
     const glm::quat facing = model->localRotation();
@@ -244,7 +244,7 @@ TEST_F(BoostOnBoardTest, TheSkillButtonSpinsTheHeroWithDoubleDamageForFifteenSec
     EXPECT_NE(Hero().state, HeroState::Skill);
     EXPECT_FALSE(Hero().anim->GetBool("skill"));
     EXPECT_FLOAT_EQ(ADTimeMgr::Instance().curSkillTime, 60.0f);
-    EXPECT_FALSE(main.btnSkill->enabled());
+    EXPECT_FALSE(main.Ctrl().btnSkill->enabled());
 }
 
 TEST_F(BoostOnBoardTest, AFallDuringTheSkillEndsItAndTheRebornHeroNoLongerSpins)
@@ -261,7 +261,7 @@ TEST_F(BoostOnBoardTest, AFallDuringTheSkillEndsItAndTheRebornHeroNoLongerSpins)
     EXPECT_EQ(Hero().state, HeroState::Die);
     EXPECT_FALSE(ADTimeMgr::Instance().IsUseSkill);
     EXPECT_FLOAT_EQ(ADTimeMgr::Instance().curSkillTime, 60.0f);
-    EXPECT_FALSE(main.btnSkill->enabled());
+    EXPECT_FALSE(main.Ctrl().btnSkill->enabled());
 
     ASSERT_TRUE(RunUntil([] { return Hero().state != HeroState::Die; }, 4.0f));
     EXPECT_NE(Hero().state, HeroState::Skill);

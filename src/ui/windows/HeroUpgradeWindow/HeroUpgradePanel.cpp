@@ -139,7 +139,7 @@ void HeroUpgradePanel::UpgradeSuccess()
     }
     upgradeItemInfo->OnUpgrade(state == UpgradeState::AD);
     if (MainWindow* main = MainWindow::Instance();
-        main && main->upgradeType == upgradeType && main->FingerShown())
+        main && main->FingerUpgradeType() == upgradeType && main->FingerShown())
     {
         main->HideFinger();
     }
