@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
-void BezierMgr::Retire(BezierFlight* flight)
+void BezierMgr::Retire(BezierProxy* proxy)
 {
-    auto at = std::find(listUse.begin(), listUse.end(), flight);
+    auto at = std::find(listUse.begin(), listUse.end(), proxy);
     if (at != listUse.end())
     {
         listUse.erase(at);
-        listUnUse.push_back(flight);
+        listUnUse.push_back(proxy);
     }
 }
 
@@ -19,7 +19,7 @@ void BezierMgr::AddFollow(Transform* _item, const glm::vec3& _target, float _hei
 {
     for (size_t i = 0; i < listUse.size();)
     {
-        BezierFlight* running = listUse[i];
+        BezierProxy* running = listUse[i];
         if (_item && running->Item() == _item)
         {
             running->Cancel();
@@ -31,19 +31,19 @@ void BezierMgr::AddFollow(Transform* _item, const glm::vec3& _target, float _hei
             ++i;
         }
     }
-    BezierFlight* flight = nullptr;
+    BezierProxy* proxy = nullptr;
     if (!listUnUse.empty())
     {
-        flight = listUnUse.front();
+        proxy = listUnUse.front();
         listUnUse.erase(listUnUse.begin());
     }
     else
     {
-        owned.push_back(std::make_unique<BezierFlight>());
-        flight = owned.back().get();
+        owned.push_back(std::make_unique<BezierProxy>());
+        proxy = owned.back().get();
     }
-    listUse.push_back(flight);
-    flight->SetFollow(_item, _target, _height, _time, std::move(_action), isLocal);
+    listUse.push_back(proxy);
+    proxy->SetFollow(_item, _target, _height, _time, std::move(_action), isLocal);
 }
 
 void BezierMgr::Update()
@@ -56,20 +56,20 @@ void BezierMgr::Update()
     // A snapshot, so that arrivals leaving the list, and flights started or cancelled by arrival
     // calls, neither skip nor repeat anyone this frame.
     pass.clear();
-    for (BezierFlight* flight : listUse)
+    for (BezierProxy* proxy : listUse)
     {
-        pass.emplace_back(flight, flight->Serial());
+        pass.emplace_back(proxy, proxy->Serial());
     }
-    for (const auto& [flight, serial] : pass)
+    for (const auto& [proxy, serial] : pass)
     {
-        if (flight->Serial() != serial || std::find(listUse.begin(), listUse.end(), flight) == listUse.end())
+        if (proxy->Serial() != serial || std::find(listUse.begin(), listUse.end(), proxy) == listUse.end())
         {
             continue;
         }
         std::function<void()> arrived;
-        if (flight->OnUpdate(speed, arrived))
+        if (proxy->OnUpdate(speed, arrived))
         {
-            Retire(flight);
+            Retire(proxy);
             if (arrived)
             {
                 arrived();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/Singleton.h"
-#include "scene/BezierFlight.h"
+#include "scene/BezierProxy.h"
 
 #include <glm/vec3.hpp>
 
@@ -30,18 +30,18 @@ public:
     float Speed() const;
 
     // Flights in progress in start order, and idle followers kept for reuse.
-    const std::vector<BezierFlight*>& ListUse() const { return listUse; }
-    const std::vector<BezierFlight*>& ListUnUse() const { return listUnUse; }
+    const std::vector<BezierProxy*>& ListUse() const { return listUse; }
+    const std::vector<BezierProxy*>& ListUnUse() const { return listUnUse; }
 
 private:
     friend class Singleton<BezierMgr>;
     BezierMgr() = default;
 
-    void Retire(BezierFlight* flight);
+    void Retire(BezierProxy* proxy);
 
-    std::vector<std::unique_ptr<BezierFlight>> owned;
-    std::vector<BezierFlight*> listUse;
-    std::vector<BezierFlight*> listUnUse;
-    std::vector<std::pair<BezierFlight*, uint32_t>> pass; // this frame's flights, reused every frame
+    std::vector<std::unique_ptr<BezierProxy>> owned;
+    std::vector<BezierProxy*> listUse;
+    std::vector<BezierProxy*> listUnUse;
+    std::vector<std::pair<BezierProxy*, uint32_t>> pass; // this frame's flights, reused every frame
     std::function<float()> speedSource;
 };

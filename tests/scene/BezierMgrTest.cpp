@@ -83,7 +83,7 @@ TEST_F(BezierMgrTest, PositionsFollowTheSampledArc)
 {
     Transform* portal = Make("Portal", {0, 0, 0});
     mgr.AddFollow(portal, {4, 0, 0}, 2.0f, 1.0f, nullptr, false);
-    const BezierFlight* flight = mgr.ListUse().back();
+    const BezierProxy* flight = mgr.ListUse().back();
     ASSERT_EQ(flight->path.size(), 16u);
     for (int k = 1; k <= 15; ++k)
     {

@@ -16,7 +16,7 @@
 #include "ui/framework/BaseWindow.h"
 #include "ui/framework/WindowMgr.h"
 #include "ui/windows/ADWindow/ADWindow.h"
-#include "ui/windows/FlyRewardPanel/FlyRewardPanel.h"
+#include "ui/windows/FlyRewardProxy/FlyRewardProxy.h"
 #include "ui/windows/HeroUpgradeWindow/HeroUpgradePanel.h"
 #include "ui/windows/HeroUpgradeWindow/HeroUpgradeWindow.h"
 #include "ui/windows/MainWindow/MainWindow.h"
@@ -556,7 +556,7 @@ bool PlayBot::ActOnMain()
             return true;
         }
     }
-    if (main->Ctrl().flyReward && TapButton(main->Ctrl().flyReward->btnReward))
+    if (main->Ctrl().flyRewardProxy && TapButton(main->Ctrl().flyRewardProxy->btnReward))
     {
         return true;
     }

@@ -9,7 +9,7 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/Shadow.h"
 #include "scene/FxCoinProxy.h"
-#include "ui/windows/FlyRewardPanel/FlyRewardPanel.h"
+#include "ui/windows/FlyRewardProxy/FlyRewardProxy.h"
 
 namespace
 {
@@ -295,7 +295,7 @@ TEST_F(MainWindowTest, TheFlyingRewardDrawsOverTheControlsAndTakesTheTapOverThem
     BuyLand();
     Tap(Item(UpgradeType::Machine));
     ASSERT_TRUE(Shown(main.Ctrl().btnUpgrade));
-    FlyRewardPanel& fly = *main.Ctrl().flyReward;
+    FlyRewardProxy& fly = *main.Ctrl().flyRewardProxy;
     fly.OnShowFlyReward({});
     ASSERT_TRUE(fly.isShow);
     // Parked over a control it passes on its way, where the player taps it.

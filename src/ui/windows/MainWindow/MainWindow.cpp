@@ -3,10 +3,10 @@
 #include "ui/framework/UIRootTwoD.h"
 #include "ui/framework/WindowInfo.h"
 #include "ui/framework/WindowMgr.h"
-#include "ui/windows/FlyRewardPanel/FlyRewardPanel.h"
+#include "ui/windows/FlyRewardProxy/FlyRewardProxy.h"
 #include "ui/windows/HeroUpgradeWindow/HeroUpgradeWindow.h"
 #include "ui/windows/MainWindow/UpgradePanel.h"
-#include "ui/windows/TimePanel/TimePanel.h"
+#include "ui/windows/TimePanelProxy/TimePanelProxy.h"
 
 #include "core/MsgArgs.h"
 #include "core/Send.h"
@@ -108,9 +108,9 @@ void MainWindow::InitCtrl()
     ctrl.moneyBG = node ? node->gameObject() : nullptr;
     node = transform()->Find("TimePanel");
     ctrl.timeBG = node ? node->gameObject() : nullptr;
-    ctrl.timePanel = std::make_unique<TimePanel>(ctrl.timeBG);
+    ctrl.timePanelProxy = std::make_unique<TimePanelProxy>(ctrl.timeBG);
     node = transform()->Find("FlyReward");
-    ctrl.flyReward = std::make_unique<FlyRewardPanel>(node ? node->gameObject() : nullptr);
+    ctrl.flyRewardProxy = std::make_unique<FlyRewardProxy>(node ? node->gameObject() : nullptr);
     node = transform()->Find("Finger");
     ctrl.Finger = node ? node->gameObject() : nullptr;
     // The flying reward crosses the whole screen: it draws over every control (and so takes the tap
@@ -167,8 +167,8 @@ void MainWindow::StartFingerPoke(bool mirrored)
 void MainWindow::OnOpen()
 {
     HideFinger();
-    ctrl.flyReward->OnOpen();
-    ctrl.timePanel->SetData();
+    ctrl.flyRewardProxy->OnOpen();
+    ctrl.timePanelProxy->SetData();
     ctrl.upgradePanel->OnOpen();
     const CurrencyMgr& currency = CurrencyMgr::Instance();
     if (ctrl.txtMoney)
@@ -210,8 +210,8 @@ void MainWindow::OnOpen()
 
 void MainWindow::OnClose()
 {
-    ctrl.flyReward->OnClose();
-    ctrl.timePanel->ClearData();
+    ctrl.flyRewardProxy->OnClose();
+    ctrl.timePanelProxy->ClearData();
     ctrl.upgradePanel->OnClose();
     BaseWindow::OnClose();
 }
@@ -260,8 +260,8 @@ void MainWindow::ClearMsg()
 
 void MainWindow::Update()
 {
-    ctrl.flyReward->Update();
-    ctrl.timePanel->Update();
+    ctrl.flyRewardProxy->Update();
+    ctrl.timePanelProxy->Update();
     if (ctrl.imgProgress)
     {
         ctrl.imgProgress->SetFillAmount(ADTimeMgr::Instance().GetSkillTime());

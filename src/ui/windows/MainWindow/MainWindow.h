@@ -24,12 +24,12 @@ class ParticleSystem;
 class Shadow;
 class Text;
 class Transform;
-class FlyRewardPanel;
-class TimePanel;
+class FlyRewardProxy;
+class TimePanelProxy;
 class UpgradePanel;
 
 // The boost timers ("TimePanel") and the flying reward ("FlyReward") are nodes of the template run by
-// their companions (TimePanel, FlyRewardPanel), which the window builds, opens, steps and closes.
+// their companions (TimePanelProxy, FlyRewardProxy), which the window builds, opens, steps and closes.
 //
 // The guide finger is the node "Finger": a request (FreshFingerPos) re-parents it onto the control
 // to tap next while the player is in world 1 at world level 1; the first request wins until something
@@ -52,8 +52,8 @@ public:
         GameObject* moneyBG = nullptr;
         GameObject* timeBG = nullptr;
         GameObject* Finger = nullptr;
-        std::unique_ptr<TimePanel> timePanel;
-        std::unique_ptr<FlyRewardPanel> flyReward;
+        std::unique_ptr<TimePanelProxy> timePanelProxy;
+        std::unique_ptr<FlyRewardProxy> flyRewardProxy;
         std::unique_ptr<UpgradePanel> upgradePanel;
         ParticleSystem* tapFX = nullptr;
         Button* btnMap = nullptr;

@@ -1,4 +1,4 @@
-// FlyRewardPanel: the flying reward of the main window: flies in, drifts side to side, offers an ad reward.
+// FlyRewardProxy: the flying reward of the main window: flies in, drifts side to side, offers an ad reward.
 #pragma once
 
 #include "core/BroadcastCallBack.h"
@@ -21,7 +21,7 @@ class Transform;
 // Positions are world coordinates on the interface plane (interface units / 100, z about 100).
 // States: hidden -> flying in (2 s) -> drifting (one drift every 7 s) -> leaving (2 s, after 30 s on
 // screen or when the main window closes) -> hidden; a tap hides it at once and opens the offer.
-class FlyRewardPanel
+class FlyRewardProxy
 {
 public:
     static constexpr float ANIM_TIME = 4.0f;
@@ -32,10 +32,10 @@ public:
     static constexpr float MOVE_TIME = 2.0f;
 
     // node: the main window's "FlyReward" node.
-    explicit FlyRewardPanel(GameObject* node);
-    ~FlyRewardPanel();
-    FlyRewardPanel(const FlyRewardPanel&) = delete;
-    FlyRewardPanel& operator=(const FlyRewardPanel&) = delete;
+    explicit FlyRewardProxy(GameObject* node);
+    ~FlyRewardProxy();
+    FlyRewardProxy(const FlyRewardProxy&) = delete;
+    FlyRewardProxy& operator=(const FlyRewardProxy&) = delete;
 
     void OnOpen();
     void OnClose();

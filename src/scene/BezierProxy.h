@@ -1,4 +1,4 @@
-// BezierFlight: one flight of an object along a raised arc to a target point, with an arrival call.
+// BezierProxy: one flight of an object along a raised arc to a target point, with an arrival call.
 #pragma once
 
 #include "engine/core/Object.h"
@@ -11,7 +11,7 @@
 
 class Transform;
 
-class BezierFlight
+class BezierProxy
 {
 public:
     // Starts a flight of `_item` from where it stands to `_target`, its middle `_height` above the

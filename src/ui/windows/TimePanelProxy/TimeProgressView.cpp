@@ -1,4 +1,4 @@
-#include "ui/windows/TimePanel/TimeProgressView.h"
+#include "ui/windows/TimePanelProxy/TimeProgressView.h"
 
 #include "core/ToolMgr.h"
 #include "core/Util.h"

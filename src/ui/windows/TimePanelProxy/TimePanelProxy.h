@@ -1,7 +1,7 @@
-// TimePanel: the main window's panel of running boost timers (speed boost, double income).
+// TimePanelProxy: the main window's panel of running boost timers (speed boost, double income).
 #pragma once
 
-#include "ui/windows/TimePanel/TimeProgressView.h"
+#include "ui/windows/TimePanelProxy/TimeProgressView.h"
 
 #include "core/BroadcastCallBack.h"
 #include "core/Subscriptions.h"
@@ -14,11 +14,11 @@ class Transform;
 
 // Owned and driven by the main window: SetData with its open, ClearData with its close, Update each
 // frame. The texts are rewritten once a second, not every frame.
-class TimePanel
+class TimePanelProxy
 {
 public:
     // node: the main window's "TimePanel" node, with the views "Boost" and "Income".
-    explicit TimePanel(GameObject* node);
+    explicit TimePanelProxy(GameObject* node);
 
     void SetData();
     void ClearData();

@@ -1,4 +1,4 @@
-#include "ui/windows/TimePanel/TimePanel.h"
+#include "ui/windows/TimePanelProxy/TimePanelProxy.h"
 
 #include "core/MsgArgs.h"
 #include "core/Send.h"
@@ -11,7 +11,7 @@
 
 #include <optional>
 
-TimePanel::TimePanel(GameObject* node) : ItemGO(node), Trans(node ? node->transform() : nullptr)
+TimePanelProxy::TimePanelProxy(GameObject* node) : ItemGO(node), Trans(node ? node->transform() : nullptr)
 {
     auto child = [this](const char* name) -> GameObject*
     {
@@ -26,10 +26,11 @@ TimePanel::TimePanel(GameObject* node) : ItemGO(node), Trans(node ? node->transf
     }
 }
 
-void TimePanel::SetData()
+void TimePanelProxy::SetData()
 {
-    subscriptions.Add(SendType::DoubleIncomeOpen, BroadcastCallBack::Of(this, &TimePanel::DoubleIncomeOpen));
-    subscriptions.Add(SendType::BoostOpen, BroadcastCallBack::Of(this, &TimePanel::BoostOpen));
+    subscriptions.Add(SendType::DoubleIncomeOpen,
+                      BroadcastCallBack::Of(this, &TimePanelProxy::DoubleIncomeOpen));
+    subscriptions.Add(SendType::BoostOpen, BroadcastCallBack::Of(this, &TimePanelProxy::BoostOpen));
     if (ItemGO)
     {
         ItemGO->SetActive(true);
@@ -46,7 +47,7 @@ void TimePanel::SetData()
     }
 }
 
-void TimePanel::ClearData()
+void TimePanelProxy::ClearData()
 {
     subscriptions.Clear();
     if (ItemGO)
@@ -55,17 +56,17 @@ void TimePanel::ClearData()
     }
 }
 
-void TimePanel::BoostOpen(const BroadcastCallBack::Args& objs)
+void TimePanelProxy::BoostOpen(const BroadcastCallBack::Args& objs)
 {
     ShowView(ADType::Boost, objs);
 }
 
-void TimePanel::DoubleIncomeOpen(const BroadcastCallBack::Args& objs)
+void TimePanelProxy::DoubleIncomeOpen(const BroadcastCallBack::Args& objs)
 {
     ShowView(ADType::DoubleProfit, objs);
 }
 
-void TimePanel::ShowView(ADType type, const BroadcastCallBack::Args& objs)
+void TimePanelProxy::ShowView(ADType type, const BroadcastCallBack::Args& objs)
 {
     const std::optional<bool> show = MsgArgs::Read<bool>(objs, 0);
     if (!show)
@@ -81,7 +82,7 @@ void TimePanel::ShowView(ADType type, const BroadcastCallBack::Args& objs)
     }
 }
 
-void TimePanel::Update()
+void TimePanelProxy::Update()
 {
     if (!ItemGO || !ItemGO->activeInHierarchy())
     {

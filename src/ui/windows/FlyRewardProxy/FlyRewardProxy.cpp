@@ -1,4 +1,4 @@
-#include "ui/windows/FlyRewardPanel/FlyRewardPanel.h"
+#include "ui/windows/FlyRewardProxy/FlyRewardProxy.h"
 
 #include "ui/windows/ADWindow/ADWindow.h"
 
@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-FlyRewardPanel::FlyRewardPanel(GameObject* node)
+FlyRewardProxy::FlyRewardProxy(GameObject* node)
     : ItemGO(node), Trans(node ? node->transform() : nullptr),
       btnReward(Util::GetChildControl<Button>(node, "Button"))
 {
@@ -37,12 +37,12 @@ FlyRewardPanel::FlyRewardPanel(GameObject* node)
     }
 }
 
-FlyRewardPanel::~FlyRewardPanel()
+FlyRewardProxy::~FlyRewardProxy()
 {
     StopAnim();
 }
 
-void FlyRewardPanel::OnOpen()
+void FlyRewardProxy::OnOpen()
 {
     if (ItemGO)
     {
@@ -50,12 +50,12 @@ void FlyRewardPanel::OnOpen()
     }
     if (btnReward)
     {
-        btnReward->onClick.AddListener(this, &FlyRewardPanel::OnRewardClick);
+        btnReward->onClick.AddListener(this, &FlyRewardProxy::OnRewardClick);
     }
-    subscriptions.Add(SendType::ShowFlyReward, BroadcastCallBack::Of(this, &FlyRewardPanel::OnShowFlyReward));
+    subscriptions.Add(SendType::ShowFlyReward, BroadcastCallBack::Of(this, &FlyRewardProxy::OnShowFlyReward));
 }
 
-void FlyRewardPanel::OnClose()
+void FlyRewardProxy::OnClose()
 {
     if (ItemGO)
     {
@@ -68,19 +68,19 @@ void FlyRewardPanel::OnClose()
     FlyOut();
     if (btnReward)
     {
-        btnReward->onClick.RemoveListener(this, &FlyRewardPanel::OnRewardClick);
+        btnReward->onClick.RemoveListener(this, &FlyRewardProxy::OnRewardClick);
     }
     subscriptions.Clear();
 }
 
-void FlyRewardPanel::OnShowFlyReward(const BroadcastCallBack::Args& /*objs*/)
+void FlyRewardProxy::OnShowFlyReward(const BroadcastCallBack::Args& /*objs*/)
 {
     isRecycle = false;
     Show();
     isShow = ItemGO && ItemGO->activeSelf();
 }
 
-void FlyRewardPanel::Show()
+void FlyRewardProxy::Show()
 {
     Reset();
     if (!(WorldMgr::Instance().FactorysPerSecondIncome() > 0.0))
@@ -113,7 +113,7 @@ void FlyRewardPanel::Show()
     }
 }
 
-glm::vec3 FlyRewardPanel::EdgePoint(int side) const
+glm::vec3 FlyRewardProxy::EdgePoint(int side) const
 {
     // spawnPos lies just beyond the edge of the portrait screen (3.75 units from the centre); a
     // wider screen moves it out by as much as its edge moved.
@@ -122,7 +122,7 @@ glm::vec3 FlyRewardPanel::EdgePoint(int side) const
     return {(spawnPos.x + beyond) * static_cast<float>(side), spawnPos.y, spawnPos.z};
 }
 
-void FlyRewardPanel::PickRestingPoint()
+void FlyRewardProxy::PickRestingPoint()
 {
     if (posList.size() < 2)
     {
@@ -137,7 +137,7 @@ void FlyRewardPanel::PickRestingPoint()
     repePos = next;
 }
 
-void FlyRewardPanel::Reset()
+void FlyRewardProxy::Reset()
 {
     StopAnim();
     PickRestingPoint();
@@ -153,7 +153,7 @@ void FlyRewardPanel::Reset()
         Tween::Move(Trans, repePos, MOVE_TIME).SetEase(Ease::InOutQuad).OnComplete([this] { RepeMove(); });
 }
 
-void FlyRewardPanel::RepeMove()
+void FlyRewardProxy::RepeMove()
 {
     if (!Trans)
     {
@@ -171,14 +171,14 @@ void FlyRewardPanel::RepeMove()
     coDelay = CoDelegator::StartRoutine(WaitNextDrift());
 }
 
-Routine FlyRewardPanel::WaitNextDrift()
+Routine FlyRewardProxy::WaitNextDrift()
 {
     co_await WaitForSeconds{ANIM_TIME + WAIT_TIME};
     coDelay = {};
     RepeMove();
 }
 
-std::vector<glm::vec3> FlyRewardPanel::GetMovePath(const glm::vec3& start, const glm::vec3& end, int n) const
+std::vector<glm::vec3> FlyRewardProxy::GetMovePath(const glm::vec3& start, const glm::vec3& end, int n) const
 {
     std::vector<glm::vec3> points;
     if (n <= 0)
@@ -196,7 +196,7 @@ std::vector<glm::vec3> FlyRewardPanel::GetMovePath(const glm::vec3& start, const
     return points;
 }
 
-void FlyRewardPanel::Update()
+void FlyRewardProxy::Update()
 {
     if (!ItemGO || !ItemGO->activeSelf() || isRecycle)
     {
@@ -211,7 +211,7 @@ void FlyRewardPanel::Update()
     }
 }
 
-void FlyRewardPanel::StopAnim()
+void FlyRewardProxy::StopAnim()
 {
     moveTW.Kill();
     repeTW.Kill();
@@ -222,7 +222,7 @@ void FlyRewardPanel::StopAnim()
     }
 }
 
-void FlyRewardPanel::FlyOut()
+void FlyRewardProxy::FlyOut()
 {
     if (!Trans)
     {
@@ -234,7 +234,7 @@ void FlyRewardPanel::FlyOut()
                  .OnComplete([this] { Hide(); });
 }
 
-void FlyRewardPanel::Hide()
+void FlyRewardProxy::Hide()
 {
     Send::SendMsg(SendType::HideFlyReward);
     StopAnim();
@@ -244,7 +244,7 @@ void FlyRewardPanel::Hide()
     }
 }
 
-void FlyRewardPanel::OnRewardClick()
+void FlyRewardProxy::OnRewardClick()
 {
     isShow = false;
     Hide();

@@ -1,4 +1,4 @@
-#include "scene/BezierFlight.h"
+#include "scene/BezierProxy.h"
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -6,8 +6,8 @@
 
 #include <glm/geometric.hpp>
 
-void BezierFlight::SetFollow(Transform* _item, const glm::vec3& _target, float _height, float _time,
-                             std::function<void()> _action, bool _isLocal)
+void BezierProxy::SetFollow(Transform* _item, const glm::vec3& _target, float _height, float _time,
+                            std::function<void()> _action, bool _isLocal)
 {
     ++serial;
     item = _item;
@@ -25,7 +25,7 @@ void BezierFlight::SetFollow(Transform* _item, const glm::vec3& _target, float _
     path = GetPath();
 }
 
-std::vector<glm::vec3> BezierFlight::GetPath() const
+std::vector<glm::vec3> BezierProxy::GetPath() const
 {
     const glm::vec3 delta = target - firstPos;
     const float dist = glm::length(delta);
@@ -35,7 +35,7 @@ std::vector<glm::vec3> BezierFlight::GetPath() const
     return Bezier::GetTrackPoint({firstPos, mid, target});
 }
 
-void BezierFlight::Place(const glm::vec3& at) const
+void BezierProxy::Place(const glm::vec3& at) const
 {
     Transform* moved = item.Get();
     if (!moved || moved->IsDestroying())
@@ -52,7 +52,7 @@ void BezierFlight::Place(const glm::vec3& at) const
     }
 }
 
-bool BezierFlight::OnUpdate(float speed, std::function<void()>& arrived)
+bool BezierProxy::OnUpdate(float speed, std::function<void()>& arrived)
 {
     if (!inUse)
     {
@@ -72,7 +72,7 @@ bool BezierFlight::OnUpdate(float speed, std::function<void()>& arrived)
     return true;
 }
 
-void BezierFlight::Cancel()
+void BezierProxy::Cancel()
 {
     inUse = false;
     action = nullptr;

@@ -2,8 +2,8 @@
 
 #include "ui/framework/UIRootTwoD.h"
 #include "ui/windows/ADWindow/ADWindow.h"
-#include "ui/windows/FlyRewardPanel/FlyRewardPanel.h"
-#include "ui/windows/TimePanel/TimePanel.h"
+#include "ui/windows/FlyRewardProxy/FlyRewardProxy.h"
+#include "ui/windows/TimePanelProxy/TimePanelProxy.h"
 
 #include "data/InstantiateMgr.h"
 #include "engine/assets/Template.h"
@@ -30,8 +30,8 @@ protected:
         timeNode = Object::Instantiate(Template::Load("ui/Prefab/TimePanel"), layer);
         ASSERT_NE(flyNode, nullptr);
         ASSERT_NE(timeNode, nullptr);
-        fly = std::make_unique<FlyRewardPanel>(flyNode);
-        timers = std::make_unique<TimePanel>(timeNode);
+        fly = std::make_unique<FlyRewardProxy>(flyNode);
+        timers = std::make_unique<TimePanelProxy>(timeNode);
         fly->OnOpen();
         timers->SetData();
         FrameLoop::AddStep(FramePhase::Update, this,
@@ -75,8 +75,8 @@ protected:
 
     GameObject* flyNode = nullptr;
     GameObject* timeNode = nullptr;
-    std::unique_ptr<FlyRewardPanel> fly;
-    std::unique_ptr<TimePanel> timers;
+    std::unique_ptr<FlyRewardProxy> fly;
+    std::unique_ptr<TimePanelProxy> timers;
 };
 } // namespace
 
