@@ -1,4 +1,5 @@
-// InstantiateMgr: the world scene's pool of parked, inactive template copies, refilled one at a time.
+// InstantiateMgr: the board's pool of parked, inactive template copies (the world scene's enemies,
+// portals and bursts), refilled one at a time; the interface's pool is ObjectPool.
 #pragma once
 
 #include "core/Singleton.h"

@@ -487,7 +487,7 @@ void WorldView::OnEnmeyDie(Enemy* one)
         return;
     }
     ++killCount;
-    auto found = enemyDic.find(one->floorInfo);
+    auto found = enemyDic.find(one->Floor());
     if (found != enemyDic.end())
     {
         found->second = std::max(found->second - 1, 0);
