@@ -196,10 +196,14 @@ void Animator::Bind()
     // Lists are emptied, not dropped: a pooled copy binds again on every use and keeps its room.
     channels.clear();
     curveChannels.resize(current->clips().size());
-    for (std::vector<int>& clipChannels : curveChannels)
+    size_t curves = 0;
+    for (size_t c = 0; c < current->clips().size(); ++c)
     {
-        clipChannels.clear();
+        curveChannels[c].clear();
+        curveChannels[c].reserve(current->clips()[c]->curves().size());
+        curves += current->clips()[c]->curves().size();
     }
+    channels.reserve(curves); // at most one channel a curve: the first bind allocates once
     for (size_t c = 0; c < current->clips().size(); ++c)
     {
         const AnimationClip* clip = current->clips()[c];
