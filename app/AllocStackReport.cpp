@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -49,7 +50,14 @@ bool AllocatorFrame(std::string_view name)
 
 std::string AllocStackReport(const std::vector<AllocCounter::TracedStack>& stacks, int top, int framesShown)
 {
-    std::string text;
+    uint64_t total = 0;
+    for (const AllocCounter::TracedStack& stack : stacks)
+    {
+        total += stack.count;
+    }
+    std::string text =
+        fmt::format("allocation stacks: {} allocations in {} stacks, the {} most frequent below\n", total,
+                    stacks.size(), std::min(stacks.size(), static_cast<size_t>(std::max(top, 0))));
     int shown = 0;
     for (const AllocCounter::TracedStack& stack : stacks)
     {
