@@ -406,12 +406,14 @@ void Canvas::Rebuild()
             UIDrawBatch& batch = batches[BatchFor(piece.texture, piece.box)];
             const auto base = static_cast<uint32_t>(batch.vertices.size());
             batch.vertices.insert(batch.vertices.end(), piece.vertices.begin(), piece.vertices.end());
+            // Copied whole, then moved past the vertices already there: resizing first would clear
+            // every index before it is written.
             const size_t firstIndex = batch.indices.size();
-            batch.indices.resize(firstIndex + piece.indices.size());
+            batch.indices.insert(batch.indices.end(), piece.indices.begin(), piece.indices.end());
             uint32_t* indexOut = batch.indices.data() + firstIndex;
             for (size_t i = 0; i < piece.indices.size(); ++i)
             {
-                indexOut[i] = base + piece.indices[i];
+                indexOut[i] += base;
             }
         }
         if (GlyphAtlas::Instance().generation() == generation)

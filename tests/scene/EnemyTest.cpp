@@ -204,7 +204,8 @@ TEST_F(EnemyTest, AGoldEnemyIsTougherBiggerPaysDoubleThrowsMoreCoinsAndRestartsT
     const glm::vec3 ownScale = enemy.scale;
     EXPECT_FLOAT_EQ(enemy.maxHp, Floor(1).GetHP() * 1.5f);
     EXPECT_EQ(model->localScale(), ownScale * 1.5f);
-    EXPECT_EQ(Util::GetChildControl<SkinnedMeshRenderer>(enemy.go, "Enemy/Skin")->material, "Material/Gold");
+    EXPECT_EQ(Util::GetChildControl<SkinnedMeshRenderer>(enemy.go, "Enemy/Skin")->materialPath(),
+              "Material/Gold");
 
     // An income upgrade bought while it walks does not change what it pays.
     const double gain = Floor(1).gain;
