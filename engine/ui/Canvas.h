@@ -179,7 +179,7 @@ private:
     uint64_t builtAtlasGeneration = 0;
     std::vector<UIDrawBatch> batches;
     std::vector<UIDrawBatch> spare;
-    std::vector<BatchBoxes> batchBoxes; // per batch, what its graphics cover
+    std::vector<BatchBoxes> batchBoxes;                               // per batch, what its graphics cover
     std::vector<Texture*> batchTextures;                              // per batch, while building
     std::vector<Placement> placements;                                // of the batches above
     std::vector<Texture*> plannedTextures;                            // scratch of PatchInPlace
