@@ -441,14 +441,8 @@ void DrawList::AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest)
 void DrawList::AddMesh(const glm::mat4& model, const Mesh* mesh, const Material* material, const Color& color,
                        DrawView view, bool depthTest)
 {
-    DrawCommand& command = commands.emplace_back(); // filled in place: a command is 150 bytes
-    command.kind = DrawKind::Mesh;
-    command.view = view;
-    command.depthTest = depthTest;
-    command.mesh = mesh;
-    command.material = material;
-    command.model = model;
-    command.color = color;
+    // Made in place from its fields: a command is 150 bytes, and a default one overwritten cost twice.
+    commands.emplace_back(DrawKind::Mesh, view, depthTest, mesh, material, model, color);
     ++stats.meshesDrawn;
     ++stats.drawCalls;
 }
