@@ -143,6 +143,7 @@ private:
     // The alpha and raycast blocking the canvas groups from the root down to `node` give.
     static void GroupsAbove(const GameObject* node, float& alpha, bool& blocked);
     void Rebuild();
+    // Whether a piece no longer shows its graphic as it is now (or at this scale, atlas or screen).
     static bool PieceIsStale(const Piece& piece, const Graphic& graphic, const Signature& sig, float scale);
     void BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,
                     float rootScale, const glm::mat4& toCanvas);
@@ -160,7 +161,6 @@ private:
         size_t firstIndex = 0;
         size_t vertexCount = 0;
         size_t indexCount = 0;
-        bool operator==(const Placement&) const = default;
     };
     // The batch a graphic of `texture` covering `box` joins among the batches so far (`textures`,
     // `covered`), appending a new one when none may. Decides on textures and boxes alone, so a plan
