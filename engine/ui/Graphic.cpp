@@ -103,6 +103,14 @@ const UIMesh& Graphic::Mesh(float pixelScale)
     return mesh;
 }
 
+const UIMesh& Graphic::PrepareMesh(float pixelScale)
+{
+    Mesh(pixelScale);
+    mesh.vertices.reserve(2 * mesh.vertices.size());
+    mesh.indices.reserve(2 * mesh.indices.size());
+    return mesh;
+}
+
 void Graphic::OnPopulateMesh(UIMesh& out, const Rect& rect, float /*pixelScale*/)
 {
     const glm::vec2 uv = GlyphAtlas::Instance().whiteUv();

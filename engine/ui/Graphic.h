@@ -49,6 +49,8 @@ public:
     // Rect-space mesh for the current rect, effects applied; rebuilt only when something changed.
     // `pixelScale` is screen pixels per interface unit (text rasterises at that resolution).
     const UIMesh& Mesh(float pixelScale);
+    // Builds the mesh as `Mesh` does and keeps room for twice its size (a text may grow).
+    const UIMesh& PrepareMesh(float pixelScale);
     // Glyph quads are nudged onto whole pixels on screen canvases.
     virtual bool SnapsToPixels() const { return false; }
 

@@ -129,11 +129,12 @@ void WorldView::WarmPools()
     constexpr int reach = 32;
     constexpr int hitsPerBurst = 3;
     const int ring = std::min(enemies, reach);
-    for (FXType type : {FXType::BloodFX, FXType::ShieldFX})
-    {
-        InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(type)),
-                                                  hitsPerBurst * ring + spares);
-    }
+    // A hero that holds draws every living enemy to it, and then the bursts in flight grow with the
+    // crowd: about two blood bursts and one shield burst a living enemy at ~140 living.
+    InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(FXType::BloodFX)),
+                                              std::max(hitsPerBurst * ring, 2 * enemies) + spares);
+    InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(FXType::ShieldFX)),
+                                              std::max(hitsPerBurst * ring, enemies) + spares);
     for (FXType type : {FXType::CoinFX, FXType::GemFX})
     {
         InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(type)), ring + spares);
