@@ -120,9 +120,28 @@ void WorldView::WarmPools()
     // A floor refills as soon as one dies, while the fallen still lie there: twice the living.
     for (const auto& [level, count] : enemiesPerLevel)
     {
-        InstantiateMgr::Instance().WarmObjectPool("Enemy", fmt::format("Enemy_{0}", level),
-                                                  2 * count + spares);
+        const std::string name = fmt::format("Enemy_{0}", level);
+        InstantiateMgr::Instance().WarmObjectPool("Enemy", name, 2 * count + spares);
+        EnemyMaterial(level);
+        // Each parked copy gets its wrapper now, not at its first spawn.
+        for (const WeakRef<GameObject>& parked : InstantiateMgr::Instance().ObjectPoolDic[name])
+        {
+            GameObject* go = parked.Get();
+            const bool wrapped =
+                std::any_of(spareEnemies.begin(), spareEnemies.end(),
+                            [go](const std::unique_ptr<Enemy>& e) { return e->Object() == go; });
+            if (go && !wrapped)
+            {
+                spareEnemies.push_back(std::make_unique<Enemy>(go, this));
+            }
+        }
     }
+    // The lists an enemy passes through between lives keep room for all of them.
+    const size_t wrappers = spareEnemies.size() + ownedEnemies.size();
+    spareEnemies.reserve(wrappers);
+    ownedEnemies.reserve(wrappers);
+    retiredEnemies.reserve(wrappers);
+    enemyList.reserve(wrappers);
     // Each hit bursts for a second: the hero's blows (more than one a second) on everyone in its
     // reach, and every blow of those on the hero; a kill bursts coins and gems. The ring around the
     // hero holds a few dozen at most.
@@ -374,6 +393,13 @@ void WorldView::Update(float mul)
 
 void WorldView::FreeRetired()
 {
+    for (std::unique_ptr<Enemy>& retired : retiredEnemies)
+    {
+        if (retired->Object())
+        {
+            spareEnemies.push_back(std::move(retired));
+        }
+    }
     retiredEnemies.clear();
     retiredHeroes.clear();
 }
@@ -414,13 +440,13 @@ void WorldView::GetEnemy(FloorInfo* floorInfo, EnemyType enemyType)
     t->SetParent(enemy.Get(), false);
     t->SetPosition(spawn->position());
     t->SetRotation(spawn->rotation() * glm::quat(glm::radians(rotOffset)));
-    const std::string material = enemyType == EnemyType::Gold ? std::string("Material/Gold")
-                                                              : fmt::format("Material/Enemy_{0}", level);
+    static const std::string goldMaterial = "Material/Gold";
+    const std::string& material = enemyType == EnemyType::Gold ? goldMaterial : EnemyMaterial(level);
     if (auto* skin = Util::GetChildControl<SkinnedMeshRenderer>(go, "Enemy/Skin"))
     {
         skin->SetMaterial(material);
     }
-    auto wrapped = std::make_unique<Enemy>(go, this);
+    std::unique_ptr<Enemy> wrapped = WrapperFor(go);
     Enemy* spawned = wrapped.get();
     ownedEnemies.push_back(std::move(wrapped));
     enemyList.push_back(spawned);
@@ -430,6 +456,31 @@ void WorldView::GetEnemy(FloorInfo* floorInfo, EnemyType enemyType)
     {
         enemyDic[floorInfo] += 1;
     }
+}
+
+const std::string& WorldView::EnemyMaterial(int level)
+{
+    auto [it, added] = enemyMaterials.try_emplace(level);
+    if (added)
+    {
+        it->second = fmt::format("Material/Enemy_{0}", level);
+    }
+    return it->second;
+}
+
+std::unique_ptr<Enemy> WorldView::WrapperFor(GameObject* go)
+{
+    std::erase_if(spareEnemies, [](const std::unique_ptr<Enemy>& e) { return !e->Object(); });
+    auto kept = std::find_if(spareEnemies.begin(), spareEnemies.end(),
+                             [go](const std::unique_ptr<Enemy>& e) { return e->Object() == go; });
+    if (kept == spareEnemies.end())
+    {
+        return std::make_unique<Enemy>(go, this);
+    }
+    std::unique_ptr<Enemy> wrapper = std::move(*kept);
+    *kept = std::move(spareEnemies.back());
+    spareEnemies.pop_back();
+    return wrapper;
 }
 
 bool WorldView::CanGetEnemy(const FloorInfo* floorInfo) const
