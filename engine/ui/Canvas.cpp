@@ -583,8 +583,8 @@ void Canvas::FreeUnused()
 
 void Canvas::Prepare()
 {
-    // Each graphic builds its mesh and takes a piece with room for twice its geometry (a text may
-    // grow); the canvas's lists and spare batches get room for all of them drawn at once.
+    // Each graphic builds its mesh and takes a piece with the room its mesh keeps (twice its
+    // geometry or more: a text may grow); the canvas's lists and spare batches get room for all of them drawn at once.
     if (!isRootCanvas())
     {
         return; // drawn as part of another
@@ -598,10 +598,10 @@ void Canvas::Prepare()
     {
         const UIMesh& mesh = graphic->PrepareMesh(scale);
         Piece& piece = PieceFor(graphic);
-        piece.vertices.reserve(2 * mesh.vertices.size());
-        piece.indices.reserve(2 * mesh.indices.size());
-        vertices += 2 * mesh.vertices.size();
-        indices += 2 * mesh.indices.size();
+        piece.vertices.reserve(mesh.vertices.capacity());
+        piece.indices.reserve(mesh.indices.capacity());
+        vertices += mesh.vertices.capacity();
+        indices += mesh.indices.capacity();
     }
     const size_t count = graphics.size();
     entries.reserve(count);

@@ -51,6 +51,8 @@ public:
     const UIMesh& Mesh(float pixelScale);
     // Builds the mesh as `Mesh` does and keeps room for twice its size (a text may grow).
     const UIMesh& PrepareMesh(float pixelScale);
+    // The least room `PrepareMesh` keeps, in vertices (a text keeps room for a longer text).
+    virtual size_t PreparedVertices() const { return 0; }
     // Glyph quads are nudged onto whole pixels on screen canvases.
     virtual bool SnapsToPixels() const { return false; }
 

@@ -32,6 +32,8 @@ public:
     void Read(const FieldReader& in) override;
     Texture* mainTexture() const override;
     bool SnapsToPixels() const override { return true; }
+    // Eight glyphs with an outline's four copies.
+    size_t PreparedVertices() const override { return 8 * 4 * 5; }
 
     const std::string& text() const { return content; }
     void SetText(std::string value);

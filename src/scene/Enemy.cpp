@@ -24,10 +24,11 @@
 
 namespace
 {
-// Keys of the relay handlers an enemy adds, so that it removes exactly those.
-const std::string RootEnterKey = "Enemy.OnTriggerEnter";
-const std::string RootExitKey = "Enemy.OnTriggerExit";
-const std::string BodyEnterKey = "Enemy.OnHitTriggerEnter";
+// Keys of the relay handlers an enemy adds, so that it removes exactly those. Short enough to be
+// held inside the string itself: a spawn adds them without allocating.
+const std::string RootEnterKey = "Enemy.Enter";
+const std::string RootExitKey = "Enemy.Exit";
+const std::string BodyEnterKey = "Enemy.Swing";
 } // namespace
 
 Enemy::Enemy(GameObject* _go, IWorldView* _worldView) : worldView(_worldView)
@@ -67,20 +68,13 @@ Enemy::Enemy(GameObject* _go, IWorldView* _worldView) : worldView(_worldView)
     parts.agent = parts.go->GetComponent<NavMeshAgent>();
     parts.cols = parts.go->GetComponentsInChildren<Collider>(true);
 
-    // Contacts of the root (the touch of the hero) and of the body (the swing), and the bus: added
-    // once for as long as this wrapper keeps its object (the view keeps both between lives), heard
-    // only while it lives.
+    // The relays of the root (the touch of the hero) and of the body (the swing) exist from here,
+    // their handlers come and go with each life. The bus is heard for as long as this wrapper
+    // keeps its object (the view keeps both between lives), and only while it lives.
     parts.triggerProxy = Util::AddMissingComponent<TriggerProxy>(parts.go);
-    parts.triggerProxy->onTriggerEnter.Add(this, RootEnterKey,
-                                           [this](Collider* other) { OnTriggerEnter(other); });
-    parts.triggerProxy->onTriggerExit.Add(this, RootExitKey,
-                                          [this](Collider* other) { OnTriggerExit(other); });
     if (parts.body)
     {
         parts.bodyTriggerProxy = Util::AddMissingComponent<TriggerProxy>(parts.body->gameObject());
-        parts.bodyTriggerProxy->onTriggerEnter.Add(this, BodyEnterKey,
-                                                   [this](Collider* other) { OnHitTriggerEnter(other); });
-        parts.triggerProxy = parts.bodyTriggerProxy;
     }
     subscriptions.Add(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &Enemy::WorldUpgrade));
 }
@@ -156,7 +150,19 @@ void Enemy::SetData(FloorInfo* _floorInfo, EnemyType _enemyType)
     }
     parts.bloodUI->FaceCamera();
 
-    // 7. The body takes blows (its contact relays were added with this wrapper).
+    // 7. Contacts of the root (the touch of the hero) and of the body (the swing); the body takes
+    // blows.
+    parts.triggerProxy = parts.go->GetComponent<TriggerProxy>();
+    parts.triggerProxy->onTriggerEnter.Add(this, RootEnterKey,
+                                           [this](Collider* other) { OnTriggerEnter(other); });
+    parts.triggerProxy->onTriggerExit.Add(this, RootExitKey,
+                                          [this](Collider* other) { OnTriggerExit(other); });
+    if (parts.bodyTriggerProxy)
+    {
+        parts.bodyTriggerProxy->onTriggerEnter.Add(this, BodyEnterKey,
+                                                   [this](Collider* other) { OnHitTriggerEnter(other); });
+        parts.triggerProxy = parts.bodyTriggerProxy;
+    }
     if (parts.hitProxy)
     {
         parts.hitProxy->SetData([this](float blow) { GetHit(blow); });
@@ -192,11 +198,8 @@ void Enemy::ClearData()
         Tween::Kill(parts.Trans);
     }
 
-    // 2. No more blows until the next life; the contact relays stay and are not heard meanwhile.
-    if (parts.hitProxy)
-    {
-        parts.hitProxy->SetData(nullptr);
-    }
+    // 2. Exactly the handlers added in SetData (and the body's blows, until the next owner).
+    ReleaseRelays();
 
     // 3. Back to the pool.
     parts.go->SetActive(false);

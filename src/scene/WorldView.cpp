@@ -471,16 +471,20 @@ const std::string& WorldView::EnemyMaterial(int level)
 std::unique_ptr<Enemy> WorldView::WrapperFor(GameObject* go)
 {
     std::erase_if(spareEnemies, [](const std::unique_ptr<Enemy>& e) { return !e->Object(); });
-    auto kept = std::find_if(spareEnemies.begin(), spareEnemies.end(),
-                             [go](const std::unique_ptr<Enemy>& e) { return e->Object() == go; });
-    if (kept == spareEnemies.end())
+    // A wrapper retired in this very frame is still in the list freed after it: taken from there.
+    for (std::vector<std::unique_ptr<Enemy>>* list : {&spareEnemies, &retiredEnemies})
     {
-        return std::make_unique<Enemy>(go, this);
+        auto kept = std::find_if(list->begin(), list->end(),
+                                 [go](const std::unique_ptr<Enemy>& e) { return e && e->Object() == go; });
+        if (kept != list->end())
+        {
+            std::unique_ptr<Enemy> wrapper = std::move(*kept);
+            *kept = std::move(list->back());
+            list->pop_back();
+            return wrapper;
+        }
     }
-    std::unique_ptr<Enemy> wrapper = std::move(*kept);
-    *kept = std::move(spareEnemies.back());
-    spareEnemies.pop_back();
-    return wrapper;
+    return std::make_unique<Enemy>(go, this);
 }
 
 bool WorldView::CanGetEnemy(const FloorInfo* floorInfo) const
