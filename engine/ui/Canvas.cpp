@@ -608,6 +608,7 @@ void Canvas::Prepare()
     signature.reserve(count);
     builtSignature.reserve(count);
     placements.reserve(count);
+    batches.reserve(count);
     plannedTextures.reserve(count);
     batchTextures.reserve(count);
     drawnPieces.reserve(count);

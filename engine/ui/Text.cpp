@@ -15,6 +15,12 @@ Text::Text()
     colorValue = Color(0.196f, 0.196f, 0.196f, 1.0f);
 }
 
+void Text::Prepare()
+{
+    lastLayout.glyphs.reserve(8);
+    lastLayout.lines.reserve(2);
+}
+
 void Text::Read(const FieldReader& in)
 {
     Graphic::Read(in);

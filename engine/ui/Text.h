@@ -34,6 +34,8 @@ public:
     bool SnapsToPixels() const override { return true; }
     // Eight glyphs with an outline's four copies.
     size_t PreparedVertices() const override { return 8 * 4 * 5; }
+    // The layout's lists keep room for eight glyphs on two lines.
+    void Prepare() override;
 
     const std::string& text() const { return content; }
     void SetText(std::string value);

@@ -72,9 +72,12 @@ Enemy::Enemy(GameObject* _go, IWorldView* _worldView) : worldView(_worldView)
     // their handlers come and go with each life. The bus is heard for as long as this wrapper
     // keeps its object (the view keeps both between lives), and only while it lives.
     parts.triggerProxy = Util::AddMissingComponent<TriggerProxy>(parts.go);
+    parts.triggerProxy->onTriggerEnter.Reserve(1);
+    parts.triggerProxy->onTriggerExit.Reserve(1);
     if (parts.body)
     {
         parts.bodyTriggerProxy = Util::AddMissingComponent<TriggerProxy>(parts.body->gameObject());
+        parts.bodyTriggerProxy->onTriggerEnter.Reserve(1);
     }
     subscriptions.Add(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &Enemy::WorldUpgrade));
 }
