@@ -30,6 +30,7 @@ struct Registry
     std::vector<Canvas*> enabled; // in enable order
     std::vector<Canvas*> roots;   // the last ActiveCanvases() answer
     uint64_t nextSequence = 1;
+    size_t prepared = 0; // canvases that made their room ahead: the lists keep room for them all
 };
 
 Registry& Canvases()
@@ -588,6 +589,13 @@ void Canvas::Prepare()
     if (!isRootCanvas())
     {
         return; // drawn as part of another
+    }
+    Registry& registry = Canvases();
+    const size_t listed = registry.enabled.size() + ++registry.prepared;
+    if (registry.enabled.capacity() < listed)
+    {
+        registry.enabled.reserve(2 * listed);
+        registry.roots.reserve(2 * listed);
     }
     std::vector<Graphic*> graphics = gameObject()->GetComponentsInChildren<Graphic>(true);
     const float scale = pixelScale();

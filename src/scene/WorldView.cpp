@@ -160,6 +160,15 @@ void WorldView::WarmPools()
     }
     InstantiateMgr::Instance().WarmObjectPool("Particle", "hpCount",
                                               static_cast<int>(MaxDamageTexts) + spares);
+    // Every burst goes back to its pool through a routine of its own: as many as can be in flight
+    // start now on nothing and end at the next step, leaving their frames and runner entries for
+    // the fight.
+    const int bursts = std::max(hitsPerBurst * ring, 2 * enemies) + std::max(hitsPerBurst * ring, enemies) +
+                       2 * (ring + spares);
+    for (int i = 0; i < bursts; ++i)
+    {
+        RecoverLater(nullptr, 0.0f);
+    }
     // The interface's pool: the reward texts over the board.
     for (const char* reward : {"coinCount", "gemCount"})
     {
