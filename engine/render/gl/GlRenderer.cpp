@@ -10,6 +10,7 @@
 
 #include <epoxy/gl.h>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
@@ -31,21 +32,32 @@ std::string Hex(unsigned value)
 }
 } // namespace
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(GlWindow& window)
+std::unique_ptr<GlRenderer> GlRenderer::Create(GlWindow& window, Smoothing::Mode smoothing)
 {
     window.MakeCurrent();
     std::unique_ptr<GlRenderer> renderer(new GlRenderer(window));
     std::string error;
-    if (!renderer->BuildShaders(GlslDialect::Desktop330, renderer->meshShader, renderer->spriteShader, error))
+    if (!renderer->BuildShaders(GlslDialect::Desktop330, renderer->meshShaders, renderer->spriteShader,
+                                error))
     {
         Log::Error("GL renderer: " + error);
         return nullptr;
     }
-    const GlShader& m = renderer->meshShader;
-    renderer->mu = {m.Uniform("uViewProjection"), m.Uniform("uTiling"),  m.Uniform("uTexture"),
-                    m.Uniform("uEmission"),       m.Uniform("uLit"),     m.Uniform("uLightDirection"),
-                    m.Uniform("uLightColor"),     m.Uniform("uAmbient"), m.Uniform("uCameraPosition"),
-                    m.Uniform("uSpecular"),       m.Uniform("uRim")};
+    for (int i = 0; i < meshVariants; ++i)
+    {
+        const GlShader& m = renderer->meshShaders[static_cast<size_t>(i)];
+        renderer->meshUniforms[static_cast<size_t>(i)] = {
+            m.Uniform("uViewProjection"), m.Uniform("uTiling"),
+            m.Uniform("uTexture"),        m.Uniform("uEmission"),
+            m.Uniform("uToLight"),        m.Uniform("uLightColor"),
+            m.Uniform("uAmbient"),        m.Uniform("uCameraPosition"),
+            m.Uniform("uSpecular"),       m.Uniform("uRim")};
+    }
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const Smoothing::Choice choice = Smoothing::Choose(smoothing, window.RendererName(), maxSamples);
+    renderer->samples = choice.samples;
+    Log::Info("Smoothing: " + choice.reason);
     renderer->spriteViewProjection = renderer->spriteShader.Uniform("uViewProjection");
     renderer->spriteTexture = renderer->spriteShader.Uniform("uTexture");
     return renderer;
@@ -74,9 +86,6 @@ GlRenderer::GlRenderer(GlWindow& target) : window(target), contextId(nextContext
                           reinterpret_cast<void*>(offsetof(UIVertex, color)));
     glBindVertexArray(0);
 
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples = std::min(4, static_cast<int>(maxSamples));
     glFrontFace(GL_CW); // meshes wind clockwise seen from outside (left-handed space)
     glCullFace(GL_BACK);
 }
@@ -102,10 +111,22 @@ GlRenderer::~GlRenderer()
     }
 }
 
-bool GlRenderer::BuildShaders(GlslDialect dialect, GlShader& mesh, GlShader& sprite, std::string& error)
+bool GlRenderer::BuildShaders(GlslDialect dialect, std::array<GlShader, meshVariants>& mesh, GlShader& sprite,
+                              std::string& error)
 {
-    return mesh.Build("mesh", GlShaderSources::meshVertex, GlShaderSources::meshFragment, dialect, error) &&
-           sprite.Build("sprite", GlShaderSources::spriteVertex, GlShaderSources::spriteFragment, dialect,
+    for (int i = 0; i < meshVariants; ++i)
+    {
+        const std::string defines =
+            std::string((i & 1) != 0 ? "#define TEXTURED\n" : "") + ((i & 2) != 0 ? "#define LIT\n" : "");
+        const std::string name = std::string("mesh (") + ((i & 1) != 0 ? "textured" : "plain") +
+                                 ((i & 2) != 0 ? ", lit)" : ", unlit)");
+        if (!mesh[static_cast<size_t>(i)].Build(name, GlShaderSources::meshVertex,
+                                                GlShaderSources::meshFragment, dialect, error, defines))
+        {
+            return false;
+        }
+    }
+    return sprite.Build("sprite", GlShaderSources::spriteVertex, GlShaderSources::spriteFragment, dialect,
                         error);
 }
 
@@ -116,7 +137,7 @@ bool GlRenderer::BuildEsShaders(std::string& error)
         error = "this context has no GL_ARB_ES3_compatibility";
         return false;
     }
-    GlShader mesh;
+    std::array<GlShader, meshVariants> mesh;
     GlShader sprite;
     const bool ok = BuildShaders(GlslDialect::Es300, mesh, sprite, error);
     boundProgram = 0;
@@ -336,7 +357,7 @@ void GlRenderer::BindMesh(const Mesh& mesh)
     meshBuffers.insert(meshBuffers.end(), {buffers[0], buffers[1]});
 }
 
-void GlRenderer::UseProgram(const GlShader& shader, DrawView view)
+void GlRenderer::UseProgram(const GlShader& shader, const MeshUniforms* mesh, DrawView view)
 {
     const int viewIndex = static_cast<int>(view);
     if (boundProgram == shader.Program() && boundView == viewIndex)
@@ -350,15 +371,17 @@ void GlRenderer::UseProgram(const GlShader& shader, DrawView view)
     }
     boundView = viewIndex;
     const ViewState& eye = list.View(view);
-    if (&shader == &meshShader)
+    if (mesh)
     {
         const LightState& light = list.Light();
-        glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(eye.viewProjection));
-        glUniform3fv(mu.cameraPosition, 1, glm::value_ptr(eye.cameraPosition));
-        glUniform3fv(mu.lightDirection, 1, glm::value_ptr(light.direction));
-        glUniform3fv(mu.lightColor, 1, glm::value_ptr(light.color));
-        glUniform3fv(mu.ambient, 1, glm::value_ptr(light.ambient));
-        glUniform1i(mu.texture, 0);
+        const float length = glm::length(light.direction);
+        const glm::vec3 toLight = length > 0.0f ? -light.direction / length : glm::vec3(0.0f);
+        glUniformMatrix4fv(mesh->viewProjection, 1, GL_FALSE, glm::value_ptr(eye.viewProjection));
+        glUniform3fv(mesh->cameraPosition, 1, glm::value_ptr(eye.cameraPosition));
+        glUniform3fv(mesh->toLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(mesh->lightColor, 1, glm::value_ptr(light.color));
+        glUniform3fv(mesh->ambient, 1, glm::value_ptr(light.ambient));
+        glUniform1i(mesh->texture, 0);
     }
     else
     {
@@ -481,8 +504,13 @@ void GlRenderer::DrawMeshes(const DrawCommand* first, const DrawCommand* end, si
     SetBlend(seeThrough, material.blend);
     SetDepth(command.depthTest, !seeThrough);
     SetCulling(!material.doubleSided);
-    UseProgram(meshShader, command.view);
-    BindTexture(material.texture);
+    const int variant = MeshVariant(material);
+    mu = &meshUniforms[static_cast<size_t>(variant)];
+    UseProgram(meshShaders[static_cast<size_t>(variant)], mu, command.view);
+    if (material.texture)
+    {
+        BindTexture(material.texture);
+    }
     BindMesh(mesh);
 
     // The instance attributes point at this run's slice of the instance buffer.
@@ -499,11 +527,10 @@ void GlRenderer::DrawMeshes(const DrawCommand* first, const DrawCommand* end, si
         glVertexAttribDivisor(3 + i, 1);
         offset += static_cast<size_t>(sizes[i]) * sizeof(float);
     }
-    glUniform2f(mu.tiling, material.tiling.x, material.tiling.y);
-    glUniform3f(mu.emission, material.emission.r, material.emission.g, material.emission.b);
-    glUniform1f(mu.lit, material.lit ? 1.0f : 0.0f);
-    glUniform1f(mu.specular, material.specular);
-    glUniform1f(mu.rim, material.rim);
+    glUniform2f(mu->tiling, material.tiling.x, material.tiling.y);
+    glUniform3f(mu->emission, material.emission.r, material.emission.g, material.emission.b);
+    glUniform1f(mu->specular, material.specular);
+    glUniform1f(mu->rim, material.rim);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(end - first));
     ++drawCalls;
@@ -518,7 +545,7 @@ void GlRenderer::DrawSprites(const DrawCommand& command)
     SetBlend(true, command.blend);
     SetDepth(command.depthTest, false);
     SetCulling(false);
-    UseProgram(spriteShader, command.view);
+    UseProgram(spriteShader, nullptr, command.view);
     BindTexture(command.texture);
     glBindVertexArray(streamArray);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,

@@ -6,9 +6,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlShader.h"
+#include "engine/render/gl/Smoothing.h"
 
 #include <glm/vec2.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,8 +25,10 @@ class GlRenderer : public Renderer
 {
 public:
     // Needs `window`'s context current. nullptr (and the logged error "GL renderer: <reason>") when
-    // the shaders do not build.
-    static std::unique_ptr<GlRenderer> Create(GlWindow& window);
+    // the shaders do not build. Multisampling as `smoothing` and the driver decide (Smoothing::Choose),
+    // logged as "Smoothing: <choice>".
+    static std::unique_ptr<GlRenderer> Create(GlWindow& window,
+                                              Smoothing::Mode smoothing = Smoothing::Mode::Auto);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -48,8 +52,21 @@ private:
         uint32_t depth = 0;
     };
 
+    struct MeshUniforms
+    {
+        int viewProjection, tiling, texture, emission, toLight, lightColor, ambient, cameraPosition, specular,
+            rim;
+    };
+    // The mesh program's variants: textured or plain colour, lit or unlit.
+    static constexpr int meshVariants = 4;
+    static int MeshVariant(const Material& material)
+    {
+        return (material.texture ? 1 : 0) | (material.lit ? 2 : 0);
+    }
+
     explicit GlRenderer(GlWindow& target);
-    bool BuildShaders(GlslDialect dialect, GlShader& mesh, GlShader& sprite, std::string& error);
+    bool BuildShaders(GlslDialect dialect, std::array<GlShader, meshVariants>& mesh, GlShader& sprite,
+                      std::string& error);
     void EnsureTargets(const glm::ivec2& size);
     void FreeTargets();
     bool MakeTarget(Target& target, const glm::ivec2& size, int sampleCount, bool withDepth);
@@ -62,7 +79,8 @@ private:
     void DrawMeshes(const DrawCommand* first, const DrawCommand* end, size_t instance);
     void UploadInstances();
     void DrawSprites(const DrawCommand& command);
-    void UseProgram(const GlShader& shader, DrawView view);
+    // `mesh`: the variant's uniforms when `shader` is a mesh program, else nullptr.
+    void UseProgram(const GlShader& shader, const MeshUniforms* mesh, DrawView view);
     void SetBlend(bool on, BlendMode mode);
     void SetDepth(bool test, bool write);
     void SetCulling(bool on);
@@ -71,13 +89,10 @@ private:
     GlWindow& window;
     uint32_t contextId = 0;
     DrawList list;
-    GlShader meshShader;
+    std::array<GlShader, meshVariants> meshShaders;
     GlShader spriteShader;
-    struct MeshUniforms
-    {
-        int viewProjection, tiling, texture, emission, lit, lightDirection, lightColor, ambient,
-            cameraPosition, specular, rim;
-    } mu{};
+    std::array<MeshUniforms, meshVariants> meshUniforms{};
+    const MeshUniforms* mu = &meshUniforms[0]; // the bound variant's
     int spriteViewProjection = -1;
     int spriteTexture = -1;
 

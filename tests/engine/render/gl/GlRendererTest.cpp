@@ -203,6 +203,50 @@ TEST_F(GlRendererTest, ShadersAlsoBuildAsGlslEs300)
     EXPECT_TRUE(renderer->BuildEsShaders(error)) << error;
 }
 
+TEST_F(GlRendererTest, SmoothingSettingDecidesWhetherEdgesAreMultisampled)
+{
+    MakeCamera();
+    MeshRenderer* quad =
+        MakeMesh("Quad", MakeMaterial({1.0f, 0.0f, 0.0f, 1.0f}, false), {0.0f, 0.0f, 0.0f}, glm::vec3(2.5f));
+    quad->transform()->SetEulerAngles({0.0f, 0.0f, 30.0f}); // slanted edges
+    // Pixels that are neither the quad's red nor the background: the blend of edge samples.
+    const auto blended = [](const Shot& shot)
+    {
+        int count = 0;
+        for (int y = 0; y < shot.h; ++y)
+        {
+            for (int x = 0; x < shot.w; ++x)
+            {
+                const glm::ivec3 c = shot.At(x, y);
+                count += !Near(c, {255, 0, 0}, 2) && !Near(c, Bytes(background), 2) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    for (Smoothing::Mode mode : {Smoothing::Mode::On, Smoothing::Mode::Off, Smoothing::Mode::Auto})
+    {
+        SCOPED_TRACE(Smoothing::Name(mode));
+        renderer.reset();
+        LogCapture log;
+        renderer = GlRenderer::Create(*window, mode);
+        ASSERT_NE(renderer, nullptr);
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        const Smoothing::Choice choice = Smoothing::Choose(mode, window->RendererName(), maxSamples);
+        EXPECT_EQ(renderer->Samples(), choice.samples);
+        EXPECT_TRUE(log.Contains(LogLevel::Info, "Smoothing: " + choice.reason)) << log.Dump();
+        const int edge = blended(Shoot());
+        if (choice.samples > 1)
+        {
+            EXPECT_GT(edge, 50);
+        }
+        else
+        {
+            EXPECT_EQ(edge, 0);
+        }
+    }
+}
+
 TEST_F(GlRendererTest, ScreenshotBeforeAnyFrameFailsWithALoggedError)
 {
     LogCapture log;
