@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Screen.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshDetail.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlShaderSources.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -491,10 +493,36 @@ void GlRenderer::UploadInstances()
                  instanceData.empty() ? nullptr : instanceData.data(), GL_STREAM_DRAW);
 }
 
-void GlRenderer::DrawMeshes(const DrawCommand* first, const DrawCommand* end, size_t instance)
+float GlRenderer::PixelsPerUnit(const DrawCommand* first, const DrawCommand* end, float height) const
+{
+    const ViewState& eye = list.View(first->view);
+    // Clip-space size of a unit along the camera's up, and how far w moves per unit towards the
+    // camera (1 in perspective, 0 orthographic).
+    const glm::vec4 up = eye.viewProjection * glm::vec4(eye.up, 0.0f);
+    const float unit = glm::length(glm::vec2(up)) * height * 0.5f;
+    const float depthPerUnit = (eye.viewProjection * glm::vec4(eye.forward, 0.0f)).w;
+    const Mesh& mesh = *first->mesh;
+    float most = 0.0f;
+    for (const DrawCommand* command = first; command != end; ++command)
+    {
+        const glm::mat4& model = command->model;
+        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                      glm::length(glm::vec3(model[2]))});
+        const float w = (eye.viewProjection * model * glm::vec4(mesh.boundsCenter, 1.0f)).w;
+        const float nearest = w - depthPerUnit * mesh.boundsRadius * scale; // its side facing the camera
+        if (!(nearest > 1e-3f))
+        {
+            return std::numeric_limits<float>::infinity();
+        }
+        most = std::max(most, scale * unit / nearest);
+    }
+    return most;
+}
+
+void GlRenderer::DrawMeshes(const Mesh& mesh, const DrawCommand* first, const DrawCommand* end,
+                            size_t instance)
 {
     const DrawCommand& command = *first;
-    const Mesh& mesh = *command.mesh;
     const Material& material = command.material ? *command.material : *Material::Default();
     if (mesh.indices.empty())
     {
@@ -600,7 +628,11 @@ void GlRenderer::RenderFrame()
             {
                 ++end;
             }
-            DrawMeshes(&commands[i], commands.data() + end, instance);
+            // Shapes far smaller on screen than they were authored for draw with fewer triangles.
+            const DrawCommand* last = commands.data() + end;
+            const Mesh* mesh =
+                MeshDetail::ForScreen(*command.mesh, PixelsPerUnit(&command, last, float(size.y)));
+            DrawMeshes(*mesh, &command, last, instance);
             instance += end - i;
             i = end - 1;
             break;

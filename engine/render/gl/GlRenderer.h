@@ -74,9 +74,12 @@ private:
     void BindTexture(Texture* texture);
     void Upload(Texture& texture);
     void BindMesh(const Mesh& mesh);
-    // Commands [first, end) share mesh, material and state: one instanced draw; `instance` is the
-    // first one's place in the instance buffer.
-    void DrawMeshes(const DrawCommand* first, const DrawCommand* end, size_t instance);
+    // Commands [first, end) share mesh, material and state: one instanced draw of `mesh` (theirs, or a
+    // coarser one of the same shape); `instance` is the first one's place in the instance buffer.
+    void DrawMeshes(const Mesh& mesh, const DrawCommand* first, const DrawCommand* end, size_t instance);
+    // The most pixels one unit of the mesh's own space spans among [first, end) on a target
+    // `height` pixels high; infinite when one comes up to the camera.
+    float PixelsPerUnit(const DrawCommand* first, const DrawCommand* end, float height) const;
     void UploadInstances();
     void DrawSprites(const DrawCommand& command);
     // `mesh`: the variant's uniforms when `shader` is a mesh program, else nullptr.
