@@ -2,15 +2,13 @@
 #include "data/InstantiateMgr.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
-#include "engine/camera/Camera.h"
-#include "engine/camera/CameraBrain.h"
-#include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "scene/BezierMgr.h"
 #include "scene/CameraMgr.h"
+#include "scene/CameraRig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -93,13 +91,7 @@ BENCHMARK(BM_BezierTwoFlightsPerFrame);
 static void BM_CameraIdleFrame(benchmark::State& state)
 {
     Log::SetConsole(false);
-    Transform* rig = GameObject::Create("CameraParent")->transform();
-    GameObject* main = GameObject::Create("Main Camera", rig);
-    main->tag = "MainCamera";
-    main->AddComponent<Camera>();
-    main->AddComponent<CameraBrain>();
-    GameObject::Create("VCam1", rig)->AddComponent<VirtualCamera>();
-    GameObject::Create("VCam2", rig)->AddComponent<VirtualCamera>();
+    CameraRig::Build();
     CameraMgr& mgr = CameraMgr::Instance();
     mgr.Init();
     Time::Advance(1.0f / 60.0f);

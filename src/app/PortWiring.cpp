@@ -1,14 +1,20 @@
 #include "app/PortWiring.h"
 
+#include "app/Launch.h"
 #include "bridge/AdManager.h"
+#include "bridge/BreakAdProvider.h"
 #include "bridge/SDKBundle.h"
+#include "core/ToolMgr.h"
+#include "model/ADTimeMgr.h"
 #include "model/Ports.h"
 #include "scene/CameraMgr.h"
 #include "scene/WorldViewMgr.h"
 #include "ui/framework/GameStateMgr.h"
 #include "ui/framework/WindowMgr.h"
+#include "ui/windows/LoadingWindow/LoadingWindow.h"
 #include "ui/windows/MainWindow/MainWindow.h"
 #include "ui/windows/OfflineWindow/OfflineWindow.h"
+#include "ui/windows/SponsorBreakWindow/SponsorBreakWindow.h"
 #include "ui/windows/ZkMsgTipWindow/ZkMsgTipWindow.h"
 
 void PortWiring::Wire()
@@ -33,6 +39,9 @@ void PortWiring::Wire()
     { SDKBundle::TrackCustomEvent(eventName, args); };
     ports.gameState.switchToLoading = [] { GameStateMgr::Instance().SwitchState(GameState::Loading); };
 
+    // The ground floor's pop-in follows the timed rewards' speed.
+    ToolMgr::Instance().SetGameSpeed([] { return ADTimeMgr::Instance().GetBoost(); });
+
     // The board's and the bridge's own calls up to the interface.
     CameraMgr::Instance().SetTapMarker(
         [](glm::vec2 pointer)
@@ -50,4 +59,8 @@ void PortWiring::Wire()
                 tip->ShowNoAdTip();
             }
         });
+    BreakAdProvider::SetOverlay([]() -> BreakOverlay* { return SponsorBreakWindow::Instance(); });
+
+    // The curtain waits for the entry's start-up.
+    LoadingWindow::SetStartUpDone([] { return Launch::Instance()->isInit; });
 }

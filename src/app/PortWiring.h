@@ -1,9 +1,9 @@
-// PortWiring: connects the model's ports, the camera's tap marker and the ads' tip to the floors above them.
+// PortWiring: connects the lower floors' ports (model, pop-in, ads, camera, curtain) to the floors above.
 #pragma once
 
 class PortWiring
 {
 public:
-    // Every port of the model to its floor; the same calls the model once made itself.
+    // Every port to its floor; the same calls the lower floors once made themselves.
     static void Wire();
 };

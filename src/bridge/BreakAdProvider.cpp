@@ -1,16 +1,25 @@
 #include "bridge/BreakAdProvider.h"
 
-#include "ui/windows/SponsorBreakWindow/SponsorBreakWindow.h"
+#include "bridge/BreakOverlay.h"
+
+#include <utility>
 
 namespace
 {
+std::function<BreakOverlay*()> findOverlay;
+
 // The overlay when it can show a new break.
-SponsorBreakWindow* FreeOverlay()
+BreakOverlay* FreeOverlay()
 {
-    SponsorBreakWindow* overlay = SponsorBreakWindow::Instance();
+    BreakOverlay* overlay = findOverlay ? findOverlay() : nullptr;
     return overlay && !overlay->IsRunning() ? overlay : nullptr;
 }
 } // namespace
+
+void BreakAdProvider::SetOverlay(std::function<BreakOverlay*()> find)
+{
+    findOverlay = std::move(find);
+}
 
 bool BreakAdProvider::IsRewardedReady() const
 {
@@ -19,7 +28,7 @@ bool BreakAdProvider::IsRewardedReady() const
 
 void BreakAdProvider::ShowRewarded(std::string_view /*placement*/, const RewardedAdCallbacks& callbacks)
 {
-    SponsorBreakWindow* overlay = FreeOverlay();
+    BreakOverlay* overlay = FreeOverlay();
     if (!overlay)
     {
         if (callbacks.onFailed)
@@ -38,7 +47,7 @@ bool BreakAdProvider::IsInterstitialReady() const
 
 bool BreakAdProvider::ShowInterstitial()
 {
-    SponsorBreakWindow* overlay = FreeOverlay();
+    BreakOverlay* overlay = FreeOverlay();
     if (!overlay)
     {
         return false;

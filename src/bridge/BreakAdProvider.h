@@ -3,6 +3,10 @@
 
 #include "bridge/AdProvider.h"
 
+#include <functional>
+
+class BreakOverlay;
+
 // The break is the "Sponsored break" overlay (SponsorBreakWindow, system layer): rewarded breaks pay
 // when their 3 s bar has run and fail when skipped; interstitials run the same bar without a reward.
 // Nothing is ready while a break is on screen or when the overlay cannot be made.
@@ -14,4 +18,8 @@ public:
     void ShowRewarded(std::string_view placement, const RewardedAdCallbacks& callbacks) override;
     bool IsInterstitialReady() const override;
     bool ShowInterstitial() override;
+
+    // How a break finds its overlay; the composition root sets the sponsor-break window's. Unset,
+    // no break is ever ready.
+    static void SetOverlay(std::function<BreakOverlay*()> find);
 };

@@ -1,6 +1,6 @@
 #include "bridge/DesktopNatives.h"
 
-#include "core/CrashCallBack.h"
+#include "bridge/CrashCallBack.h"
 #include "engine/core/Log.h"
 #include "engine/platform/NativeCalls.h"
 

@@ -75,6 +75,11 @@ bool MsgArgs::ReadBool(const Args& o, std::size_t i, bool fallback)
     return fallback;
 }
 
+void MsgArgs::LogNotA(const std::string& kind, std::size_t i)
+{
+    Log::Error(fmt::format("MsgArgs: argument {0} is not a {1}", i, kind));
+}
+
 double MsgArgs::ReadSeconds(const Args& o, std::size_t i, double fallback)
 {
     // A timer that is not a number would never run out.

@@ -1,7 +1,5 @@
 #include "core/SoundMgr.h"
 
-#include "data/LocalAssetMgr.h"
-
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -23,8 +21,7 @@ void SoundMgr::Start()
     for (int i = 0; i < SoundTypeCount; ++i)
     {
         // Loaded now, so that playing later never touches the disk or allocates.
-        clips[i] =
-            AudioClip::Load(std::string(LocalAssetMgr::SoundPath) + ClipName(static_cast<SoundType>(i)));
+        clips[i] = AudioClip::Load(std::string(SoundPath) + ClipName(static_cast<SoundType>(i)));
     }
     musicBg->Play();
 }

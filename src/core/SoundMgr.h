@@ -8,6 +8,7 @@
 #include "engine/audio/Audio.h"
 
 #include <array>
+#include <string_view>
 
 class AudioClip;
 class AudioSource;
@@ -15,6 +16,8 @@ class AudioSource;
 class SoundMgr : public SceneSingleton<SoundMgr>
 {
 public:
+    // The folder of the game's sound files.
+    static constexpr std::string_view SoundPath = "Sound/";
     static constexpr const char* MusicClip = "Sound/music_calm";
     static constexpr float MusicVolume = 0.55f;
 

@@ -7,9 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Screen.h"
 #include "engine/tween/Tween.h"
-#include "model/ADTimeMgr.h"
 
-#include "data/RefUnits.h"
 #include "engine/core/HexDigit.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -27,6 +25,9 @@
 namespace
 {
 constexpr int SignificantDigits = 15;
+
+// A plain pointer, set before main by the table that installs it, so it needs no construction order.
+ToolMgr::UnitText unitText = nullptr;
 
 // Text of a number that has no digits to show; the abbreviation loop would never end on these.
 std::string NonFinite(double num)
@@ -224,12 +225,12 @@ std::string ToolMgr::ACNumToRound(double num, int unitCount) const
 
 std::string ToolMgr::GetUnit(int Units) const
 {
-    if (Units < 1 || static_cast<int64_t>(RefUnits::cacheMap.size()) <= Units)
-    {
-        return {};
-    }
-    const RefUnits* unit = RefUnits::GetRef(Units - 1);
-    return unit ? unit->Part : std::string();
+    return unitText ? unitText(Units) : std::string();
+}
+
+void ToolMgr::SetUnitText(UnitText lookup)
+{
+    unitText = lookup;
 }
 
 std::string ToolMgr::GetTimeDesc(float _second, bool containZero) const
@@ -368,7 +369,7 @@ void PopLeg(Transform* target, glm::vec3 scale, std::vector<float> muls, float s
     }
     const float mul = muls.front();
     muls.erase(muls.begin());
-    const float boost = std::max(ADTimeMgr::Instance().GetBoost(), 1.0f);
+    const float boost = std::max(ToolMgr::Instance().GameSpeed(), 1.0f);
     WeakRef<Transform> ref(target);
     Tween::Scale(target, scale * mul, scaleTime / boost)
         .OnComplete(

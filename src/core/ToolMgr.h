@@ -37,6 +37,10 @@ public:
     std::string ACNumToRound(double num, int unitCount) const;
     // The unit text of a unit index (1 = thousands), empty outside the units table.
     std::string GetUnit(int Units) const;
+    // Where GetUnit finds a unit's text: the units table installs its lookup (data/RefUnits);
+    // without one numbers show without units.
+    using UnitText = std::string (*)(int Units);
+    static void SetUnitText(UnitText lookup);
     // "mm:ss", or "hh:mm:ss" from an hour on; "--:--" for 0 unless containZero.
     std::string GetTimeDesc(float _second, bool containZero) const;
     // "#RRGGBB" (also "#RGB", "#RGBA", "#RRGGBBAA"); transparent black, logged, otherwise.
@@ -64,6 +68,10 @@ public:
     // backMul times it, then back, each leg lasting scaleTime / the speed multiplier read as the leg
     // starts. Any tween still running on the target is stopped first.
     void ActiveAnim(Transform* target, float scaleTime);
+    // The game's speed multiplier the pop-in divides by; the composition root sets the timed
+    // rewards' (ADTimeMgr::GetBoost). Unset, the game runs at its normal speed.
+    void SetGameSpeed(std::function<float()> speed) { gameSpeed = std::move(speed); }
+    float GameSpeed() const { return gameSpeed ? gameSpeed() : 1.0f; }
 
     // Whether the pointer (the first touch, else the mouse) is over an interface graphic on the
     // interface layer (5), and over any interface graphic at all. False without an event system.
@@ -77,4 +85,6 @@ public:
 private:
     friend class Singleton<ToolMgr>;
     ToolMgr() = default;
+
+    std::function<float()> gameSpeed;
 };

@@ -1,6 +1,5 @@
 #include "core/Util.h"
 
-#include "data/RefLanguage.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
@@ -12,6 +11,9 @@
 
 namespace
 {
+// A plain pointer, set before main by the table that installs it, so it needs no construction order.
+Util::KeyText keyText = nullptr;
+
 std::string ArgText(const std::any& arg)
 {
     if (const auto* text = std::any_cast<std::string>(&arg))
@@ -90,8 +92,13 @@ void Util::SetText(Text* label, const std::string& key)
 {
     if (label)
     {
-        label->SetText(RefLanguage::GetValue(key));
+        label->SetText(keyText ? keyText(key) : key);
     }
+}
+
+void Util::SetKeyText(KeyText lookup)
+{
+    keyText = lookup;
 }
 
 void Util::SetTextFormat(Text* label, std::string_view format, const std::vector<std::any>& args)

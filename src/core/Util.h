@@ -55,6 +55,10 @@ public:
     static std::string Format(std::string_view format, const std::vector<std::any>& args);
     // Sets the label's text to the key's text in the current language; nothing when the label is missing.
     static void SetText(Text* label, const std::string& key);
+    // Where SetText finds a key's text: the language table installs its lookup (data/RefLanguage);
+    // without one a key shows as itself.
+    using KeyText = std::string (*)(const std::string& key);
+    static void SetKeyText(KeyText lookup);
     // Sets the label's text to Format(format, args); nothing when the label is missing.
     static void SetTextFormat(Text* label, std::string_view format, const std::vector<std::any>& args);
 };

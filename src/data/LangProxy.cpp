@@ -1,6 +1,5 @@
 #include "data/LangProxy.h"
 
-#include "core/Send.h"
 #include "core/Util.h"
 
 #include "engine/assets/ComponentRegistry.h"
@@ -27,13 +26,13 @@ void LangProxy::Awake()
         key = label->text();
     }
     Util::SetText(label, key);
-    Send::RegisterMsg(SendType::LangChange, BroadcastCallBack::Of(this, &LangProxy::OnLangChange));
+    subscriptions.Add(SendType::LangChange, BroadcastCallBack::Of(this, &LangProxy::OnLangChange));
 }
 
 void LangProxy::OnDestroy()
 {
     // A label that is gone must not be written by the next language change.
-    Send::UnregisterMsg(SendType::LangChange, BroadcastCallBack::Of(this, &LangProxy::OnLangChange));
+    subscriptions.Clear();
     label = nullptr;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
 #include "engine/core/Component.h"
 
 #include <string>
@@ -26,4 +27,5 @@ public:
 
 private:
     Text* label = nullptr;
+    Subscriptions subscriptions;
 };

@@ -16,7 +16,6 @@ class LocalAssetMgr : public Singleton<LocalAssetMgr>
 public:
     static constexpr std::string_view UIPath = "ui/";
     static constexpr std::string_view RefDataPath = "refdata/";
-    static constexpr std::string_view SoundPath = "Sound/";
 
     // Reads "refdata/" + name synchronously. The callback is always called before this returns:
     // with the text, or with nullptr (after the error is logged) when the table is missing.

@@ -1,6 +1,7 @@
 #include "data/RefLanguage.h"
 
 #include "core/Send.h"
+#include "core/Util.h"
 #include "engine/core/Log.h"
 
 #include <cstdlib>
@@ -28,6 +29,9 @@ std::string ReplaceEscapedBreaks(const std::string& text)
     }
     return result;
 }
+
+// The interface's labels take their texts from this table (Util::SetText).
+[[maybe_unused]] const bool keyTextInstalled = (Util::SetKeyText(&RefLanguage::GetValue), true);
 } // namespace
 
 void RefLanguage::SetCurLang(SystemLanguage value)

@@ -18,6 +18,9 @@ public:
 
     // The cached row, or nullptr (logged) when the table has none for this key.
     static const RefUnits* GetRef(int key);
+    // The text of a unit index (1 = thousands: the row keyed 0) while the table has more rows
+    // than the index; empty otherwise, so the largest numbers show without a unit.
+    static std::string UnitText(int Units);
     // Empties the cache (tests; the game loads once and never clears).
     static void Clear();
 

@@ -1,5 +1,6 @@
 #include "model/ADTimeMgr.h"
 
+#include "core/MsgArgs.h"
 #include "core/Send.h"
 #include "core/Subscriptions.h"
 #include "data/LocalSave.h"
@@ -12,37 +13,11 @@
 #include "model/WorldMgr.h"
 
 #include <algorithm>
-#include <any>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
-
-namespace
-{
-// Seconds of an OnStartADTime message: any plain number type a sender may box.
-bool ReadSeconds(const std::any& value, double& out)
-{
-    if (const float* f = std::any_cast<float>(&value))
-    {
-        out = *f;
-    }
-    else if (const double* d = std::any_cast<double>(&value))
-    {
-        out = *d;
-    }
-    else if (const int32_t* i = std::any_cast<int32_t>(&value))
-    {
-        out = *i;
-    }
-    else
-    {
-        return false;
-    }
-    // A timer that is not a number would never run out.
-    return std::isfinite(out);
-}
-} // namespace
 
 void ADTimeMgr::Init()
 {
@@ -314,7 +289,7 @@ int ADTimeMgr::GetTime(ADType type) const
 
 void ADTimeMgr::OnStartADTime(const Args& o)
 {
-    const ADType* type = o.empty() ? nullptr : std::any_cast<ADType>(&o[0]);
+    const std::optional<ADType> type = MsgArgs::Read<ADType>(o, 0);
     if (!type)
     {
         Log::Error("ADTimeMgr: OnStartADTime without an ADType");
@@ -328,15 +303,19 @@ void ADTimeMgr::OnStartADTime(const Args& o)
         break;
     case ADType::DoubleProfit:
     {
-        double extra = 0.0;
         double seconds = MAX_DOUBLEINCOME_TIME;
-        if (o.size() > 1 && ReadSeconds(o[1], extra))
+        if (o.size() > 1)
         {
-            seconds = incomeTime + extra;
-        }
-        else if (o.size() > 1)
-        {
-            Log::Error("ADTimeMgr: OnStartADTime seconds are not a number");
+            // The reader answers only finite seconds, so NaN can only be its fallback.
+            const double extra = MsgArgs::ReadSeconds(o, 1, std::numeric_limits<double>::quiet_NaN());
+            if (std::isfinite(extra))
+            {
+                seconds = incomeTime + extra;
+            }
+            else
+            {
+                Log::Error("ADTimeMgr: OnStartADTime seconds are not a number");
+            }
         }
         StartDoubleIncome(seconds);
         SaveTimers();

@@ -1,5 +1,6 @@
 #include "model/UpgradeMgr.h"
 
+#include "core/MsgArgs.h"
 #include "core/Send.h"
 #include "core/Subscriptions.h"
 #include "data/LocalSave.h"
@@ -10,7 +11,7 @@
 #include "model/WorldMgr.h"
 
 #include <algorithm>
-#include <any>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -274,7 +275,7 @@ void UpgradeMgr::OnUpgrade(const Args& objs)
     {
         return;
     }
-    if (const UpgradeType* type = std::any_cast<UpgradeType>(&objs[0]))
+    if (const std::optional<UpgradeType> type = MsgArgs::Read<UpgradeType>(objs, 0))
     {
         curInfo->OnUpgrade(*type);
     }

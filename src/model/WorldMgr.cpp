@@ -1,5 +1,6 @@
 #include "model/WorldMgr.h"
 
+#include "core/MsgArgs.h"
 #include "core/Send.h"
 #include "core/Subscriptions.h"
 #include "data/LocalSave.h"
@@ -12,7 +13,7 @@
 #include "model/Ports.h"
 #include "model/UpgradeMgr.h"
 
-#include <any>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -234,12 +235,11 @@ void WorldMgr::FloorUnlock(const Args& objs)
         world->FloorUnlock();
         return;
     }
-    if (const int* level = std::any_cast<int>(&objs[0]))
+    // An ad's unlock names its level; anything else is logged by the reader and unlocks nothing.
+    if (const std::optional<int> level = MsgArgs::Read<int>(objs, 0))
     {
         world->ADUnlock(*level);
-        return;
     }
-    Log::Error("WorldMgr: FloorUnlock wants an int level");
 }
 
 void WorldMgr::WorldUpgrade(const Args& /*objs*/)
@@ -269,7 +269,7 @@ void WorldMgr::OnHeroUpgradeOpen(const Args& objs)
     {
         return;
     }
-    if (const bool* open = std::any_cast<bool>(&objs[0]))
+    if (const std::optional<bool> open = MsgArgs::Read<bool>(objs, 0))
     {
         isOnHeroUpgrade = *open;
     }
@@ -281,7 +281,7 @@ void WorldMgr::HeroUpgrade(const Args& objs)
     {
         return;
     }
-    const UpgradeType* kind = std::any_cast<UpgradeType>(&objs[0]);
+    const std::optional<UpgradeType> kind = MsgArgs::Read<UpgradeType>(objs, 0);
     WorldInfo* world = GetCurrentWorldInfo();
     if (kind && world && world->heroInfo)
     {

@@ -4,7 +4,6 @@
 #include "scene/WorldView.h"
 #include "scene/WorldViewMgr.h"
 
-#include "core/Send.h"
 #include "core/ToolMgr.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
@@ -74,7 +73,7 @@ void CameraMgr::Init()
 
 void CameraMgr::InitMsg()
 {
-    Send::RegisterMsg(SendType::OnUnlockLand, BroadcastCallBack::Of(this, &CameraMgr::OnUnlockLand));
+    subscriptions.Add(SendType::OnUnlockLand, BroadcastCallBack::Of(this, &CameraMgr::OnUnlockLand));
 }
 
 void CameraMgr::Clear()
@@ -84,7 +83,7 @@ void CameraMgr::Clear()
 
 void CameraMgr::ClearMsg()
 {
-    Send::UnregisterMsg(SendType::OnUnlockLand, BroadcastCallBack::Of(this, &CameraMgr::OnUnlockLand));
+    subscriptions.Clear();
 }
 
 CameraMgr::Pointer CameraMgr::ReadPointer()

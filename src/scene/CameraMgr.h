@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Singleton.h"
+#include "core/Subscriptions.h"
 #include "engine/core/Object.h"
 
 #include <glm/vec2.hpp>
@@ -135,4 +136,5 @@ private:
     std::function<bool()> pointerOverObject;
     std::function<void(glm::vec2)> boardTap;
     std::function<void(glm::vec2)> tapMarker;
+    Subscriptions subscriptions;
 };

@@ -1,6 +1,6 @@
 #include "scene/Enemy.h"
 
-#include "core/Send.h"
+#include "core/Subscriptions.h"
 #include "core/Util.h"
 #include "data/InstantiateMgr.h"
 #include "engine/anim/Animator.h"
@@ -30,20 +30,21 @@ const std::string RootExitKey = "Enemy.OnTriggerExit";
 const std::string BodyEnterKey = "Enemy.OnHitTriggerEnter";
 } // namespace
 
-Enemy::Enemy(GameObject* _go, IWorldView* _worldView) : go(_go), worldView(_worldView)
+Enemy::Enemy(GameObject* _go, IWorldView* _worldView) : worldView(_worldView)
 {
-    if (!go)
+    parts.go = _go;
+    if (!parts.go)
     {
         Log::Error("Enemy without a scene object");
         return;
     }
-    goRef = go;
-    Trans = go->transform();
-    anim = Util::GetChildControl<Animator>(go, "Enemy");
-    bloodUITF = Trans->Find("BloodUI");
-    coinCount = Trans->Find("coinCount");
-    gemCount = Trans->Find("gemCount");
-    damageCount = Trans->Find("damageCount");
+    goRef = parts.go;
+    parts.Trans = parts.go->transform();
+    parts.anim = Util::GetChildControl<Animator>(parts.go, "Enemy");
+    parts.bloodUITF = parts.Trans->Find("BloodUI");
+    parts.coinCount = parts.Trans->Find("coinCount");
+    parts.gemCount = parts.Trans->Find("gemCount");
+    parts.damageCount = parts.Trans->Find("damageCount");
 
     if (Transform* model = Model())
     {
@@ -51,21 +52,21 @@ Enemy::Enemy(GameObject* _go, IWorldView* _worldView) : go(_go), worldView(_worl
             model->gameObject()->GetComponentsInChildren<CapsuleCollider>(true);
         if (!capsules.empty())
         {
-            body = capsules.front()->transform();
+            parts.body = capsules.front()->transform();
         }
     }
-    if (body)
+    if (parts.body)
     {
-        hitProxy = Util::AddMissingComponent<HitProxy>(body->gameObject());
-        hitProxy->SetData([this](float blow) { GetHit(blow); });
+        parts.hitProxy = Util::AddMissingComponent<HitProxy>(parts.body->gameObject());
+        parts.hitProxy->SetData([this](float blow) { GetHit(blow); });
     }
     else
     {
-        Log::Error("Enemy " + go->name + ": no capsule collider under \"Enemy\"");
+        Log::Error("Enemy " + parts.go->name + ": no capsule collider under \"Enemy\"");
     }
-    bloodUI = std::make_unique<BloodUI>(bloodUITF ? bloodUITF->gameObject() : nullptr);
-    agent = go->GetComponent<NavMeshAgent>();
-    cols = go->GetComponentsInChildren<Collider>(true);
+    parts.bloodUI = std::make_unique<BloodUI>(parts.bloodUITF ? parts.bloodUITF->gameObject() : nullptr);
+    parts.agent = parts.go->GetComponent<NavMeshAgent>();
+    parts.cols = parts.go->GetComponentsInChildren<Collider>(true);
 }
 
 Enemy::~Enemy()
@@ -74,7 +75,7 @@ Enemy::~Enemy()
     // this Enemy, so nothing of it may still call into this one.
     if (living)
     {
-        Send::UnregisterMsg(SendType::WorldUpgrade, WorldUpgradeCallBack());
+        subscriptions.Clear();
         if (goRef.Get())
         {
             ReleaseRelays();
@@ -84,17 +85,12 @@ Enemy::~Enemy()
 
 Transform* Enemy::Model() const
 {
-    return Trans ? Trans->Find("Enemy") : nullptr;
-}
-
-BroadcastCallBack Enemy::WorldUpgradeCallBack()
-{
-    return BroadcastCallBack::Of(this, &Enemy::WorldUpgrade);
+    return parts.Trans ? parts.Trans->Find("Enemy") : nullptr;
 }
 
 void Enemy::SetData(FloorInfo* _floorInfo, EnemyType _enemyType)
 {
-    if (!go || !_floorInfo)
+    if (!parts.go || !_floorInfo)
     {
         Log::Error("Enemy.SetData without an object or a floor");
         return;
@@ -109,11 +105,11 @@ void Enemy::SetData(FloorInfo* _floorInfo, EnemyType _enemyType)
     // 2. A gold enemy is tougher, bigger and pays more.
     if (enemyType == EnemyType::Gold)
     {
-        curMul = goldMul;
-        curHpMul = goldHpMul;
+        curMul = tuning.goldMul;
+        curHpMul = tuning.goldHpMul;
         if (model)
         {
-            model->SetLocalScale(scale * scaleMul);
+            model->SetLocalScale(scale * tuning.scaleMul);
         }
     }
     else
@@ -127,7 +123,7 @@ void Enemy::SetData(FloorInfo* _floorInfo, EnemyType _enemyType)
     gainGem = floorInfo->gem;
 
     // 4.-5. Bar, health, damage.
-    bloodUI->SetData();
+    parts.bloodUI->SetData();
     hp = maxHp = floorInfo->GetHP() * curHpMul;
     SetAgentEnabled(true);
     isDie = false;
@@ -135,31 +131,33 @@ void Enemy::SetData(FloorInfo* _floorInfo, EnemyType _enemyType)
     FreshHp();
 
     // 6. Colliders on, the bar facing the viewer.
-    for (Collider* col : cols)
+    for (Collider* col : parts.cols)
     {
         col->SetEnabled(true);
     }
-    bloodUI->FaceCamera();
+    parts.bloodUI->FaceCamera();
 
     // 7. Contacts of the root (the touch of the hero) and of the body (the swing).
-    triggerProxy = Util::AddMissingComponent<TriggerProxy>(go);
-    triggerProxy->onTriggerEnter.Add(this, RootEnterKey, [this](Collider* other) { OnTriggerEnter(other); });
-    triggerProxy->onTriggerExit.Add(this, RootExitKey, [this](Collider* other) { OnTriggerExit(other); });
-    if (body)
+    parts.triggerProxy = Util::AddMissingComponent<TriggerProxy>(parts.go);
+    parts.triggerProxy->onTriggerEnter.Add(this, RootEnterKey,
+                                           [this](Collider* other) { OnTriggerEnter(other); });
+    parts.triggerProxy->onTriggerExit.Add(this, RootExitKey,
+                                          [this](Collider* other) { OnTriggerExit(other); });
+    if (parts.body)
     {
-        bodyTriggerProxy = Util::AddMissingComponent<TriggerProxy>(body->gameObject());
-        bodyTriggerProxy->onTriggerEnter.Add(this, BodyEnterKey,
-                                             [this](Collider* other) { OnHitTriggerEnter(other); });
-        triggerProxy = bodyTriggerProxy;
+        parts.bodyTriggerProxy = Util::AddMissingComponent<TriggerProxy>(parts.body->gameObject());
+        parts.bodyTriggerProxy->onTriggerEnter.Add(this, BodyEnterKey,
+                                                   [this](Collider* other) { OnHitTriggerEnter(other); });
+        parts.triggerProxy = parts.bodyTriggerProxy;
     }
 
     // 8. Out it goes.
     living = true;
     isHit = false;
     hero = nullptr;
-    go->SetActive(true);
+    parts.go->SetActive(true);
     FreshState(EnemyState::MoveForward);
-    Send::RegisterMsg(SendType::WorldUpgrade, WorldUpgradeCallBack());
+    subscriptions.Add(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &Enemy::WorldUpgrade));
 }
 
 void Enemy::ClearData()
@@ -178,22 +176,22 @@ void Enemy::ClearData()
     }
     hero = nullptr;
     floorInfo = nullptr;
-    bloodUI->ClearData();
-    if (Trans)
+    parts.bloodUI->ClearData();
+    if (parts.Trans)
     {
-        Tween::Kill(Trans);
+        Tween::Kill(parts.Trans);
     }
 
     // 2. Exactly the handlers added in SetData (and the body's blows, until the next owner).
     ReleaseRelays();
 
     // 3. Back to the pool.
-    go->SetActive(false);
-    InstantiateMgr::Instance().RecoveryObject(go);
+    parts.go->SetActive(false);
+    InstantiateMgr::Instance().RecoveryObject(parts.go);
 
     // 4.-5. Out of the bus and the view. The view may free this Enemy in RemoveEnemy, so what the
     // last step needs is read first.
-    Send::UnregisterMsg(SendType::WorldUpgrade, WorldUpgradeCallBack());
+    subscriptions.Clear();
     const bool wasGold = enemyType == EnemyType::Gold;
     IWorldView* view = worldView;
     if (view)
@@ -209,52 +207,52 @@ void Enemy::ClearData()
 
 void Enemy::ReleaseRelays()
 {
-    if (TriggerProxy* rootProxy = go->GetComponent<TriggerProxy>())
+    if (TriggerProxy* rootProxy = parts.go->GetComponent<TriggerProxy>())
     {
         rootProxy->onTriggerEnter.Remove(this, RootEnterKey);
         rootProxy->onTriggerExit.Remove(this, RootExitKey);
     }
-    if (bodyTriggerProxy)
+    if (parts.bodyTriggerProxy)
     {
-        bodyTriggerProxy->onTriggerEnter.Remove(this, BodyEnterKey);
+        parts.bodyTriggerProxy->onTriggerEnter.Remove(this, BodyEnterKey);
     }
-    if (hitProxy)
+    if (parts.hitProxy)
     {
-        hitProxy->SetData(nullptr);
+        parts.hitProxy->SetData(nullptr);
     }
 }
 
 void Enemy::Update(float mul)
 {
-    if (!living || !go->activeSelf() || WorldMgr::Instance().isOnHeroUpgrade)
+    if (!living || !parts.go->activeSelf() || WorldMgr::Instance().isOnHeroUpgrade)
     {
         return;
     }
-    bloodUI->Update(mul);
+    parts.bloodUI->Update(mul);
 
     switch (state)
     {
     case EnemyState::MoveForward:
-        if (GroundDistance(targetPos) <= disOffset)
+        if (GroundDistance(targetPos) <= tuning.disOffset)
         {
             FreshState(worldView && worldView->GetHeroState() == HeroState::Die ? EnemyState::Idle
                                                                                 : EnemyState::MoveToTarget);
             return;
         }
-        if (agent && agent->isOnNavMesh())
+        if (parts.agent && parts.agent->isOnNavMesh())
         {
-            agent->SetDestination(targetPos);
+            parts.agent->SetDestination(targetPos);
         }
         break;
     case EnemyState::MoveToTarget:
-        if (GroundDistance(targetPos) > disOffset && agent && agent->isOnNavMesh())
+        if (GroundDistance(targetPos) > tuning.disOffset && parts.agent && parts.agent->isOnNavMesh())
         {
-            agent->SetDestination(targetPos);
+            parts.agent->SetDestination(targetPos);
         }
         break;
     case EnemyState::Attack:
         curAttackTime += Time::deltaTime() * mul;
-        if (curAttackTime > attackCDTime)
+        if (curAttackTime > tuning.attackCDTime)
         {
             isHit = false;
             curAttackTime = 0.0f;
@@ -269,13 +267,13 @@ void Enemy::Update(float mul)
         }
         break;
     case EnemyState::Die:
-        if (!anim)
+        if (!parts.anim)
         {
             // Without a model there is no death animation to wait for.
             ClearData();
             return;
         }
-        stateInfo = anim->GetCurrentAnimatorStateInfo(0);
+        stateInfo = parts.anim->GetCurrentAnimatorStateInfo(0);
         if (stateInfo.IsName("Die") && stateInfo.normalizedTime >= 1.0f)
         {
             ClearData(); // may free this Enemy: nothing follows
@@ -298,47 +296,47 @@ void Enemy::FreshState(EnemyState newState)
     switch (state)
     {
     case EnemyState::Idle:
-        if (agent)
+        if (parts.agent)
         {
-            agent->speed = 0.0f;
+            parts.agent->speed = 0.0f;
         }
         SetAnimBool(ISMOVE, false);
         break;
     case EnemyState::MoveForward:
         SetAnimBool(ISMOVE, true);
-        if (agent)
+        if (parts.agent)
         {
-            agent->avoidancePriority = movePri;
+            parts.agent->avoidancePriority = tuning.movePri;
         }
         FreshSpeed();
-        targetPos = Trans->position() + Trans->forward() * forwardOffset;
+        targetPos = parts.Trans->position() + parts.Trans->forward() * tuning.forwardOffset;
         break;
     case EnemyState::MoveToTarget:
         SetAnimBool(ISMOVE, true);
-        if (agent)
+        if (parts.agent)
         {
-            agent->avoidancePriority = movePri;
+            parts.agent->avoidancePriority = tuning.movePri;
         }
         FreshSpeed();
-        targetPos = worldView ? worldView->GetHeroPos() : Trans->position();
+        targetPos = worldView ? worldView->GetHeroPos() : parts.Trans->position();
         break;
     case EnemyState::Attack:
     {
         SetAgentEnabled(false);
         SetAnimBool(ISMOVE, false);
         // Face the point on the root's own level, so the enemy turns without tipping over.
-        const glm::vec3 facing{targetPos.x, Trans->position().y, targetPos.z};
-        Tween::Kill(Trans);
+        const glm::vec3 facing{targetPos.x, parts.Trans->position().y, targetPos.z};
+        Tween::Kill(parts.Trans);
         if (GroundDistance(facing) > 1e-4f)
         {
-            Tween::LookAt(Trans, facing, 0.2f / ADTimeMgr::Instance().GetBoost());
+            Tween::LookAt(parts.Trans, facing, 0.2f / ADTimeMgr::Instance().GetBoost());
         }
-        if (agent)
+        if (parts.agent)
         {
-            agent->avoidancePriority = attackPri;
-            agent->speed = 0.0f;
+            parts.agent->avoidancePriority = tuning.attackPri;
+            parts.agent->speed = 0.0f;
         }
-        curAttackTime = attackCDTime - startAttackWaitTime;
+        curAttackTime = tuning.attackCDTime - tuning.startAttackWaitTime;
         break;
     }
     case EnemyState::Die:
@@ -348,23 +346,23 @@ void Enemy::FreshState(EnemyState newState)
         {
             worldView->OnEnmeyDie(this);
         }
-        for (Collider* col : cols)
+        for (Collider* col : parts.cols)
         {
             col->SetEnabled(false);
         }
         isDie = true;
         SetAgentEnabled(false);
-        bloodUI->ClearData();
+        parts.bloodUI->ClearData();
         SetAnimTrigger("die");
         hp = 0.0f;
         if (worldView)
         {
-            worldView->ShowEarn(gainCoin * curMul, coinCount, CurrencyType::Cash);
-            worldView->ShowEarn(gainGem * curMul, gemCount, CurrencyType::Gem);
-            if (body)
+            worldView->ShowEarn(gainCoin * curMul, parts.coinCount, CurrencyType::Cash);
+            worldView->ShowEarn(gainGem * curMul, parts.gemCount, CurrencyType::Gem);
+            if (parts.body)
             {
-                worldView->GetFX(FXType::CoinFX, body, body->position(), enemyType);
-                worldView->GetFX(FXType::GemFX, body, body->position(), enemyType);
+                worldView->GetFX(FXType::CoinFX, parts.body, parts.body->position(), enemyType);
+                worldView->GetFX(FXType::GemFX, parts.body, parts.body->position(), enemyType);
             }
         }
         break;
@@ -383,9 +381,10 @@ void Enemy::OnHitTriggerEnter(Collider* other)
     isHit = true;
     const float shield = WorldMgr::Instance().GetHeroShield();
     const FXType fx = shield < damage ? FXType::BloodFX : FXType::ShieldFX;
-    if (worldView && body)
+    if (worldView && parts.body)
     {
-        worldView->GetFX(fx, other->transform(), other->ClosestPoint(body->position()), EnemyType::Normal);
+        worldView->GetFX(fx, other->transform(), other->ClosestPoint(parts.body->position()),
+                         EnemyType::Normal);
     }
     if (HitProxy* victim = other->gameObject()->GetComponent<HitProxy>())
     {
@@ -403,13 +402,13 @@ void Enemy::GetHit(float blow)
     FreshHp();
     if (worldView)
     {
-        worldView->ShowDamage(blow, damageCount);
+        worldView->ShowDamage(blow, parts.damageCount);
     }
 }
 
 void Enemy::FreshHp()
 {
-    bloodUI->SetHp(maxHp > 0.0f ? hp / maxHp : 0.0f, -1.0f);
+    parts.bloodUI->SetHp(maxHp > 0.0f ? hp / maxHp : 0.0f, -1.0f);
 }
 
 void Enemy::OnTriggerEnter(Collider* other)
@@ -463,30 +462,30 @@ void Enemy::FreshSpeed()
 {
     if (WorldMgr::Instance().isOnHeroUpgrade)
     {
-        if (anim)
+        if (parts.anim)
         {
-            anim->speed = 0.0f;
+            parts.anim->speed = 0.0f;
         }
-        if (agent)
+        if (parts.agent)
         {
-            agent->speed = 0.0f;
-            agent->angularSpeed = 0.0f;
-            agent->acceleration = 0.0f;
+            parts.agent->speed = 0.0f;
+            parts.agent->angularSpeed = 0.0f;
+            parts.agent->acceleration = 0.0f;
         }
         SetAgentEnabled(false);
         return;
     }
     const float m = ADTimeMgr::Instance().GetBoost();
     SetAgentEnabled(state != EnemyState::Die);
-    if (anim)
+    if (parts.anim)
     {
-        anim->speed = m;
+        parts.anim->speed = m;
     }
-    if (agent && (state == EnemyState::MoveForward || state == EnemyState::MoveToTarget))
+    if (parts.agent && (state == EnemyState::MoveForward || state == EnemyState::MoveToTarget))
     {
-        agent->speed = m * speed;
-        agent->angularSpeed = m * angularSpeed;
-        agent->acceleration = m * accSpeed;
+        parts.agent->speed = m * tuning.speed;
+        parts.agent->angularSpeed = m * tuning.angularSpeed;
+        parts.agent->acceleration = m * tuning.accSpeed;
     }
 }
 
@@ -497,30 +496,30 @@ void Enemy::WorldUpgrade(const Args& /*o*/)
 
 float Enemy::GroundDistance(const glm::vec3& point) const
 {
-    const glm::vec3 here = Trans->position();
+    const glm::vec3 here = parts.Trans->position();
     return glm::length(glm::vec2(point.x - here.x, point.z - here.z));
 }
 
 void Enemy::SetAnimBool(const char* parameter, bool value)
 {
-    if (anim)
+    if (parts.anim)
     {
-        anim->SetBool(parameter, value);
+        parts.anim->SetBool(parameter, value);
     }
 }
 
 void Enemy::SetAnimTrigger(const char* parameter)
 {
-    if (anim)
+    if (parts.anim)
     {
-        anim->SetTrigger(parameter);
+        parts.anim->SetTrigger(parameter);
     }
 }
 
 void Enemy::SetAgentEnabled(bool value)
 {
-    if (agent)
+    if (parts.agent)
     {
-        agent->SetEnabled(value);
+        parts.agent->SetEnabled(value);
     }
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
 #include "engine/core/Object.h"
 #include "model/EnemyType.h"
 #include "scene/EnemyState.h"
@@ -67,49 +68,62 @@ public:
     void OnTriggerExit(Collider* other);
     void OnHitTriggerEnter(Collider* other);
 
-    GameObject* go = nullptr;
-    Transform* Trans = nullptr;
-    Animator* anim = nullptr;
-    Transform* bloodUITF = nullptr;
-    Transform* coinCount = nullptr;
-    Transform* gemCount = nullptr;
-    Transform* damageCount = nullptr;
-    IWorldView* worldView = nullptr;
-    FloorInfo* floorInfo = nullptr;
-    float hp = 0.0f;
-    float maxHp = 0.0f;
-    float damage = 1.0f;
-    Transform* body = nullptr;
-    HitProxy* hitProxy = nullptr;
-    std::unique_ptr<BloodUI> bloodUI;
-    EnemyState state = EnemyState::None;
-    glm::vec3 targetPos{0.0f};
-    float speed = 1.0f;
-    NavMeshAgent* agent = nullptr;
-    float angularSpeed = 200.0f;
-    float accSpeed = 20.0f;
-    float disOffset = 0.2f;
-    double gainCoin = 0.0;
-    double gainGem = 0.0;
-    float attackCDTime = 1.5f;
-    float curAttackTime = 0.0f;
-    TriggerProxy* triggerProxy = nullptr;
-    int movePri = 50;
-    int attackPri = 49;
-    float forwardOffset = 0.5f;
-    Transform* hero = nullptr;
-    bool isDie = false;
-    std::vector<Collider*> cols;
-    bool isHit = false;
-    float startAttackWaitTime = 0.5f;
-    AnimatorStateInfo stateInfo;
-    EnemyType enemyType = EnemyType::Normal;
-    float goldMul = 2.0f;
-    float goldHpMul = 1.5f;
-    float curMul = 1.0f;
-    float curHpMul = 1.0f;
-    float scaleMul = 1.5f;
-    glm::vec3 scale{1.0f};
+    // What every enemy shares: its walk, its swing and a gold enemy's bonus.
+    struct Tuning
+    {
+        float speed = 1.0f; // the agent's speed, turning and acceleration at boost 1
+        float angularSpeed = 200.0f;
+        float accSpeed = 20.0f;
+        float disOffset = 0.2f; // how near a target point counts as reached
+        float attackCDTime = 1.5f;
+        float startAttackWaitTime = 0.5f; // from the touch to the first swing
+        int movePri = 50;                 // avoidance: a walker gives way to a fighter
+        int attackPri = 49;
+        float forwardOffset = 0.5f; // the first step out of the portal
+        float goldMul = 2.0f;       // a gold enemy's pay, health and size
+        float goldHpMul = 1.5f;
+        float scaleMul = 1.5f;
+    };
+
+    // The pooled object's pieces, looked up once by the constructor; the relays are the last set up.
+    struct Parts
+    {
+        GameObject* go = nullptr;
+        Transform* Trans = nullptr;
+        Animator* anim = nullptr;
+        Transform* bloodUITF = nullptr;
+        Transform* coinCount = nullptr;
+        Transform* gemCount = nullptr;
+        Transform* damageCount = nullptr;
+        Transform* body = nullptr;
+        HitProxy* hitProxy = nullptr;
+        NavMeshAgent* agent = nullptr;
+        std::vector<Collider*> cols;
+        std::unique_ptr<BloodUI> bloodUI;
+        TriggerProxy* triggerProxy = nullptr;
+        TriggerProxy* bodyTriggerProxy = nullptr;
+    };
+
+    const Tuning tuning{};
+
+    const Parts& GetParts() const { return parts; }
+    EnemyState State() const { return state; }
+    EnemyType Type() const { return enemyType; }
+    FloorInfo* Floor() const { return floorInfo; }
+    float Hp() const { return hp; }
+    float MaxHp() const { return maxHp; }
+    bool IsDie() const { return isDie; }
+    // The hero's body while it is in touch; nullptr otherwise.
+    Transform* Hero() const { return hero; }
+    // Where the enemy walks: the end of its first step, then the hero.
+    const glm::vec3& TargetPos() const { return targetPos; }
+    // Seconds into the current swing.
+    float CurAttackTime() const { return curAttackTime; }
+    // The model's own size, before a gold enemy grows.
+    const glm::vec3& ModelScale() const { return scale; }
+    // What the kill pays, fixed at birth from the floor (before a gold enemy's bonus).
+    double GainCoin() const { return gainCoin; }
+    double GainGem() const { return gainGem; }
 
 private:
     // The model child "Enemy" (the animator's object), whose scale a gold enemy enlarges.
@@ -121,9 +135,27 @@ private:
     void SetAgentEnabled(bool value);
     // Takes this enemy's handlers off the pooled object's relays.
     void ReleaseRelays();
-    BroadcastCallBack WorldUpgradeCallBack();
 
+    Parts parts;
     WeakRef<GameObject> goRef;
-    TriggerProxy* bodyTriggerProxy = nullptr;
+    IWorldView* worldView = nullptr;
+    FloorInfo* floorInfo = nullptr;
+    EnemyType enemyType = EnemyType::Normal;
+    EnemyState state = EnemyState::None;
+    float hp = 0.0f;
+    float maxHp = 0.0f;
+    float damage = 1.0f;
+    double gainCoin = 0.0;
+    double gainGem = 0.0;
+    float curMul = 1.0f;
+    float curHpMul = 1.0f;
+    glm::vec3 scale{1.0f};
+    glm::vec3 targetPos{0.0f};
+    float curAttackTime = 0.0f;
+    Transform* hero = nullptr;
+    bool isDie = false;
+    bool isHit = false;
+    AnimatorStateInfo stateInfo;
     bool living = false; // between SetData and ClearData
+    Subscriptions subscriptions;
 };

@@ -169,7 +169,7 @@ void HeroView::OnEnemyDie(Enemy* enemy)
     {
         return;
     }
-    std::erase(enemyList, enemy->Trans);
+    std::erase(enemyList, enemy->GetParts().Trans);
     if (enemyList.empty() && state == HeroState::Attack)
     {
         FreshState(HeroState::Idle);

@@ -105,11 +105,11 @@ nlohmann::json BoardJson(const WorldView& view)
     for (const Enemy* enemy : view.enemyList)
     {
         enemies.push_back({
-            {"floor", enemy->floorInfo ? enemy->floorInfo->FloorID : 0},
-            {"type", enemy->enemyType == EnemyType::Gold ? "Gold" : "Normal"},
-            {"state", EnemyStateName(enemy->state)},
-            {"hp", enemy->hp},
-            {"maxHp", enemy->maxHp},
+            {"floor", enemy->Floor() ? enemy->Floor()->FloorID : 0},
+            {"type", enemy->Type() == EnemyType::Gold ? "Gold" : "Normal"},
+            {"state", EnemyStateName(enemy->State())},
+            {"hp", enemy->Hp()},
+            {"maxHp", enemy->MaxHp()},
         });
     }
     board["enemies"] = enemies;

@@ -463,7 +463,7 @@ void WorldView::OnEnmeyDie(Enemy* one)
     {
         return;
     }
-    auto found = enemyDic.find(one->floorInfo);
+    auto found = enemyDic.find(one->Floor());
     if (found != enemyDic.end())
     {
         found->second = std::max(found->second - 1, 0);

@@ -1,9 +1,9 @@
 #include "scene/WorldViewMgr.h"
 
+#include "core/MsgArgs.h"
 #include "core/Send.h"
 #include "data/InstantiateMgr.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "model/ADTimeMgr.h"
 #include "model/EnemyType.h"
 #include "model/FloorInfo.h"
@@ -15,21 +15,7 @@
 
 #include <fmt/format.h>
 
-#include <any>
-
-namespace
-{
-// The argument at i as a T, or nullptr (logged) when the sender passed something else.
-template <class T> const T* Arg(const std::vector<std::any>& o, size_t i, const char* key)
-{
-    const T* value = i < o.size() ? std::any_cast<T>(&o[i]) : nullptr;
-    if (!value)
-    {
-        Log::Error(fmt::format("WorldViewMgr: {0} has no argument {1} of the expected type", key, i));
-    }
-    return value;
-}
-} // namespace
+#include <optional>
 
 WorldViewMgr::WorldViewMgr() = default;
 WorldViewMgr::~WorldViewMgr() = default;
@@ -58,36 +44,24 @@ void WorldViewMgr::Clear()
 
 void WorldViewMgr::InitMsg()
 {
-    Send::RegisterMsg(SendType::WorldChange, BroadcastCallBack::Of(this, &WorldViewMgr::WorldChange));
-    Send::RegisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &WorldViewMgr::FloorUnlock));
-    Send::RegisterMsg(SendType::CreateProduct, BroadcastCallBack::Of(this, &WorldViewMgr::CreateProduct));
-    Send::RegisterMsg(SendType::Merge, BroadcastCallBack::Of(this, &WorldViewMgr::Merge));
-    Send::RegisterMsg(SendType::FreshMerge, BroadcastCallBack::Of(this, &WorldViewMgr::FreshMerge));
-    Send::RegisterMsg(SendType::OnFloorUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::OnFloorUpgrade));
-    Send::RegisterMsg(SendType::GetEnemy, BroadcastCallBack::Of(this, &WorldViewMgr::GetEnemy));
-    Send::RegisterMsg(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::WorldUpgrade));
-    Send::RegisterMsg(SendType::OnHeroUpgradeOpen,
+    subscriptions.Add(SendType::WorldChange, BroadcastCallBack::Of(this, &WorldViewMgr::WorldChange));
+    subscriptions.Add(SendType::FloorUnlock, BroadcastCallBack::Of(this, &WorldViewMgr::FloorUnlock));
+    subscriptions.Add(SendType::CreateProduct, BroadcastCallBack::Of(this, &WorldViewMgr::CreateProduct));
+    subscriptions.Add(SendType::Merge, BroadcastCallBack::Of(this, &WorldViewMgr::Merge));
+    subscriptions.Add(SendType::FreshMerge, BroadcastCallBack::Of(this, &WorldViewMgr::FreshMerge));
+    subscriptions.Add(SendType::OnFloorUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::OnFloorUpgrade));
+    subscriptions.Add(SendType::GetEnemy, BroadcastCallBack::Of(this, &WorldViewMgr::GetEnemy));
+    subscriptions.Add(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::WorldUpgrade));
+    subscriptions.Add(SendType::OnHeroUpgradeOpen,
                       BroadcastCallBack::Of(this, &WorldViewMgr::OnHeroUpgradeOpen));
-    Send::RegisterMsg(SendType::Reborn, BroadcastCallBack::Of(this, &WorldViewMgr::Reborn));
-    Send::RegisterMsg(SendType::RecoveryShield, BroadcastCallBack::Of(this, &WorldViewMgr::RecoveryShield));
-    Send::RegisterMsg(SendType::HeroUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::HeroUpgrade));
+    subscriptions.Add(SendType::Reborn, BroadcastCallBack::Of(this, &WorldViewMgr::Reborn));
+    subscriptions.Add(SendType::RecoveryShield, BroadcastCallBack::Of(this, &WorldViewMgr::RecoveryShield));
+    subscriptions.Add(SendType::HeroUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::HeroUpgrade));
 }
 
 void WorldViewMgr::ClearMsg()
 {
-    Send::UnregisterMsg(SendType::WorldChange, BroadcastCallBack::Of(this, &WorldViewMgr::WorldChange));
-    Send::UnregisterMsg(SendType::FloorUnlock, BroadcastCallBack::Of(this, &WorldViewMgr::FloorUnlock));
-    Send::UnregisterMsg(SendType::CreateProduct, BroadcastCallBack::Of(this, &WorldViewMgr::CreateProduct));
-    Send::UnregisterMsg(SendType::Merge, BroadcastCallBack::Of(this, &WorldViewMgr::Merge));
-    Send::UnregisterMsg(SendType::FreshMerge, BroadcastCallBack::Of(this, &WorldViewMgr::FreshMerge));
-    Send::UnregisterMsg(SendType::OnFloorUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::OnFloorUpgrade));
-    Send::UnregisterMsg(SendType::GetEnemy, BroadcastCallBack::Of(this, &WorldViewMgr::GetEnemy));
-    Send::UnregisterMsg(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::WorldUpgrade));
-    Send::UnregisterMsg(SendType::OnHeroUpgradeOpen,
-                        BroadcastCallBack::Of(this, &WorldViewMgr::OnHeroUpgradeOpen));
-    Send::UnregisterMsg(SendType::Reborn, BroadcastCallBack::Of(this, &WorldViewMgr::Reborn));
-    Send::UnregisterMsg(SendType::RecoveryShield, BroadcastCallBack::Of(this, &WorldViewMgr::RecoveryShield));
-    Send::UnregisterMsg(SendType::HeroUpgrade, BroadcastCallBack::Of(this, &WorldViewMgr::HeroUpgrade));
+    subscriptions.Clear();
 }
 
 void WorldViewMgr::InitWorld()
@@ -226,9 +200,9 @@ HeroState WorldViewMgr::GetHeroState() const
 
 void WorldViewMgr::WorldChange(const Args& o)
 {
-    const int* left = Arg<int>(o, 0, "WorldChange");
+    const std::optional<int> left = MsgArgs::Read<int>(o, 0);
     isWorldChange = true;
-    preWorldID = left ? *left : 0;
+    preWorldID = left.value_or(0);
     if (currentWorldView)
     {
         currentWorldView->ClearData();
@@ -250,8 +224,8 @@ void WorldViewMgr::FloorUnlock(const Args& /*o*/)
 
 void WorldViewMgr::CreateProduct(const Args& o)
 {
-    const int* floorID = Arg<int>(o, 0, "CreateProduct");
-    const EnemyType* enemyType = Arg<EnemyType>(o, 1, "CreateProduct");
+    const std::optional<int> floorID = MsgArgs::Read<int>(o, 0);
+    const std::optional<EnemyType> enemyType = MsgArgs::Read<EnemyType>(o, 1);
     if (currentWorldView && floorID && enemyType)
     {
         currentWorldView->CreateProduct(*floorID, *enemyType);
@@ -260,8 +234,8 @@ void WorldViewMgr::CreateProduct(const Args& o)
 
 void WorldViewMgr::Merge(const Args& o)
 {
-    const int* mergeOn = Arg<int>(o, 0, "Merge");
-    const int* merged = Arg<int>(o, 1, "Merge");
+    const std::optional<int> mergeOn = MsgArgs::Read<int>(o, 0);
+    const std::optional<int> merged = MsgArgs::Read<int>(o, 1);
     if (currentWorldView && mergeOn && merged)
     {
         currentWorldView->Merge(*mergeOn, *merged);
@@ -270,8 +244,8 @@ void WorldViewMgr::Merge(const Args& o)
 
 void WorldViewMgr::FreshMerge(const Args& o)
 {
-    const int* floorID = Arg<int>(o, 0, "FreshMerge");
-    const int* resetID = Arg<int>(o, 1, "FreshMerge");
+    const std::optional<int> floorID = MsgArgs::Read<int>(o, 0);
+    const std::optional<int> resetID = MsgArgs::Read<int>(o, 1);
     if (currentWorldView && floorID && resetID)
     {
         currentWorldView->FreshMerge(*floorID, *resetID);
@@ -280,7 +254,7 @@ void WorldViewMgr::FreshMerge(const Args& o)
 
 void WorldViewMgr::OnFloorUpgrade(const Args& o)
 {
-    const int* floorID = Arg<int>(o, 0, "OnFloorUpgrade");
+    const std::optional<int> floorID = MsgArgs::Read<int>(o, 0);
     if (currentWorldView && floorID)
     {
         currentWorldView->OnFloorUpgrade(*floorID);
@@ -289,7 +263,7 @@ void WorldViewMgr::OnFloorUpgrade(const Args& o)
 
 void WorldViewMgr::GetEnemy(const Args& o)
 {
-    FloorInfo* const* floorInfo = Arg<FloorInfo*>(o, 0, "GetEnemy");
+    const std::optional<FloorInfo*> floorInfo = MsgArgs::Read<FloorInfo*>(o, 0);
     if (currentWorldView && floorInfo && *floorInfo)
     {
         currentWorldView->GetEnemy(*floorInfo, EnemyType::Normal);
@@ -338,7 +312,7 @@ void WorldViewMgr::RecoveryShield(const Args& /*o*/)
 
 void WorldViewMgr::HeroUpgrade(const Args& o)
 {
-    const UpgradeType* kind = Arg<UpgradeType>(o, 0, "HeroUpgrade");
+    const std::optional<UpgradeType> kind = MsgArgs::Read<UpgradeType>(o, 0);
     if (currentWorldView && currentWorldView->heroView && kind)
     {
         currentWorldView->heroView->HeroUpgrade(*kind);

@@ -4,6 +4,7 @@
 
 #include "core/BroadcastCallBack.h"
 #include "core/Singleton.h"
+#include "core/Subscriptions.h"
 #include "model/CurrencyType.h"
 #include "model/UpgradeType.h"
 #include "scene/HeroState.h"
@@ -85,4 +86,5 @@ private:
                           const std::function<void()>& action);
     // Views dropped by a level-up while one of their calls may still be on the stack.
     std::vector<std::unique_ptr<WorldView>> dropped;
+    Subscriptions subscriptions;
 };

@@ -58,16 +58,8 @@ protected:
         return RunCommand(std::string(RIFTGUARD_EXE) + " --data " + (dir / "data").string() + " --script " +
                           script.string() + " " + extra + " > " + (dir / "out.txt").string() + " 2>&1");
     }
-    nlohmann::json Dump(const std::string& name) const
-    {
-        std::ifstream in(dir / name);
-        return nlohmann::json::parse(in, nullptr, false);
-    }
-    std::string Output() const
-    {
-        std::ifstream in(dir / "out.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    nlohmann::json Dump(const std::string& name) const { return ReadJson(dir / name); }
+    std::string Output() const { return ReadText(dir / "out.txt"); }
 
     std::filesystem::path dir;
 };

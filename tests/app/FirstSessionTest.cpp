@@ -27,15 +27,10 @@ protected:
 
     static nlohmann::json Dump(const std::string& name)
     {
-        std::ifstream in(dir / (name + ".json"));
-        nlohmann::json parsed = nlohmann::json::parse(in, nullptr, false);
+        nlohmann::json parsed = ReadJson(dir / (name + ".json"));
         return parsed.is_discarded() ? nlohmann::json::object() : parsed;
     }
-    static std::string Output()
-    {
-        std::ifstream in(dir / "out.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string Output() { return ReadText(dir / "out.txt"); }
     static std::vector<int> Levels(const nlohmann::json& dump)
     {
         std::vector<int> out;

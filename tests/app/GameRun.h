@@ -1,9 +1,13 @@
 // GameRun: starts the built game executable from a test and hands back how it ended.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,4 +63,18 @@ inline std::filesystem::path FreshTempDir(const std::string& label)
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+// A JSON file the game wrote (a dump); discarded when it is missing or not JSON.
+inline nlohmann::json ReadJson(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The whole text of a file the game wrote (its output, a log); empty when there is none.
+inline std::string ReadText(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }

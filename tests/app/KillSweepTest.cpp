@@ -1,6 +1,5 @@
+#include "app/CraftedSave.h"
 #include "app/GameRun.h"
-
-#include "engine/prefs/PrefStore.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,11 +24,7 @@ protected:
 
     void Craft(const std::function<void(PrefStore&)>& write)
     {
-        PrefStore store;
-        ASSERT_TRUE(store.Open(dir / "crafted" / "prefs.db"));
-        write(store);
-        store.Save();
-        store.Close();
+        CraftSave(dir / "crafted" / "prefs.db", write);
     }
 
     // Runs the game on a copy of the crafted save; returns the shell's exit code.
@@ -52,8 +47,7 @@ protected:
     nlohmann::json Progress()
     {
         EXPECT_EQ(Continue("frames 2\ndump state.json\nquit\n"), 0);
-        std::ifstream in(dir / "state.json");
-        const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+        const nlohmann::json state = ReadJson(dir / "state.json");
         if (state.is_discarded())
         {
             return state;

@@ -17,11 +17,6 @@
 
 namespace
 {
-nlohmann::json ReadJson(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    return nlohmann::json::parse(in, nullptr, false);
-}
 
 class LayoutWindow : public ::testing::TestWithParam<WindowShape>
 {

@@ -11,11 +11,6 @@
 
 namespace
 {
-nlohmann::json ReadJson(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    return nlohmann::json::parse(in, nullptr, false);
-}
 } // namespace
 
 TEST(LoadingCurtain, TheStartUpShowsTheCurtainForOneSecondThenEntersMain)

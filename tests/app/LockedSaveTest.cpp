@@ -34,8 +34,7 @@ TEST(LockedSave, ProgressIsShownThePlayerIsToldAndTheFileKeepsItsValues)
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("progress cannot be saved: locked"), std::string::npos) << run.output;
 
-    std::ifstream in(std::filesystem::current_path() / "state.json");
-    const nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+    const nlohmann::json state = ReadJson(std::filesystem::current_path() / "state.json");
     std::filesystem::remove(std::filesystem::current_path() / "state.json");
     ASSERT_FALSE(state.is_discarded()) << run.output;
     EXPECT_EQ(state["gold"], 4321.0);

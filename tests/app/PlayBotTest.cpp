@@ -42,7 +42,7 @@ TEST_F(PlayBotTest, EachBrokenInvariantStopsTheRunWithItsReason)
         {"stale row",
          []
          {
-             UpgradeItem& income = *MainWindow::Instance()->upgradePanel->Item(UpgradeType::Income);
+             UpgradeItem& income = *MainWindow::Instance()->Ctrl().upgradePanel->Item(UpgradeType::Income);
              CurrencyMgr::Instance().SetGem(0.0);
              income.btnUpgrade->SetInteractable(true);
          },
@@ -51,7 +51,7 @@ TEST_F(PlayBotTest, EachBrokenInvariantStopsTheRunWithItsReason)
          []
          {
              CurrencyMgr::Instance().SetGold(0.0);
-             MainWindow::Instance()->tip->SetActive(true);
+             MainWindow::Instance()->Ctrl().tip->SetActive(true);
          },
          "the hero badge is shown with 0 gold"},
         {"covered finger",
@@ -59,11 +59,11 @@ TEST_F(PlayBotTest, EachBrokenInvariantStopsTheRunWithItsReason)
          {
              // The finger on a row that takes taps, and a pop-up's mask over it.
              MainWindow& main = *MainWindow::Instance();
-             UpgradeItem& income = *main.upgradePanel->Item(UpgradeType::Income);
+             UpgradeItem& income = *main.Ctrl().upgradePanel->Item(UpgradeType::Income);
              CurrencyMgr::Instance().SetGem(1e9);
              income.btnUpgrade->SetInteractable(true);
-             main.Finger->SetActive(true);
-             main.Finger->transform()->SetParent(income.btnUpgrade->transform(), false);
+             main.Ctrl().Finger->SetActive(true);
+             main.Ctrl().Finger->transform()->SetParent(income.btnUpgrade->transform(), false);
              WindowMgr::Instance().OpenWindow("SettingWindow");
          },
          "UpgradePanel/Income, under "},

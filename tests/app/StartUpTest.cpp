@@ -63,14 +63,6 @@ TEST(StartUp, DumpWritesTheGameState)
 
 namespace
 {
-std::string ReadText(const std::filesystem::path& file)
-{
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::filesystem::path> CrashReportsIn(const std::filesystem::path& dir)
 {
     std::vector<std::filesystem::path> found;
@@ -165,8 +157,7 @@ TEST(StartUp, AFirstStartDumpsTheModelOfANewGame)
     std::ofstream(script) << "wait 2\ndump " << out.string() << "\n";
     RunResult run = RunGame("--headless --data " + dir.string() + " --script " + script.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    std::ifstream in(out);
-    const nlohmann::json dump = nlohmann::json::parse(in, nullptr, false);
+    const nlohmann::json dump = ReadJson(out);
     ASSERT_FALSE(dump.is_discarded());
     EXPECT_EQ(dump["currentWorldID"], 1);
     EXPECT_EQ(dump["worldLevel"], 1);
@@ -228,13 +219,8 @@ TEST(StartUp, QuitAndFocusReachTheOfflineCheck)
     RunResult run = RunGame("--headless --data " + dir.string() + " --script " + script.string());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("] OffTime :"), std::string::npos) << run.output;
-    auto read = [](const std::filesystem::path& file)
-    {
-        std::ifstream in(file);
-        return nlohmann::json::parse(in, nullptr, false);
-    };
-    const nlohmann::json start = read(atStart);
-    const nlohmann::json back = read(afterReturn);
+    const nlohmann::json start = ReadJson(atStart);
+    const nlohmann::json back = ReadJson(afterReturn);
     ASSERT_FALSE(start.is_discarded());
     ASSERT_FALSE(back.is_discarded());
     EXPECT_EQ(start["offline"]["hasInit"], true);

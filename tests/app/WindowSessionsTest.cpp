@@ -1,8 +1,8 @@
 // Plays tests/app/scripts/{WorldLevelUp,OfflineReturn,FlyRewardBoost}.txt with the real executable
 // on crafted saves and checks the dumps.
+#include "app/CraftedSave.h"
 #include "app/GameRun.h"
 #include "data/SaveNumber.h"
-#include "engine/prefs/PrefStore.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -34,24 +34,9 @@ protected:
         return RunCommand(command);
     }
     // Writes values into the save as the game would find them at its next start.
-    void Craft(const std::function<void(PrefStore&)>& write)
-    {
-        PrefStore store;
-        ASSERT_TRUE(store.Open(dir / "data" / "prefs.db"));
-        write(store);
-        store.Save();
-        store.Close();
-    }
-    nlohmann::json Dump(const std::string& name) const
-    {
-        std::ifstream in(dir / name);
-        return nlohmann::json::parse(in, nullptr, false);
-    }
-    std::string Output() const
-    {
-        std::ifstream in(dir / "out.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    void Craft(const std::function<void(PrefStore&)>& write) { CraftSave(dir / "data" / "prefs.db", write); }
+    nlohmann::json Dump(const std::string& name) const { return ReadJson(dir / name); }
+    std::string Output() const { return ReadText(dir / "out.txt"); }
 
     std::filesystem::path dir;
 };

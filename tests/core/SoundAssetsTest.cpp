@@ -1,7 +1,6 @@
 // The generated sounds as the game loads them: every effect has its file, and every file is
 // level-safe (a peak below clipping, no DC offset) and as long as it was made to be.
 #include "core/SoundMgr.h"
-#include "data/LocalAssetMgr.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/MusicStream.h"
@@ -44,7 +43,7 @@ std::vector<float> Decode(const AudioClip& clip)
 TEST_P(SoundAssetsTest, PeaksBelowClippingWithoutDCAtItsIntendedLength)
 {
     const SoundCase c = GetParam();
-    const AudioClip* clip = AudioClip::Load(std::string(LocalAssetMgr::SoundPath) + c.name);
+    const AudioClip* clip = AudioClip::Load(std::string(SoundMgr::SoundPath) + c.name);
     ASSERT_NE(clip, nullptr) << c.name;
     EXPECT_NEAR(clip->Seconds(), c.seconds, 0.01f) << c.name;
     const std::vector<float> samples = Decode(*clip);
@@ -80,7 +79,7 @@ TEST(SoundMgrTest, EverySoundTypeHasItsOwnFile)
     for (int i = 0; i < SoundTypeCount; ++i)
     {
         const std::string name = SoundMgr::ClipName(static_cast<SoundType>(i));
-        EXPECT_NE(AudioClip::Load(std::string(LocalAssetMgr::SoundPath) + name), nullptr) << name;
+        EXPECT_NE(AudioClip::Load(std::string(SoundMgr::SoundPath) + name), nullptr) << name;
         EXPECT_EQ(std::count(seen.begin(), seen.end(), name), 0) << name << " serves two sounds";
         seen.push_back(name);
     }

@@ -191,8 +191,8 @@ TEST_F(ADTimeMgrTest, SkillCoolsDownForAMinuteThenRunsFifteenSeconds)
     WindowMgr::Instance().Clear();
     MainWindow* window = MainWindow::Instance();
     ASSERT_NE(window, nullptr);
-    ASSERT_NE(window->btnSkill, nullptr);
-    window->btnSkill->SetEnabled(false);
+    ASSERT_NE(window->Ctrl().btnSkill, nullptr);
+    window->Ctrl().btnSkill->SetEnabled(false);
     MsgLog msgs({SendType::FreshSkill});
 
     EXPECT_TRUE(Ad().CanUseSkillCheck()) << "at the very start of the cooldown";
@@ -200,10 +200,10 @@ TEST_F(ADTimeMgrTest, SkillCoolsDownForAMinuteThenRunsFifteenSeconds)
     Seconds(30.0f);
     EXPECT_FALSE(Ad().CanUseSkillCheck());
     EXPECT_FLOAT_EQ(Ad().GetSkillTime(), 0.5f);
-    EXPECT_FALSE(window->btnSkill->enabled());
+    EXPECT_FALSE(window->Ctrl().btnSkill->enabled());
     Seconds(30.0f); // lands exactly on 0
     EXPECT_TRUE(Ad().IsSkillReady);
-    EXPECT_TRUE(window->btnSkill->enabled());
+    EXPECT_TRUE(window->Ctrl().btnSkill->enabled());
     EXPECT_EQ(msgs.Count(SendType::FreshSkill), 1);
     Seconds(10.0f);
     EXPECT_FLOAT_EQ(Ad().curSkillTime, 0.0f) << "a ready skill waits";

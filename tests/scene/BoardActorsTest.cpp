@@ -25,7 +25,7 @@ protected:
     {
         for (Enemy* enemy : View().enemyList)
         {
-            if (!enemy->isDie)
+            if (!enemy->IsDie())
             {
                 return enemy;
             }
@@ -50,14 +50,14 @@ TEST_F(BoardActorsTest, AnEnemyFromThePortalReachesTheHeroIsKilledPaysAndGoesBac
 {
     ASSERT_TRUE(RunUntil([] { return FirstLiving() != nullptr; }, 4.0f));
     Enemy* enemy = FirstLiving();
-    GameObject* object = enemy->go;
-    EXPECT_EQ(enemy->floorInfo, &Floor(1));
-    ASSERT_TRUE(RunUntil([&] { return enemy->state == EnemyState::Attack; }, 10.0f));
-    EXPECT_LT(glm::length(enemy->Trans->position() - Hero().Trans->position()), 0.7f);
+    GameObject* object = enemy->GetParts().go;
+    EXPECT_EQ(enemy->Floor(), &Floor(1));
+    ASSERT_TRUE(RunUntil([&] { return enemy->State() == EnemyState::Attack; }, 10.0f));
+    EXPECT_LT(glm::length(enemy->GetParts().Trans->position() - Hero().Trans->position()), 0.7f);
     EXPECT_EQ(Hero().state, HeroState::Attack);
 
     const double gold = CurrencyMgr::Instance().Gold();
-    ASSERT_TRUE(RunUntil([&] { return enemy->state == EnemyState::Die; }, 20.0f));
+    ASSERT_TRUE(RunUntil([&] { return enemy->State() == EnemyState::Die; }, 20.0f));
     EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), gold + Floor(1).gain);
     ASSERT_TRUE(RunUntil([&] { return !object->activeSelf(); }, 2.0f));
     EXPECT_EQ(object->transform()->parent(), InstantiateMgr::Instance().PoolRoot());
@@ -66,11 +66,12 @@ TEST_F(BoardActorsTest, AnEnemyFromThePortalReachesTheHeroIsKilledPaysAndGoesBac
 
 TEST_F(BoardActorsTest, TheHeroFallsAndTheRebornMessageBringsItBackWithTheEnemiesResuming)
 {
-    ASSERT_TRUE(RunUntil([] { return FirstLiving() && FirstLiving()->state == EnemyState::Attack; }, 12.0f));
+    ASSERT_TRUE(
+        RunUntil([] { return FirstLiving() && FirstLiving()->State() == EnemyState::Attack; }, 12.0f));
     Enemy* enemy = FirstLiving();
     World().heroInfo->hp = 1.0f;
     ASSERT_TRUE(RunUntil([] { return Hero().state == HeroState::Die; }, 3.0f));
-    EXPECT_EQ(enemy->state, EnemyState::Idle);
+    EXPECT_EQ(enemy->State(), EnemyState::Idle);
     EXPECT_EQ(WorldViewMgr::Instance().GetHeroState(), HeroState::Die);
     EXPECT_NE(Hero().cemeteryProxy, nullptr);
     EXPECT_TRUE(Hero().cemeteryProxy->gameObject()->activeInHierarchy());
@@ -79,7 +80,7 @@ TEST_F(BoardActorsTest, TheHeroFallsAndTheRebornMessageBringsItBackWithTheEnemie
     ASSERT_TRUE(RunUntil([] { return Hero().state != HeroState::Die; }, 3.2f));
     EXPECT_FLOAT_EQ(World().heroInfo->hp, World().heroInfo->maxHp);
     EXPECT_EQ(Hero().cemeteryProxy, nullptr);
-    ASSERT_TRUE(RunUntil([&] { return enemy->state == EnemyState::Attack; }, 1.0f));
+    ASSERT_TRUE(RunUntil([&] { return enemy->State() == EnemyState::Attack; }, 1.0f));
     const float hp = World().heroInfo->hp;
     Seconds(2.0f);
     EXPECT_LT(World().heroInfo->hp, hp);
@@ -92,9 +93,10 @@ TEST_F(BoardActorsTest, TheSkillButtonSpinsTheHeroForFifteenSecondsThroughTheBoo
     ADTimeMgr::Instance().UseSkill();
     EXPECT_EQ(Hero().state, HeroState::Skill);
     EXPECT_TRUE(Hero().anim->GetBool("skill"));
-    ASSERT_TRUE(RunUntil([] { return FirstLiving() && FirstLiving()->hp < FirstLiving()->maxHp; }, 14.0f));
+    ASSERT_TRUE(
+        RunUntil([] { return FirstLiving() && FirstLiving()->Hp() < FirstLiving()->MaxHp(); }, 14.0f));
     EXPECT_EQ(Hero().state, HeroState::Skill);
-    EXPECT_FLOAT_EQ(FirstLiving()->maxHp - FirstLiving()->hp, 2.0f); // double damage
+    EXPECT_FLOAT_EQ(FirstLiving()->MaxHp() - FirstLiving()->Hp(), 2.0f); // double damage
     ASSERT_TRUE(RunUntil([] { return Hero().state != HeroState::Skill; }, 15.0f));
     EXPECT_FALSE(ADTimeMgr::Instance().IsUseSkill);
     EXPECT_FALSE(Hero().anim->GetBool("skill"));

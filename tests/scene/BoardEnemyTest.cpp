@@ -28,7 +28,7 @@ protected:
         int count = 0;
         for (const Enemy* enemy : View().enemyList)
         {
-            count += enemy->enemyType == type && !enemy->isDie ? 1 : 0;
+            count += enemy->Type() == type && !enemy->IsDie() ? 1 : 0;
         }
         return count;
     }
@@ -36,7 +36,7 @@ protected:
     {
         for (Enemy* enemy : View().enemyList)
         {
-            if (enemy->enemyType == type && !enemy->isDie)
+            if (enemy->Type() == type && !enemy->IsDie())
             {
                 return enemy;
             }
@@ -53,20 +53,20 @@ TEST_F(BoardEnemyTest, AnEnemyOfTheFloorsLevelAppearsAtItsPortalsSpawnPointFacin
     Spawn(EnemyType::Normal);
     ASSERT_EQ(View().enemyList.size(), 1u);
     Enemy* enemy = View().enemyList.front();
-    EXPECT_EQ(enemy->go->name, "Enemy_3(Clone)");
-    EXPECT_EQ(enemy->Trans->parent(), View().enemy.Get());
+    EXPECT_EQ(enemy->GetParts().go->name, "Enemy_3(Clone)");
+    EXPECT_EQ(enemy->GetParts().Trans->parent(), View().enemy.Get());
     // On the spawn point, set down on the walkable ground below the tile.
-    const glm::vec3 at = enemy->Trans->position();
+    const glm::vec3 at = enemy->GetParts().Trans->position();
     const glm::vec3 spawn = floor->spawnPos->position();
     EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), glm::vec2(spawn.x, spawn.z)), 1e-4f);
     EXPECT_LE(at.y, spawn.y + 1e-4f);
     // Turned half round from the spawn point: it steps out of the portal's face.
-    EXPECT_LT(glm::dot(enemy->Trans->forward(), floor->spawnPos->forward()), -0.99f);
+    EXPECT_LT(glm::dot(enemy->GetParts().Trans->forward(), floor->spawnPos->forward()), -0.99f);
     EXPECT_EQ(View().EnemyCount(&Floor(1)), 1);
     // It walks out toward the hero.
-    const float before = glm::distance(enemy->Trans->position(), View().GetHeroPos());
+    const float before = glm::distance(enemy->GetParts().Trans->position(), View().GetHeroPos());
     Seconds(1.5f);
-    EXPECT_LT(glm::distance(enemy->Trans->position(), View().GetHeroPos()), before - 0.3f);
+    EXPECT_LT(glm::distance(enemy->GetParts().Trans->position(), View().GetHeroPos()), before - 0.3f);
 }
 
 struct CapacityCase
@@ -150,7 +150,7 @@ TEST_F(BoardEnemyTest, AKillDuringDoubleIncomePaysTwiceAndAGoldKillFourTimesWith
     EXPECT_TRUE(View().earnProxyList.empty());
     for (const Enemy* enemy : View().enemyList)
     {
-        EXPECT_FALSE(enemy->isDie);
+        EXPECT_FALSE(enemy->IsDie());
     }
     EXPECT_LE(View().enemyList.size(), 1u);
 }
@@ -177,14 +177,14 @@ TEST_F(BoardEnemyTest, TheHeroWindowHoldsTheBoardStillAndClosingItLetsItGoOn)
     Enemy* enemy = View().enemyList.front();
     Send::SendMsg(SendType::OnHeroUpgradeOpen, {true});
     Seconds(0.2f);
-    const glm::vec3 held = enemy->Trans->position();
+    const glm::vec3 held = enemy->GetParts().Trans->position();
     const float timer = Floor(1).curTime();
     Seconds(1.0f);
-    EXPECT_LT(glm::distance(enemy->Trans->position(), held), 1e-3f);
+    EXPECT_LT(glm::distance(enemy->GetParts().Trans->position(), held), 1e-3f);
     EXPECT_FLOAT_EQ(Floor(1).curTime(), timer);
     Send::SendMsg(SendType::OnHeroUpgradeOpen, {false});
     Seconds(1.0f);
-    EXPECT_GT(glm::distance(enemy->Trans->position(), held), 0.2f);
+    EXPECT_GT(glm::distance(enemy->GetParts().Trans->position(), held), 0.2f);
     EXPECT_GT(Floor(1).curTime(), timer);
 }
 
@@ -242,7 +242,7 @@ TEST_F(BoardEnemyTest, TheMessagesNoPartSendsStillWork)
     FloorInfo* floor2 = &Floor(2);
     Send::SendMsg(SendType::GetEnemy, {floor2});
     ASSERT_EQ(View().enemyList.size(), 1u);
-    EXPECT_EQ(View().enemyList.front()->floorInfo, floor2);
+    EXPECT_EQ(View().enemyList.front()->Floor(), floor2);
     EXPECT_EQ(View().EnemyCount(floor2), 1);
     // FreshMerge: the two views swap tiles, the second one is emptied.
     LandView* land1 = FloorViewOf(1)->landView;

@@ -6,9 +6,6 @@
 
 #include "core/Send.h"
 #include "data/InstantiateMgr.h"
-#include "engine/camera/Camera.h"
-#include "engine/camera/CameraBrain.h"
-#include "engine/camera/VirtualCamera.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -16,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "scene/BezierMgr.h"
 #include "scene/CameraMgr.h"
+#include "scene/CameraRig.h"
 #include "scene/FloorView.h"
 #include "scene/LandView.h"
 #include "scene/WorldView.h"
@@ -33,7 +31,7 @@ protected:
         ModelFixture::SetUp();
         // The model's own frame step gives way to the game's whole one.
         FrameLoop::RemoveSteps(this);
-        BuildCameraRig();
+        CameraRig::Build();
         BootBoard();
         FrameLoop::AddStep(FramePhase::Update, this, [] { Boot::Frame(BootPart::Model | BootPart::Board); });
     }
@@ -60,17 +58,6 @@ protected:
         WorldViewMgr::Instance().Clear();
         Restart();
         BootBoard();
-    }
-
-    static void BuildCameraRig()
-    {
-        Transform* rig = GameObject::Create("CameraParent")->transform();
-        GameObject* main = GameObject::Create("Main Camera", rig);
-        main->tag = "MainCamera";
-        main->AddComponent<Camera>();
-        main->AddComponent<CameraBrain>();
-        GameObject::Create("VCam1", rig)->AddComponent<VirtualCamera>();
-        GameObject::Create("VCam2", rig)->AddComponent<VirtualCamera>()->fieldOfView = 45.0f;
     }
 
     static void Seconds(float seconds)

@@ -1,4 +1,5 @@
 #include "scene/CameraMgr.h"
+#include "scene/CameraRig.h"
 
 #include "core/Send.h"
 #include "engine/assets/SceneLoader.h"
@@ -35,13 +36,8 @@ protected:
         Time::Reset();
         Input::Reset();
         Screen::SetSize(static_cast<int>(width), static_cast<int>(height));
-        Transform* rig = GameObject::Create("CameraParent")->transform();
-        GameObject* main = GameObject::Create("Main Camera", rig);
-        main->tag = "MainCamera";
-        camera = main->AddComponent<Camera>();
-        brain = main->AddComponent<CameraBrain>();
-        GameObject::Create("VCam1", rig)->AddComponent<VirtualCamera>();
-        GameObject::Create("VCam2", rig)->AddComponent<VirtualCamera>()->fieldOfView = 45.0f;
+        camera = CameraRig::Build();
+        brain = camera->GetComponent<CameraBrain>();
         mgr.SetBoardTap([this](glm::vec2 at) { taps.push_back(at); });
         mgr.SetPointerOverUI([this] { return overUI; });
         mgr.SetPointerOverObject([this] { return overObject; });

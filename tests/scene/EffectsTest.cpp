@@ -55,10 +55,11 @@ TEST_F(EffectsTest, ADamageTextTakenWhereItCannotRunItsSecondsRetiresAtOnce)
 TEST_F(EffectsTest, ARewardTextReadsPlusTheAmountAndGoesBackToTheInterfacePool)
 {
     SpawnHero();
+    // The reward is fixed at birth, from the floor.
+    Floor(1).gain = 12.4;
+    Floor(1).gem = 2.5;
     Enemy& enemy = SpawnEnemy(Floor(1), {0.0f, 0.0f, 2.0f}, glm::vec3(0.0f));
-    enemy.gainCoin = 12.4;
-    enemy.gainGem = 2.5;
-    enemy.GetHit(enemy.hp);
+    enemy.GetHit(enemy.Hp());
     std::vector<std::string> texts;
     for (FxEarnProxy* proxy : Scene::Active().FindObjectsOfType<FxEarnProxy>())
     {
@@ -78,13 +79,13 @@ TEST_F(EffectsTest, AnEnemyBarShowsOnlyWhileDamagedAndAlive)
 {
     SpawnToughHero();
     Enemy& enemy = SpawnEnemy(Floor(1), {0.0f, 0.0f, 4.0f}, glm::vec3(0.0f));
-    GameObject* bar = enemy.bloodUITF->gameObject();
+    GameObject* bar = enemy.GetParts().bloodUITF->gameObject();
     EXPECT_FALSE(bar->activeSelf());
-    enemy.GetHit(enemy.maxHp / 4.0f);
+    enemy.GetHit(enemy.MaxHp() / 4.0f);
     EXPECT_TRUE(bar->activeSelf());
-    EXPECT_FLOAT_EQ(enemy.bloodUI->imgBlood->fillAmount(), 0.75f);
-    EXPECT_FALSE(enemy.bloodUI->imgShield->gameObject()->activeSelf());
-    enemy.GetHit(enemy.maxHp);
+    EXPECT_FLOAT_EQ(enemy.GetParts().bloodUI->imgBlood->fillAmount(), 0.75f);
+    EXPECT_FALSE(enemy.GetParts().bloodUI->imgShield->gameObject()->activeSelf());
+    enemy.GetHit(enemy.MaxHp());
     EXPECT_FALSE(bar->activeSelf());
 }
 

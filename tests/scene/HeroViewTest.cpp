@@ -49,8 +49,8 @@ TEST_F(HeroViewTest, SwingsEveryOneAndAHalfSecondsAndHitsEachEnemyOncePerSwing)
     Enemy& enemy = SpawnEnemy(Floor(1), {0.0f, 0.0f, 1.5f}, glm::vec3(0.0f));
     ASSERT_TRUE(RunUntil([&] { return hero.state == HeroState::Attack; }, 4.0f));
     EXPECT_EQ(hero.enemyList.size(), 1u);
-    EXPECT_EQ(hero.enemyList.front(), enemy.Trans);
-    const float before = enemy.hp;
+    EXPECT_EQ(hero.enemyList.front(), enemy.GetParts().Trans);
+    const float before = enemy.Hp();
     const std::vector<float> swings = Swings(9.1f);
     ASSERT_GE(swings.size(), 6u);
     for (size_t i = 1; i < swings.size(); ++i)
@@ -58,7 +58,7 @@ TEST_F(HeroViewTest, SwingsEveryOneAndAHalfSecondsAndHitsEachEnemyOncePerSwing)
         EXPECT_NEAR(swings[i] - swings[i - 1], hero.attackCD, 1.5f * Step) << "swing " << i;
     }
     // One point of damage (Power 0) per swing, never two from one swing.
-    const float dealt = before - enemy.hp;
+    const float dealt = before - enemy.Hp();
     EXPECT_GE(dealt, static_cast<float>(swings.size()) - 1.0f);
     EXPECT_LE(dealt, static_cast<float>(swings.size()) + 1.0f);
     // Each of those blows showed its "-1" over the enemy.
@@ -73,17 +73,17 @@ TEST_F(HeroViewTest, TwoEnemiesInReachAtOnceStartOneRhythmAndEachIsHitAtMostOnce
     Enemy& right = SpawnEnemy(Floor(1), {0.25f, 0.0f, 0.9f}, glm::vec3(0.25f, 0.0f, 0.0f));
     ASSERT_TRUE(RunUntil([&] { return hero.enemyList.size() == 2u; }, 3.0f));
     EXPECT_EQ(hero.state, HeroState::Attack);
-    const float leftBefore = left.hp;
-    const float rightBefore = right.hp;
+    const float leftBefore = left.Hp();
+    const float rightBefore = right.Hp();
     const std::vector<float> swings = Swings(7.6f);
     ASSERT_GE(swings.size(), 5u);
     for (size_t i = 1; i < swings.size(); ++i)
     {
         EXPECT_NEAR(swings[i] - swings[i - 1], hero.attackCD, 1.5f * Step);
     }
-    EXPECT_LE(leftBefore - left.hp, static_cast<float>(swings.size()) + 1.0f);
-    EXPECT_LE(rightBefore - right.hp, static_cast<float>(swings.size()) + 1.0f);
-    EXPECT_GT((leftBefore - left.hp) + (rightBefore - right.hp), 0.0f);
+    EXPECT_LE(leftBefore - left.Hp(), static_cast<float>(swings.size()) + 1.0f);
+    EXPECT_LE(rightBefore - right.Hp(), static_cast<float>(swings.size()) + 1.0f);
+    EXPECT_GT((leftBefore - left.Hp()) + (rightBefore - right.Hp()), 0.0f);
 }
 
 TEST_F(HeroViewTest, DiesUnderAGraveMarkerAndIsRebornAfterThreeSecondsWithTheEnemiesResuming)
@@ -101,7 +101,7 @@ TEST_F(HeroViewTest, DiesUnderAGraveMarkerAndIsRebornAfterThreeSecondsWithTheEne
     EXPECT_FALSE(hero.Trans->Find("Hero")->gameObject()->activeSelf());
     EXPECT_FALSE(hero.bloodUITF->gameObject()->activeSelf());
     EXPECT_FALSE(hero.isAttack);
-    EXPECT_EQ(enemy.state, EnemyState::Idle);
+    EXPECT_EQ(enemy.State(), EnemyState::Idle);
     EXPECT_EQ(messages.Count(SendType::FreshSkill), 1);
     GameObject* grave = ActiveCemetery();
     ASSERT_NE(grave, nullptr);
@@ -115,7 +115,7 @@ TEST_F(HeroViewTest, DiesUnderAGraveMarkerAndIsRebornAfterThreeSecondsWithTheEne
     const Image* progress = grave->GetComponent<CemeteryProxy>()->imgProgress;
     ASSERT_NE(progress, nullptr);
     EXPECT_NEAR(progress->fillAmount(), 0.5f, 0.05f);
-    EXPECT_EQ(enemy.state, EnemyState::Idle);
+    EXPECT_EQ(enemy.State(), EnemyState::Idle);
 
     ASSERT_TRUE(RunUntil([&] { return hero.state != HeroState::Die; }, 1.6f));
     EXPECT_EQ(messages.Count(SendType::Reborn), 1);
@@ -131,12 +131,12 @@ TEST_F(HeroViewTest, DiesUnderAGraveMarkerAndIsRebornAfterThreeSecondsWithTheEne
     EXPECT_EQ(messages.Count(SendType::FreshSkill), 2);
 
     // The reappearing hero collider enters the enemy's trigger: it swings again, and the hero too.
-    ASSERT_TRUE(RunUntil([&] { return enemy.state == EnemyState::Attack; }, 0.5f));
+    ASSERT_TRUE(RunUntil([&] { return enemy.State() == EnemyState::Attack; }, 0.5f));
     const float hpBack = heroInfo.hp;
-    const float enemyHp = enemy.hp;
+    const float enemyHp = enemy.Hp();
     Seconds(2.0f);
     EXPECT_LT(heroInfo.hp, hpBack);
-    EXPECT_LT(enemy.hp, enemyHp);
+    EXPECT_LT(enemy.Hp(), enemyHp);
 }
 
 TEST_F(HeroViewTest, TheSkillSpinsTheHeroWithDoubleDamageUntilItEnds)
@@ -159,7 +159,7 @@ TEST_F(HeroViewTest, TheSkillSpinsTheHeroWithDoubleDamageUntilItEnds)
 
     // New enemies in reach do not interrupt the spin; every blow is doubled.
     Enemy& enemy = SpawnEnemy(Floor(1), {0.0f, 0.0f, 1.2f}, glm::vec3(0.0f));
-    ASSERT_TRUE(RunUntil([&] { return enemy.hp < enemy.maxHp; }, 4.0f));
+    ASSERT_TRUE(RunUntil([&] { return enemy.Hp() < enemy.MaxHp(); }, 4.0f));
     EXPECT_EQ(hero.state, HeroState::Skill);
     EXPECT_FALSE(hero.enemyList.empty());
     // The hero's blows (Power 0: 1 each) show doubled; the enemy's own blows on the hero are its ATK.

@@ -97,18 +97,18 @@ BalanceRun::Result BalanceRun::Run(const Setup& setup)
             size_t alive = 0;
             for (Enemy* one : view->enemyList)
             {
-                alive += one->isDie ? 0 : 1;
+                alive += one->IsDie() ? 0 : 1;
                 Life& life = lives[one];
                 if (life.spawned < 0.0f)
                 {
                     life.spawned = now;
-                    life.type = one->enemyType;
+                    life.type = one->Type();
                 }
-                if (life.touched < 0.0f && one->state == EnemyState::Attack)
+                if (life.touched < 0.0f && one->State() == EnemyState::Attack)
                 {
                     life.touched = now;
                 }
-                if (!life.counted && one->state == EnemyState::Die)
+                if (!life.counted && one->State() == EnemyState::Die)
                 {
                     life.counted = true;
                     ++result.kills;

@@ -1,32 +1,17 @@
 #include "ModelBoot.h"
 
 #include "app/Boot.h"
-#include "engine/camera/Camera.h"
-#include "engine/camera/CameraBrain.h"
-#include "engine/camera/VirtualCamera.h"
 #include "engine/core/FrameLoop.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/DataPaths.h"
 #include "engine/prefs/PrefStore.h"
+#include "scene/CameraRig.h"
 
 namespace
 {
 const int frameOwner = 0;
-
-// The start scene's camera rig, which the board's camera manager looks up.
-void MakeCameraRig()
-{
-    Transform* rig = GameObject::Create("CameraParent")->transform();
-    GameObject* main = GameObject::Create("Main Camera", rig);
-    main->tag = "MainCamera";
-    main->AddComponent<Camera>();
-    main->AddComponent<CameraBrain>();
-    GameObject::Create("VCam1", rig)->AddComponent<VirtualCamera>();
-    GameObject::Create("VCam2", rig)->AddComponent<VirtualCamera>();
-}
 } // namespace
 
 namespace ModelBoot
@@ -67,7 +52,7 @@ void ShutModel(const std::filesystem::path& folder)
 
 void BuildBoard()
 {
-    MakeCameraRig();
+    CameraRig::Build();
     Boot::Start(BootPart::Board);
     FrameLoop::AddStep(FramePhase::Update, &frameOwner,
                        [] { Boot::Frame(BootPart::Model | BootPart::Board); });

@@ -320,13 +320,13 @@ void PlayBot::Check()
     }
 
     MainWindow* main = OpenWindow<MainWindow>();
-    if (!main || !main->upgradePanel)
+    if (!main || !main->Ctrl().upgradePanel)
     {
         return;
     }
     for (UpgradeType type : boardLines)
     {
-        UpgradeItem* row = main->upgradePanel->Item(type);
+        UpgradeItem* row = main->Ctrl().upgradePanel->Item(type);
         if (!row || !row->upgradeItemInfo || !Tappable(row->btnUpgrade))
         {
             continue;
@@ -353,7 +353,7 @@ void PlayBot::Check()
         const UpgradeItemInfo* line = UpgradeMgr::Instance().GetUpgradeItem(type);
         heroAffordable = heroAffordable || (line && line->cost <= currency.Gold());
     }
-    if (main->tip && main->tip->activeSelf() != heroAffordable)
+    if (main->Ctrl().tip && main->Ctrl().tip->activeSelf() != heroAffordable)
     {
         Fail(fmt::format("the hero badge is {} with {} gold", heroAffordable ? "hidden" : "shown",
                          Money(currency.Gold())));
@@ -362,10 +362,10 @@ void PlayBot::Check()
 
     if (main->FingerShown())
     {
-        Transform* parent = main->Finger->transform()->parent();
+        Transform* parent = main->Ctrl().Finger->transform()->parent();
         GameObject* target = parent ? parent->gameObject() : nullptr;
         Button* button = target ? target->GetComponent<Button>() : nullptr;
-        if (!Shown(main->Finger) || !Tappable(button))
+        if (!Shown(main->Ctrl().Finger) || !Tappable(button))
         {
             Fail("the guide finger points at " +
                  (target ? target->transform()->Path() : std::string("nothing")) +
@@ -550,17 +550,17 @@ bool PlayBot::ActOnMain()
     // The guide first, as a new player does.
     if (main->FingerShown())
     {
-        Transform* parent = main->Finger->transform()->parent();
+        Transform* parent = main->Ctrl().Finger->transform()->parent();
         if (parent && TapButton(parent->gameObject()->GetComponent<Button>()))
         {
             return true;
         }
     }
-    if (main->flyRewardProxy && TapButton(main->flyRewardProxy->btnReward))
+    if (main->Ctrl().flyRewardProxy && TapButton(main->Ctrl().flyRewardProxy->btnReward))
     {
         return true;
     }
-    if (UpgradeMgr::Instance().CanUpgradeWorld() && TapButton(main->btnMap))
+    if (UpgradeMgr::Instance().CanUpgradeWorld() && TapButton(main->Ctrl().btnMap))
     {
         return true;
     }
@@ -590,7 +590,7 @@ bool PlayBot::ActOnMain()
             return true;
         }
     }
-    if (TapButton(main->btnSkill))
+    if (TapButton(main->Ctrl().btnSkill))
     {
         return true;
     }
@@ -625,14 +625,15 @@ bool PlayBot::ActOnMain()
     {
         for (UpgradeType type : boardLines)
         {
-            UpgradeItem* item = main->upgradePanel ? main->upgradePanel->Item(type) : nullptr;
+            UpgradeItem* item = main->Ctrl().upgradePanel ? main->Ctrl().upgradePanel->Item(type) : nullptr;
             if (item && TapButton(ad ? item->btnAD : item->btnUpgrade))
             {
                 return true;
             }
         }
     }
-    if (!savingForWorld && main->tip && main->tip->activeSelf() && TapButton(main->btnUpgrade))
+    if (!savingForWorld && main->Ctrl().tip && main->Ctrl().tip->activeSelf() &&
+        TapButton(main->Ctrl().btnUpgrade))
     {
         return true;
     }

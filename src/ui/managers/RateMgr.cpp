@@ -3,11 +3,13 @@
 #include "ui/framework/WindowMgr.h"
 #include "ui/windows/RateWindow/RateWindow.h"
 
+#include "core/MsgArgs.h"
 #include "core/Subscriptions.h"
 #include "model/WorldMgr.h"
 
-#include "engine/core/Log.h"
 #include "engine/platform/NativeCalls.h"
+
+#include <optional>
 
 void RateMgr::Init()
 {
@@ -21,10 +23,9 @@ void RateMgr::Clear()
 
 void RateMgr::OnShowRate(const BroadcastCallBack::Args& objs)
 {
-    const int* shown = objs.empty() ? nullptr : std::any_cast<int>(&objs[0]);
+    const std::optional<int> shown = MsgArgs::Read<int>(objs, 0);
     if (!shown)
     {
-        Log::Error("RateMgr: ShowRate without a portal level");
         return;
     }
     if (WorldMgr::Instance().currentWorldID() == 1 && *shown == level)

@@ -63,26 +63,26 @@ nlohmann::json MainWindowState(MainWindow& window)
 {
     nlohmann::json out;
     out["open"] = window.hasOpen;
-    out["gold"] = TextOf(window.txtMoney);
-    out["gem"] = TextOf(window.txtGem);
-    out["land"] = TextOf(window.txtNum);
-    out["landFill"] = window.imgFill ? window.imgFill->fillAmount() : 0.0f;
-    out["topBar"] = Shown(window.moneyBG);
-    out["timePanel"] = Shown(window.timeBG);
-    out["mapButton"] = Shown(window.btnMap);
-    out["heroButton"] = Shown(window.btnUpgrade);
-    out["heroTip"] = Shown(window.tip);
-    out["skillButton"] = Shown(window.btnSkill);
-    out["skillEnabled"] = window.btnSkill && window.btnSkill->enabled();
-    out["skillFill"] = window.imgProgress ? window.imgProgress->fillAmount() : 0.0f;
+    out["gold"] = TextOf(window.Ctrl().txtMoney);
+    out["gem"] = TextOf(window.Ctrl().txtGem);
+    out["land"] = TextOf(window.Ctrl().txtNum);
+    out["landFill"] = window.Ctrl().imgFill ? window.Ctrl().imgFill->fillAmount() : 0.0f;
+    out["topBar"] = Shown(window.Ctrl().moneyBG);
+    out["timePanel"] = Shown(window.Ctrl().timeBG);
+    out["mapButton"] = Shown(window.Ctrl().btnMap);
+    out["heroButton"] = Shown(window.Ctrl().btnUpgrade);
+    out["heroTip"] = Shown(window.Ctrl().tip);
+    out["skillButton"] = Shown(window.Ctrl().btnSkill);
+    out["skillEnabled"] = window.Ctrl().btnSkill && window.Ctrl().btnSkill->enabled();
+    out["skillFill"] = window.Ctrl().imgProgress ? window.Ctrl().imgProgress->fillAmount() : 0.0f;
     nlohmann::json finger;
     finger["shown"] = window.FingerShown();
-    finger["upgradeType"] = std::string(UpgradeTypeName(window.upgradeType));
-    Transform* parent = window.Finger ? window.Finger->transform()->parent() : nullptr;
+    finger["upgradeType"] = std::string(UpgradeTypeName(window.FingerUpgradeType()));
+    Transform* parent = window.Ctrl().Finger ? window.Ctrl().Finger->transform()->parent() : nullptr;
     finger["target"] = parent ? parent->Path() : std::string();
     out["finger"] = finger;
     nlohmann::json items = nlohmann::json::object();
-    for (const auto& [type, item] : window.upgradePanel->upgradeDic)
+    for (const auto& [type, item] : window.Ctrl().upgradePanel->upgradeDic)
     {
         nlohmann::json line;
         line["shown"] = Shown(item->go);

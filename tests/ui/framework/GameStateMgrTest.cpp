@@ -2,6 +2,7 @@
 #include "ui/framework/WindowTestSupport.h"
 
 #include "app/Launch.h"
+#include "app/PortWiring.h"
 #include "core/Send.h"
 #include "ui/framework/GameStateMgr.h"
 #include "ui/windows/LoadingWindow/LoadingWindow.h"
@@ -57,6 +58,8 @@ protected:
         GameObject* start = GameObject::Create("Launch");
         launch = start->AddComponent<Launch>();
         launch->SetEnabled(false);
+        // What the start-up wires first: the curtain asks the entry whether it has finished.
+        PortWiring::Wire();
         WriteAsset(
             "ui/Win_MainWindow",
             {{"name", "Win_MainWindow"},

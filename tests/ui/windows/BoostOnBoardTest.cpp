@@ -64,7 +64,7 @@ protected:
     {
         for (Enemy* enemy : View().enemyList)
         {
-            if (enemy->state == EnemyState::MoveToTarget)
+            if (enemy->State() == EnemyState::MoveToTarget)
             {
                 return enemy;
             }
@@ -99,7 +99,7 @@ protected:
             {
                 for (Enemy* enemy : View().enemyList)
                 {
-                    walker = enemy->state == EnemyState::MoveForward ? enemy : walker;
+                    walker = enemy->State() == EnemyState::MoveForward ? enemy : walker;
                 }
                 return walker != nullptr;
             },
@@ -110,18 +110,18 @@ protected:
             return 0.0f;
         }
         const float start = Time::time();
-        EXPECT_TRUE(RunUntil([&] { return walker->state == EnemyState::Attack; }, 10.0f));
+        EXPECT_TRUE(RunUntil([&] { return walker->State() == EnemyState::Attack; }, 10.0f));
         return Time::time() - start;
     }
     // The multiplier the board's actors run at; a walking enemy's agent follows it too.
     static void ExpectBoardSpeed(Enemy& enemy, float speed)
     {
         EXPECT_FLOAT_EQ(ADTimeMgr::Instance().GetBoost(), speed);
-        if (enemy.state == EnemyState::MoveForward || enemy.state == EnemyState::MoveToTarget)
+        if (enemy.State() == EnemyState::MoveForward || enemy.State() == EnemyState::MoveToTarget)
         {
-            EXPECT_FLOAT_EQ(enemy.agent->speed, speed);
+            EXPECT_FLOAT_EQ(enemy.GetParts().agent->speed, speed);
         }
-        EXPECT_FLOAT_EQ(enemy.anim->speed, speed);
+        EXPECT_FLOAT_EQ(enemy.GetParts().anim->speed, speed);
         EXPECT_FLOAT_EQ(Hero().anim->speed, speed);
         EXPECT_FLOAT_EQ(Physics::gravity.y, -9.81f * speed);
     }
@@ -197,21 +197,21 @@ TEST_F(BoostOnBoardTest, ATapOnTheBoardDoublesItForASecondAndFourTimesOverABoost
 TEST_F(BoostOnBoardTest, TheSkillButtonSpinsTheHeroWithDoubleDamageForFifteenSeconds)
 {
     MainWindow& main = *MainWindow::Instance();
-    ASSERT_TRUE(main.btnSkill->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(main.Ctrl().btnSkill->gameObject()->activeInHierarchy());
     Tap(&main, "SkillBG/btnSkill");
     EXPECT_FALSE(ADTimeMgr::Instance().IsUseSkill) << "the cooldown runs: the button takes no taps";
 
     // The end of the cooldown enables the button; the tap starts the spin on the board.
     ADTimeMgr::Instance().curSkillTime = 0.05f;
     Seconds(0.1f);
-    ASSERT_TRUE(main.btnSkill->enabled());
+    ASSERT_TRUE(main.Ctrl().btnSkill->enabled());
     ASSERT_NE(Hero().state, HeroState::Skill);
     Tap(&main, "SkillBG/btnSkill");
     const float tapped = Time::time();
     ASSERT_TRUE(ADTimeMgr::Instance().IsUseSkill);
     EXPECT_EQ(Hero().state, HeroState::Skill);
     EXPECT_TRUE(Hero().anim->GetBool("skill"));
-    EXPECT_FALSE(main.btnSkill->enabled());
+    EXPECT_FALSE(main.Ctrl().btnSkill->enabled());
 
     Transform* model = Hero().Trans->Find("Hero");
     const glm::quat facing = model->localRotation();
@@ -227,7 +227,7 @@ TEST_F(BoostOnBoardTest, TheSkillButtonSpinsTheHeroWithDoubleDamageForFifteenSec
         {
             for (Enemy* enemy : View().enemyList)
             {
-                if (enemy->hp < enemy->maxHp)
+                if (enemy->Hp() < enemy->MaxHp())
                 {
                     hit = enemy;
                 }
@@ -236,7 +236,7 @@ TEST_F(BoostOnBoardTest, TheSkillButtonSpinsTheHeroWithDoubleDamageForFifteenSec
         },
         14.0f));
     EXPECT_EQ(Hero().state, HeroState::Skill);
-    EXPECT_FLOAT_EQ(hit->maxHp - hit->hp, 2.0f * damage);
+    EXPECT_FLOAT_EQ(hit->MaxHp() - hit->Hp(), 2.0f * damage);
 
     // Fifteen seconds after the tap the spin is over and the cooldown starts again from the top.
     ASSERT_TRUE(RunUntil([] { return !ADTimeMgr::Instance().IsUseSkill; }, 15.5f));
@@ -244,7 +244,7 @@ TEST_F(BoostOnBoardTest, TheSkillButtonSpinsTheHeroWithDoubleDamageForFifteenSec
     EXPECT_NE(Hero().state, HeroState::Skill);
     EXPECT_FALSE(Hero().anim->GetBool("skill"));
     EXPECT_FLOAT_EQ(ADTimeMgr::Instance().curSkillTime, 60.0f);
-    EXPECT_FALSE(main.btnSkill->enabled());
+    EXPECT_FALSE(main.Ctrl().btnSkill->enabled());
 }
 
 TEST_F(BoostOnBoardTest, AFallDuringTheSkillEndsItAndTheRebornHeroNoLongerSpins)
@@ -261,7 +261,7 @@ TEST_F(BoostOnBoardTest, AFallDuringTheSkillEndsItAndTheRebornHeroNoLongerSpins)
     EXPECT_EQ(Hero().state, HeroState::Die);
     EXPECT_FALSE(ADTimeMgr::Instance().IsUseSkill);
     EXPECT_FLOAT_EQ(ADTimeMgr::Instance().curSkillTime, 60.0f);
-    EXPECT_FALSE(main.btnSkill->enabled());
+    EXPECT_FALSE(main.Ctrl().btnSkill->enabled());
 
     ASSERT_TRUE(RunUntil([] { return Hero().state != HeroState::Die; }, 4.0f));
     EXPECT_NE(Hero().state, HeroState::Skill);

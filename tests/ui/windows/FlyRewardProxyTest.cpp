@@ -259,3 +259,14 @@ TEST_F(CompanionTest, TheRewardEntersAndLeavesBeyondTheScreenEdgeAtEveryWidth)
     }
     Screen::SetSize(450, 800);
 }
+
+TEST_F(CompanionTest, AFlyingRewardFreedWhileOpenLeavesNoListenerBehind)
+{
+    const auto listeners = [] { return Send::Instance().broadcastTable[SendType::ShowFlyReward].size(); };
+    const std::size_t open = listeners();
+    ASSERT_GE(open, 1u);
+    FrameLoop::RemoveSteps(this);
+    fly.reset();
+    EXPECT_EQ(listeners(), open - 1);
+    Send::SendMsg(SendType::ShowFlyReward);
+}

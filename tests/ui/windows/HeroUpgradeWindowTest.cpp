@@ -180,14 +180,14 @@ TEST_F(HeroUpgradeWindowTest, TheHeroBadgeFollowsThePriceAskedAfterEachStep)
             UpgradeMgr::Instance().GetUpgradeItem(kinds[i])->FreshCost();
         }
         SetGold(c.gold);
-        ASSERT_TRUE(main.tip->activeSelf());
+        ASSERT_TRUE(main.Ctrl().tip->activeSelf());
         OpenHero();
         Row(UpgradeType::Power).btnUpgrade->Press();
         ASSERT_EQ(UpgradeMgr::Instance().GetLevel(UpgradeType::Power), 1);
-        EXPECT_EQ(main.tip->activeSelf(), c.badgeAfter) << "gold " << CurrencyMgr::Instance().Gold();
+        EXPECT_EQ(main.Ctrl().tip->activeSelf(), c.badgeAfter) << "gold " << CurrencyMgr::Instance().Gold();
         HeroUpgradeWindow::Instance()->btnClose->Press();
         Seconds(0.5f);
-        EXPECT_EQ(main.tip->activeSelf(), c.badgeAfter);
+        EXPECT_EQ(main.Ctrl().tip->activeSelf(), c.badgeAfter);
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(HeroUpgradeWindowTest, AFingerLeftInTheClosedWindowMovesToTheButtonThatOp
         MainWindow::Instance()->HideFinger();
         SetGold(1);
         ASSERT_EQ(FingerTarget(), "btnUpgrade");
-        MainWindow::Instance()->btnUpgrade->Press();
+        MainWindow::Instance()->Ctrl().btnUpgrade->Press();
         Seconds(0.5f);
         ASSERT_EQ(FingerTarget(), "Power") << "a row at level 0 takes the finger";
         CurrencyMgr::Instance().SetGold(c.gold);
@@ -215,7 +215,7 @@ TEST_F(HeroUpgradeWindowTest, AFingerLeftInTheClosedWindowMovesToTheButtonThatOp
         EXPECT_EQ(FingerTarget(), c.after);
         if (!c.after.empty())
         {
-            EXPECT_TRUE(MainWindow::Instance()->Finger->activeInHierarchy());
+            EXPECT_TRUE(MainWindow::Instance()->Ctrl().Finger->activeInHierarchy());
         }
     }
 }

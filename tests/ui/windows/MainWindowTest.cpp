@@ -26,21 +26,22 @@ bool SameColour(const Color& a, const Color& b)
 TEST_F(MainWindowTest, ANewGameHidesTheTopBarAndTheHeroAndSkillButtons)
 {
     MainWindow& main = OpenMain();
-    EXPECT_FALSE(main.moneyBG->activeSelf());
-    EXPECT_FALSE(main.timeBG->activeSelf());
-    EXPECT_FALSE(main.btnSkill->gameObject()->activeSelf());
-    EXPECT_FALSE(main.btnUpgrade->gameObject()->activeSelf());
-    EXPECT_EQ(main.txtNum->text(), "0/6");
+    EXPECT_FALSE(main.Ctrl().moneyBG->activeSelf());
+    EXPECT_FALSE(main.Ctrl().timeBG->activeSelf());
+    EXPECT_FALSE(main.Ctrl().btnSkill->gameObject()->activeSelf());
+    EXPECT_FALSE(main.Ctrl().btnUpgrade->gameObject()->activeSelf());
+    EXPECT_EQ(main.Ctrl().txtNum->text(), "0/6");
     EXPECT_EQ(FingerTarget(), "Land");
 
     BuyLand();
-    EXPECT_TRUE(main.moneyBG->activeSelf()) << "the first tile shows the top bar";
-    EXPECT_TRUE(main.timeBG->activeSelf());
-    EXPECT_EQ(main.txtNum->text(), "1/6");
-    EXPECT_FLOAT_EQ(main.imgFill->fillAmount(), 1.0f / 6.0f);
+    EXPECT_TRUE(main.Ctrl().moneyBG->activeSelf()) << "the first tile shows the top bar";
+    EXPECT_TRUE(main.Ctrl().timeBG->activeSelf());
+    EXPECT_EQ(main.Ctrl().txtNum->text(), "1/6");
+    EXPECT_FLOAT_EQ(main.Ctrl().imgFill->fillAmount(), 1.0f / 6.0f);
     Tap(Item(UpgradeType::Machine));
-    EXPECT_TRUE(main.btnSkill->gameObject()->activeSelf()) << "the first portal shows the skill button";
-    EXPECT_TRUE(main.btnUpgrade->gameObject()->activeSelf());
+    EXPECT_TRUE(main.Ctrl().btnSkill->gameObject()->activeSelf())
+        << "the first portal shows the skill button";
+    EXPECT_TRUE(main.Ctrl().btnUpgrade->gameObject()->activeSelf());
 }
 
 TEST_F(MainWindowTest, TheLastTileShowsTheMapButtonUnlessTheWorldLevelIsTheLast)
@@ -50,15 +51,15 @@ TEST_F(MainWindowTest, TheLastTileShowsTheMapButtonUnlessTheWorldLevelIsTheLast)
     for (int i = 0; i < 5; ++i)
     {
         BuyLand();
-        EXPECT_FALSE(main.btnMap->gameObject()->activeSelf()) << i + 1 << " tiles";
+        EXPECT_FALSE(main.Ctrl().btnMap->gameObject()->activeSelf()) << i + 1 << " tiles";
     }
     BuyLand();
-    EXPECT_EQ(main.txtNum->text(), "6/6");
-    EXPECT_TRUE(main.btnMap->gameObject()->activeSelf());
+    EXPECT_EQ(main.Ctrl().txtNum->text(), "6/6");
+    EXPECT_TRUE(main.Ctrl().btnMap->gameObject()->activeSelf());
 
     UpgradeMgr::Instance().SetWorldLevel(6);
     main.FreshLandProgress();
-    EXPECT_FALSE(main.btnMap->gameObject()->activeSelf()) << "no level above the last";
+    EXPECT_FALSE(main.Ctrl().btnMap->gameObject()->activeSelf()) << "no level above the last";
     UpgradeMgr::Instance().SetWorldLevel(1);
 }
 
@@ -72,7 +73,7 @@ TEST_F(MainWindowTest, TheFirstGuideRequestWinsUntilTheFingerIsHidden)
     Transform* land = Item(UpgradeType::Land).btnUpgrade->transform();
     Send::SendMsg(SendType::FreshFingerPos, {income, UpgradeType::Income, true});
     EXPECT_EQ(FingerTarget(), "Land");
-    EXPECT_EQ(main.upgradeType, UpgradeType::Land);
+    EXPECT_EQ(main.FingerUpgradeType(), UpgradeType::Land);
 
     main.HideFinger();
     ASSERT_FALSE(Item(UpgradeType::Machine).btnUpgrade->IsInteractable()) << "no tile for a portal yet";
@@ -81,8 +82,8 @@ TEST_F(MainWindowTest, TheFirstGuideRequestWinsUntilTheFingerIsHidden)
     Send::SendMsg(SendType::FreshFingerPos, {income, UpgradeType::Income, true});
     Send::SendMsg(SendType::FreshFingerPos, {land, UpgradeType::Land, true});
     EXPECT_EQ(FingerTarget(), "Income");
-    EXPECT_EQ(main.upgradeType, UpgradeType::Income);
-    EXPECT_EQ(main.Finger->transform()->localPosition(), glm::vec3(0.0f)) << "on the target's pivot";
+    EXPECT_EQ(main.FingerUpgradeType(), UpgradeType::Income);
+    EXPECT_EQ(main.Ctrl().Finger->transform()->localPosition(), glm::vec3(0.0f)) << "on the target's pivot";
 }
 
 TEST_F(MainWindowTest, TheFingerIsNeverShownOutsideWorldOneOrAboveWorldLevelOne)
@@ -115,15 +116,15 @@ TEST_F(MainWindowTest, ReopeningHidesTheFingerAndAsksEveryGuideAgain)
     Tap(Item(UpgradeType::Machine));
     SetGold(5);
     EXPECT_EQ(FingerTarget(), "btnUpgrade") << "gold for a first hero step";
-    EXPECT_TRUE(main.tip->activeSelf());
-    EXPECT_EQ(main.upgradeType, UpgradeType::Power);
+    EXPECT_TRUE(main.Ctrl().tip->activeSelf());
+    EXPECT_EQ(main.FingerUpgradeType(), UpgradeType::Power);
 
     WindowMgr::Instance().CloseWindow<MainWindow>();
-    main.Finger->SetActive(true); // whatever it was left as
+    main.Ctrl().Finger->SetActive(true); // whatever it was left as
     SetGold(0);
     OpenMain();
     EXPECT_FALSE(main.FingerShown()) << "no guide holds: the land is taken, no gold, no gems";
-    EXPECT_FALSE(main.tip->activeSelf());
+    EXPECT_FALSE(main.Ctrl().tip->activeSelf());
 }
 
 TEST_F(MainWindowTest, APopUpHidesTheFingerUntilTheLastPopUpHasGone)
@@ -154,26 +155,26 @@ TEST_F(MainWindowTest, TheSkillIsGreyAfterOpeningUntilItIsReady)
     MainWindow& main = OpenMain();
     BuyLand();
     Tap(Item(UpgradeType::Machine));
-    EXPECT_TRUE(SameColour(main.imgSkill->color(), main.skillGreyColor));
-    EXPECT_TRUE(SameColour(main.imgSkillBG->color(), main.skillBGGreyColor));
-    EXPECT_TRUE(SameColour(main.shadowSkill->effectColor(), main.skillShadowGreyColor));
-    EXPECT_TRUE(SameColour(main.outSkillBG->effectColor(), main.skillBGShadowGeryColor));
-    EXPECT_FALSE(main.btnSkill->enabled()) << "the cooldown has started";
+    EXPECT_TRUE(SameColour(main.Ctrl().imgSkill->color(), main.skillGreyColor));
+    EXPECT_TRUE(SameColour(main.Ctrl().imgSkillBG->color(), main.skillBGGreyColor));
+    EXPECT_TRUE(SameColour(main.Ctrl().shadowSkill->effectColor(), main.skillShadowGreyColor));
+    EXPECT_TRUE(SameColour(main.Ctrl().outSkillBG->effectColor(), main.skillBGShadowGeryColor));
+    EXPECT_FALSE(main.Ctrl().btnSkill->enabled()) << "the cooldown has started";
 
     // The last moments of the cooldown (a minute of fighting could cost the hero his life and
     // restart it).
     ADTimeMgr::Instance().curSkillTime = 0.1f;
     Seconds(0.2f);
-    EXPECT_TRUE(main.btnSkill->enabled());
-    EXPECT_TRUE(SameColour(main.imgSkill->color(), main.skillLightColor));
-    EXPECT_TRUE(SameColour(main.outSkillBG->effectColor(), main.skillBGShadowLightColor));
-    EXPECT_FLOAT_EQ(main.imgProgress->fillAmount(), 0.0f);
+    EXPECT_TRUE(main.Ctrl().btnSkill->enabled());
+    EXPECT_TRUE(SameColour(main.Ctrl().imgSkill->color(), main.skillLightColor));
+    EXPECT_TRUE(SameColour(main.Ctrl().outSkillBG->effectColor(), main.skillBGShadowLightColor));
+    EXPECT_FLOAT_EQ(main.Ctrl().imgProgress->fillAmount(), 0.0f);
 
-    main.btnSkill->Press();
+    main.Ctrl().btnSkill->Press();
     EXPECT_TRUE(ADTimeMgr::Instance().IsUseSkill);
-    EXPECT_FALSE(main.btnSkill->enabled());
+    EXPECT_FALSE(main.Ctrl().btnSkill->enabled());
     Seconds(7.5f);
-    EXPECT_NEAR(main.imgProgress->fillAmount(), 0.5f, 0.02f) << "the active phase fills up";
+    EXPECT_NEAR(main.Ctrl().imgProgress->fillAmount(), 0.5f, 0.02f) << "the active phase fills up";
 }
 
 TEST_F(MainWindowTest, FlyingCoinsSpawnOnePerCoinUnderTheNormalCanvas)
@@ -199,14 +200,45 @@ TEST_F(MainWindowTest, FlyingCoinsSpawnOnePerCoinUnderTheNormalCanvas)
     (void)main;
 }
 
+TEST_F(MainWindowTest, MessagesWithoutTheirArgumentsAreLoggedAndChangeNothing)
+{
+    MainWindow& main = OpenMain();
+    const bool fingerShown = main.Ctrl().Finger->activeSelf();
+    struct Case
+    {
+        SendType type;
+        BroadcastCallBack::Args args;
+        const char* line;
+    };
+    const std::vector<Case> cases{
+        {SendType::ShowFlyCoin, {}, "MsgArgs: argument 0 is not a CurrencyType"},
+        {SendType::ShowFlyCoin, {CurrencyType::Cash, glm::vec3(0.0f)}, "MsgArgs: argument 2 is not a int"},
+        {SendType::OnHeroUpgradeOpen, {1}, "MsgArgs: argument 0 is not a bool"},
+        {SendType::FreshItemClick, {}, "MsgArgs: argument 0 is not a UpgradeType"},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Send::SendMsg(c.type, c.args);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.line)) << log.Dump();
+        EXPECT_EQ(main.Ctrl().Finger->activeSelf(), fingerShown) << static_cast<int>(c.type);
+    }
+    Transform* layer = UIRootTwoD::Instance()->normalCanvas->transform();
+    for (Transform* child : layer->Children())
+    {
+        EXPECT_FALSE(child->gameObject()->activeSelf() && child->gameObject()->GetComponent<FxCoinProxy>())
+            << "no coin flies without its count";
+    }
+}
+
 TEST_F(MainWindowTest, ATapPlaysTheTapEffectWhereTheFingerTouched)
 {
     MainWindow& main = OpenMain();
     main.FreshTailPos({540.0f, 960.0f});
-    EXPECT_EQ(main.tapFX->transform()->localPosition(), glm::vec3(0.0f));
-    EXPECT_TRUE(main.tapFX->isPlaying());
+    EXPECT_EQ(main.Ctrl().tapFX->transform()->localPosition(), glm::vec3(0.0f));
+    EXPECT_TRUE(main.Ctrl().tapFX->isPlaying());
     main.FreshTailPos({1080.0f, 0.0f});
-    EXPECT_EQ(main.tapFX->transform()->localPosition(), glm::vec3(375.0f, -666.6666f, 0.0f));
+    EXPECT_EQ(main.Ctrl().tapFX->transform()->localPosition(), glm::vec3(375.0f, -666.6666f, 0.0f));
     // At any window shape the effect shows under the pointer.
     for (const glm::ivec2 size : {glm::ivec2(1920, 1080), glm::ivec2(1024, 1024), glm::ivec2(450, 1050)})
     {
@@ -214,7 +246,7 @@ TEST_F(MainWindowTest, ATapPlaysTheTapEffectWhereTheFingerTouched)
         Seconds(0.02f);
         const glm::vec2 pointer{size.x * 0.8f, size.y * 0.3f};
         main.FreshTailPos(pointer);
-        const glm::vec2 shown = InterfaceSpace::PlaneToScreen(main.tapFX->transform()->position());
+        const glm::vec2 shown = InterfaceSpace::PlaneToScreen(main.Ctrl().tapFX->transform()->position());
         EXPECT_NEAR(shown.x, pointer.x, 0.5f) << size.x << "x" << size.y;
         EXPECT_NEAR(shown.y, pointer.y, 0.5f) << size.x << "x" << size.y;
     }
@@ -244,7 +276,7 @@ TEST_F(MainWindowTest, TheCameraLeavesPressesOnTheInterfaceAlone)
     Input::InjectMouseButton(0, false);
     Seconds(0.02f);
     EXPECT_TRUE(ADTimeMgr::Instance().ClickAcc());
-    EXPECT_TRUE(main.tapFX->isPlaying());
+    EXPECT_TRUE(main.Ctrl().tapFX->isPlaying());
     Seconds(1.5f);
     EXPECT_FALSE(ADTimeMgr::Instance().ClickAcc());
     Input::InjectMousePosition(onPanel);
@@ -262,12 +294,12 @@ TEST_F(MainWindowTest, TheFlyingRewardDrawsOverTheControlsAndTakesTheTapOverThem
     MainWindow& main = OpenMain();
     BuyLand();
     Tap(Item(UpgradeType::Machine));
-    ASSERT_TRUE(Shown(main.btnUpgrade));
-    FlyRewardProxy& fly = *main.flyRewardProxy;
+    ASSERT_TRUE(Shown(main.Ctrl().btnUpgrade));
+    FlyRewardProxy& fly = *main.Ctrl().flyRewardProxy;
     fly.OnShowFlyReward({});
     ASSERT_TRUE(fly.isShow);
     // Parked over a control it passes on its way, where the player taps it.
-    for (Component* under : {static_cast<Component*>(main.btnUpgrade),
+    for (Component* under : {static_cast<Component*>(main.Ctrl().btnUpgrade),
                              static_cast<Component*>(Item(UpgradeType::Income).btnUpgrade)})
     {
         SCOPED_TRACE(under->gameObject()->name);

@@ -81,7 +81,7 @@ void Kill(int count = 1)
     }
     for (Enemy* enemy : View().enemyList)
     {
-        if (!enemy->isDie)
+        if (!enemy->IsDie())
         {
             fresh.push_back(enemy);
         }
@@ -182,15 +182,16 @@ INSTANTIATE_TEST_SUITE_P(
     Moments, SoundMomentTest,
     ::testing::Values(
         MomentCase{"a kill's pay", [] { Kill(); }, "coin"},
-        MomentCase{"a purchase",
-                   []
-                   {
-                       CurrencyMgr::Instance().SetGem(1.0e6); // the upgrade lines are paid in gems
-                       RunFrames(10);
-                       Listen();
-                       MainWindow::Instance()->upgradePanel->Item(UpgradeType::Income)->btnUpgrade->Press();
-                   },
-                   "purchase"},
+        MomentCase{
+            "a purchase",
+            []
+            {
+                CurrencyMgr::Instance().SetGem(1.0e6); // the upgrade lines are paid in gems
+                RunFrames(10);
+                Listen();
+                MainWindow::Instance()->Ctrl().upgradePanel->Item(UpgradeType::Income)->btnUpgrade->Press();
+            },
+            "purchase"},
         MomentCase{"a window opening", [] { TapSettingsMenu(); }, "window_pop"},
         MomentCase{"a new portal", [] { Send::SendMsg(SendType::FloorUnlock); }, "portal_rise"},
         MomentCase{"the flying reward", [] { Send::SendMsg(SendType::ShowFlyReward); }, "fly_reward"},
@@ -346,7 +347,7 @@ TEST_F(SoundTest, AMergeWhooshesAsThePortalsFlyAndPopsAsTheyLand)
             }
         }
         Frames(2);
-        main.upgradePanel->Item(UpgradeType::Machine)->btnUpgrade->Press();
+        main.Ctrl().upgradePanel->Item(UpgradeType::Machine)->btnUpgrade->Press();
         Seconds(1.2f);
     }
     if (IsOpen("NewFoodWindow"))
@@ -356,7 +357,7 @@ TEST_F(SoundTest, AMergeWhooshesAsThePortalsFlyAndPopsAsTheyLand)
     ASSERT_TRUE(WorldMgr::Instance().CanMerge());
     Seconds(0.5f);
     Listen();
-    main.upgradePanel->Item(UpgradeType::Merge)->btnUpgrade->Press();
+    main.Ctrl().upgradePanel->Item(UpgradeType::Merge)->btnUpgrade->Press();
     Frames(1);
     EXPECT_EQ(Starts("merge_whoosh"), 1) << StartedNames();
     EXPECT_EQ(Starts("merge_pop"), 0) << "not before they land";

@@ -84,7 +84,10 @@ protected:
         Seconds(0.5f); // the pop-in
         return *HeroUpgradeWindow::Instance();
     }
-    static UpgradeItem& Item(UpgradeType type) { return *MainWindow::Instance()->upgradePanel->Item(type); }
+    static UpgradeItem& Item(UpgradeType type)
+    {
+        return *MainWindow::Instance()->Ctrl().upgradePanel->Item(type);
+    }
     static HeroUpgradePanel& Row(UpgradeType type) { return *HeroUpgradeWindow::Instance()->Row(type); }
     static void Tap(UpgradeItem& item) { item.btnUpgrade->Press(); }
     static bool Shown(const Component* c) { return c && c->gameObject()->activeInHierarchy(); }
@@ -98,7 +101,7 @@ protected:
         {
             return "";
         }
-        return window->Finger->transform()->parent()->gameObject()->name;
+        return window->Ctrl().Finger->transform()->parent()->gameObject()->name;
     }
     // Unlocks tiles through the Land line as a player does: tap the line, then the offered tile.
     static void BuyLand()

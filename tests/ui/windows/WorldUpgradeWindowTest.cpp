@@ -178,7 +178,7 @@ TEST_F(WorldUpgradeWindowTest, AfterALevelUpEveryUpgradeRowReadsTheEmptyBalance)
     Tap(window, "bg/btnUpgrade");
     Seconds(1.5f);
     ASSERT_EQ(GameStateMgr::Instance().curState, GameState::Main);
-    UpgradePanel& panel = *MainWindow::Instance()->upgradePanel;
+    UpgradePanel& panel = *MainWindow::Instance()->Ctrl().upgradePanel;
 
     UpgradeItem& income = *panel.Item(UpgradeType::Income);
     EXPECT_EQ(income.txtMoney->text(), "100");
@@ -207,5 +207,6 @@ TEST_F(WorldUpgradeWindowTest, AnEarningShortOfTheRequirementNeverReadsAsIt)
     EXPECT_EQ(window->txtCoin->text(), "4.99K/5K");
     EXPECT_EQ(window->txtGem->text(), "49.99K/50K");
     EXPECT_FALSE(window->btnUpgrade->interactable());
-    EXPECT_EQ(MainWindow::Instance()->txtMoney->text(), "4.99K") << "the balance beside the prices too";
+    EXPECT_EQ(MainWindow::Instance()->Ctrl().txtMoney->text(), "4.99K")
+        << "the balance beside the prices too";
 }

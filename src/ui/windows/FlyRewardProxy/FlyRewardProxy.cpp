@@ -52,7 +52,7 @@ void FlyRewardProxy::OnOpen()
     {
         btnReward->onClick.AddListener(this, &FlyRewardProxy::OnRewardClick);
     }
-    Send::RegisterMsg(SendType::ShowFlyReward, BroadcastCallBack::Of(this, &FlyRewardProxy::OnShowFlyReward));
+    subscriptions.Add(SendType::ShowFlyReward, BroadcastCallBack::Of(this, &FlyRewardProxy::OnShowFlyReward));
 }
 
 void FlyRewardProxy::OnClose()
@@ -70,8 +70,7 @@ void FlyRewardProxy::OnClose()
     {
         btnReward->onClick.RemoveListener(this, &FlyRewardProxy::OnRewardClick);
     }
-    Send::UnregisterMsg(SendType::ShowFlyReward,
-                        BroadcastCallBack::Of(this, &FlyRewardProxy::OnShowFlyReward));
+    subscriptions.Clear();
 }
 
 void FlyRewardProxy::OnShowFlyReward(const BroadcastCallBack::Args& /*objs*/)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
 #include "model/ADType.h"
 
 #include "engine/routine/Routine.h"
@@ -75,4 +76,6 @@ private:
     void FlyOut();
     void Hide();
     Routine WaitNextDrift();
+
+    Subscriptions subscriptions;
 };

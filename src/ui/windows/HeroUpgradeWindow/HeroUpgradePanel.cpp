@@ -37,14 +37,13 @@ void HeroUpgradePanel::SetData(UpgradeItemInfo* info)
     }
     Fresh();
     ListenButtons();
-    Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of(this, &HeroUpgradePanel::OnGoldChangeMsg));
+    subscriptions.Add(SendType::GoldChange, BroadcastCallBack::Of(this, &HeroUpgradePanel::OnGoldChangeMsg));
 }
 
 void HeroUpgradePanel::ClearData()
 {
     Unbind();
-    Send::UnregisterMsg(SendType::GoldChange,
-                        BroadcastCallBack::Of(this, &HeroUpgradePanel::OnGoldChangeMsg));
+    subscriptions.Clear();
 }
 
 void HeroUpgradePanel::Fresh()
@@ -140,7 +139,7 @@ void HeroUpgradePanel::UpgradeSuccess()
     }
     upgradeItemInfo->OnUpgrade(state == UpgradeState::AD);
     if (MainWindow* main = MainWindow::Instance();
-        main && main->upgradeType == upgradeType && main->FingerShown())
+        main && main->FingerUpgradeType() == upgradeType && main->FingerShown())
     {
         main->HideFinger();
     }

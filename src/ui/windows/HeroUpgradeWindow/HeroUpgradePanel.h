@@ -5,6 +5,7 @@
 #include "ui/windows/MainWindow/UpgradeLine.h"
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
 
 class GameObject;
 class Image;
@@ -31,4 +32,7 @@ public:
     Text* txtCurValue = nullptr;
     Image* imgLevelLock = nullptr;
     Text* txtLevel = nullptr;
+
+private:
+    Subscriptions subscriptions;
 };

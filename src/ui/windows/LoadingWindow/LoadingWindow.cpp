@@ -1,14 +1,29 @@
 #include "ui/windows/LoadingWindow/LoadingWindow.h"
 
-#include "app/Launch.h"
-#include "core/Send.h"
 #include "model/OfflineMgr.h"
 #include "ui/framework/GameStateMgr.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Time.h"
 
+#include <utility>
+
 REGISTER_COMPONENT(LoadingWindow)
+
+namespace
+{
+std::function<bool()> startUpDone;
+
+bool StartUpDone()
+{
+    return startUpDone && startUpDone();
+}
+} // namespace
+
+void LoadingWindow::SetStartUpDone(std::function<bool()> isDone)
+{
+    startUpDone = std::move(isDone);
+}
 
 void LoadingWindow::OnPreOpen()
 {
@@ -18,19 +33,18 @@ void LoadingWindow::OnPreOpen()
 
 void LoadingWindow::OnOpen()
 {
-    isStart = !Launch::Instance()->isInit;
+    isStart = !StartUpDone();
 }
 
 void LoadingWindow::InitMsg()
 {
-    Send::RegisterMsg(SendType::LoadingProgress,
+    subscriptions.Add(SendType::LoadingProgress,
                       BroadcastCallBack::Of(this, &LoadingWindow::OnLoadingProgress));
 }
 
 void LoadingWindow::ClearMsg()
 {
-    Send::UnregisterMsg(SendType::LoadingProgress,
-                        BroadcastCallBack::Of(this, &LoadingWindow::OnLoadingProgress));
+    subscriptions.Clear();
 }
 
 void LoadingWindow::OnLoadingProgress(const BroadcastCallBack::Args& /*objs*/) {}
@@ -42,7 +56,7 @@ void LoadingWindow::Update()
     {
         return;
     }
-    if (!Launch::Instance()->isInit)
+    if (!StartUpDone())
     {
         return;
     }

@@ -4,6 +4,9 @@
 #include "ui/framework/BaseWindowWrapper.h"
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
+
+#include <functional>
 
 class LoadingWindow : public BaseWindowWrapper<LoadingWindow>
 {
@@ -27,4 +30,11 @@ public:
 
     // Takes the progress (one float) and changes nothing: the curtain shows no progress.
     void OnLoadingProgress(const BroadcastCallBack::Args& objs);
+
+    // Whether the game's start-up has finished; the composition root sets the entry's. Unset, the
+    // start-up never finishes and the curtain stays.
+    static void SetStartUpDone(std::function<bool()> isDone);
+
+private:
+    Subscriptions subscriptions;
 };

@@ -37,6 +37,7 @@
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
 
+#include <optional>
 #include <string>
 
 REGISTER_COMPONENT(MainWindow)
@@ -101,17 +102,17 @@ MainWindow::~MainWindow() = default;
 void MainWindow::InitCtrl()
 {
     GameObject* root = gameObject();
-    imgMoney = Util::GetChildControl<Image>(root, "MainTop/imgGold/imgCoin");
-    txtMoney = Util::GetChildControl<Text>(root, "MainTop/imgGold/txtGold");
+    ctrl.imgMoney = Util::GetChildControl<Image>(root, "MainTop/imgGold/imgCoin");
+    ctrl.txtMoney = Util::GetChildControl<Text>(root, "MainTop/imgGold/txtGold");
     Transform* node = transform()->Find("MainTop");
-    moneyBG = node ? node->gameObject() : nullptr;
+    ctrl.moneyBG = node ? node->gameObject() : nullptr;
     node = transform()->Find("TimePanel");
-    timeBG = node ? node->gameObject() : nullptr;
-    timePanelProxy = std::make_unique<TimePanelProxy>(timeBG);
+    ctrl.timeBG = node ? node->gameObject() : nullptr;
+    ctrl.timePanelProxy = std::make_unique<TimePanelProxy>(ctrl.timeBG);
     node = transform()->Find("FlyReward");
-    flyRewardProxy = std::make_unique<FlyRewardProxy>(node ? node->gameObject() : nullptr);
+    ctrl.flyRewardProxy = std::make_unique<FlyRewardProxy>(node ? node->gameObject() : nullptr);
     node = transform()->Find("Finger");
-    Finger = node ? node->gameObject() : nullptr;
+    ctrl.Finger = node ? node->gameObject() : nullptr;
     // The flying reward crosses the whole screen: it draws over every control (and so takes the tap
     // wherever it passes), below only the tap effect and the guide finger.
     if (Transform* fly = transform()->Find("FlyReward"); fly && node)
@@ -126,30 +127,30 @@ void MainWindow::InitCtrl()
     }
     StartFingerPoke(false);
     node = transform()->Find("UpgradePanel");
-    upgradePanel = std::make_unique<UpgradePanel>(node ? node->gameObject() : nullptr);
-    tapFX = Util::GetChildControl<ParticleSystem>(root, "TapFX");
-    btnMap = Util::GetChildControl<Button>(root, "MainTop/btnMap");
-    imgFill = Util::GetChildControl<Image>(root, "MainTop/imgLand/Image/imgFill");
-    txtNum = Util::GetChildControl<Text>(root, "MainTop/imgLand/txtNum");
-    imgGem = Util::GetChildControl<Image>(root, "MainTop/imgGem");
-    txtGem = Util::GetChildControl<Text>(root, "MainTop/imgGem/txtGold");
-    btnUpgrade = Util::GetChildControl<Button>(root, "UpgradeBG/btnUpgrade");
+    ctrl.upgradePanel = std::make_unique<UpgradePanel>(node ? node->gameObject() : nullptr);
+    ctrl.tapFX = Util::GetChildControl<ParticleSystem>(root, "TapFX");
+    ctrl.btnMap = Util::GetChildControl<Button>(root, "MainTop/btnMap");
+    ctrl.imgFill = Util::GetChildControl<Image>(root, "MainTop/imgLand/Image/imgFill");
+    ctrl.txtNum = Util::GetChildControl<Text>(root, "MainTop/imgLand/txtNum");
+    ctrl.imgGem = Util::GetChildControl<Image>(root, "MainTop/imgGem");
+    ctrl.txtGem = Util::GetChildControl<Text>(root, "MainTop/imgGem/txtGold");
+    ctrl.btnUpgrade = Util::GetChildControl<Button>(root, "UpgradeBG/btnUpgrade");
     node = transform()->Find("UpgradeBG/btnUpgrade/imgBG");
-    tip = node ? node->gameObject() : nullptr;
-    btnSkill = Util::GetChildControl<Button>(root, "SkillBG/btnSkill");
-    imgProgress = Util::GetChildControl<Image>(root, "SkillBG/btnSkill/imgProgress");
-    if (btnSkill)
+    ctrl.tip = node ? node->gameObject() : nullptr;
+    ctrl.btnSkill = Util::GetChildControl<Button>(root, "SkillBG/btnSkill");
+    ctrl.imgProgress = Util::GetChildControl<Image>(root, "SkillBG/btnSkill/imgProgress");
+    if (ctrl.btnSkill)
     {
-        imgSkill = btnSkill->gameObject()->GetComponent<Image>();
-        shadowSkill = btnSkill->gameObject()->GetComponent<Shadow>();
-        imgSkillBG = Util::GetChildControl<Image>(btnSkill->gameObject(), "imgBG");
-        outSkillBG = Util::GetChildControl<Outline>(btnSkill->gameObject(), "imgBG");
+        ctrl.imgSkill = ctrl.btnSkill->gameObject()->GetComponent<Image>();
+        ctrl.shadowSkill = ctrl.btnSkill->gameObject()->GetComponent<Shadow>();
+        ctrl.imgSkillBG = Util::GetChildControl<Image>(ctrl.btnSkill->gameObject(), "imgBG");
+        ctrl.outSkillBG = Util::GetChildControl<Outline>(ctrl.btnSkill->gameObject(), "imgBG");
     }
 }
 
 void MainWindow::StartFingerPoke(bool mirrored)
 {
-    Transform* hand = Finger ? Finger->transform()->Find("imgFinger") : nullptr;
+    Transform* hand = ctrl.Finger ? ctrl.Finger->transform()->Find("imgFinger") : nullptr;
     if (!hand)
     {
         return;
@@ -158,7 +159,7 @@ void MainWindow::StartFingerPoke(bool mirrored)
     // time so that it keeps moving while the board stands still.
     fingerTween.Kill();
     const float side = mirrored ? -1.0f : 1.0f;
-    hand->SetLocalPosition(glm::vec3(side * fingerPullBack, -2.0f * fingerPullBack, 0.0f));
+    hand->SetLocalPosition(glm::vec3(side * tuning.fingerPullBack, -2.0f * tuning.fingerPullBack, 0.0f));
     fingerTween = Tween::LocalMove(hand, glm::vec3(0.0f), 0.45f);
     fingerTween.SetEase(Ease::InOutQuad).SetLoops(-1, true).SetUpdate(true);
 }
@@ -166,68 +167,68 @@ void MainWindow::StartFingerPoke(bool mirrored)
 void MainWindow::OnOpen()
 {
     HideFinger();
-    flyRewardProxy->OnOpen();
-    timePanelProxy->SetData();
-    upgradePanel->OnOpen();
+    ctrl.flyRewardProxy->OnOpen();
+    ctrl.timePanelProxy->SetData();
+    ctrl.upgradePanel->OnOpen();
     const CurrencyMgr& currency = CurrencyMgr::Instance();
-    if (txtMoney)
+    if (ctrl.txtMoney)
     {
-        txtMoney->SetText(ToolMgr::Instance().ACNumDown(currency.Gold(), 3));
+        ctrl.txtMoney->SetText(ToolMgr::Instance().ACNumDown(currency.Gold(), 3));
     }
-    if (txtGem)
+    if (ctrl.txtGem)
     {
-        txtGem->SetText(ToolMgr::Instance().ACNumDown(currency.Gem(), 3));
+        ctrl.txtGem->SetText(ToolMgr::Instance().ACNumDown(currency.Gem(), 3));
     }
-    if (tip)
+    if (ctrl.tip)
     {
-        tip->SetActive(UpgradeMgr::Instance().HeroUpgradeCheck());
+        ctrl.tip->SetActive(UpgradeMgr::Instance().HeroUpgradeCheck());
     }
     FreshTopBar();
     FreshLandProgress();
     WorldGuideCheck();
     HeroGuideCheck();
     ADTimeMgr& timers = ADTimeMgr::Instance();
-    if (imgProgress)
+    if (ctrl.imgProgress)
     {
-        imgProgress->SetFillAmount(timers.GetSkillTime());
+        ctrl.imgProgress->SetFillAmount(timers.GetSkillTime());
     }
-    if (btnSkill)
+    if (ctrl.btnSkill)
     {
-        btnSkill->SetEnabled(timers.CanUseSkillCheck());
+        ctrl.btnSkill->SetEnabled(timers.CanUseSkillCheck());
     }
     const bool anyFloor = WorldMgr::Instance().GetFloorUnlockNum() != 0;
-    if (btnSkill)
+    if (ctrl.btnSkill)
     {
-        btnSkill->gameObject()->SetActive(anyFloor);
+        ctrl.btnSkill->gameObject()->SetActive(anyFloor);
     }
-    if (btnUpgrade)
+    if (ctrl.btnUpgrade)
     {
-        btnUpgrade->gameObject()->SetActive(anyFloor);
+        ctrl.btnUpgrade->gameObject()->SetActive(anyFloor);
     }
     FreshSkill(false);
 }
 
 void MainWindow::OnClose()
 {
-    flyRewardProxy->OnClose();
-    timePanelProxy->ClearData();
-    upgradePanel->OnClose();
+    ctrl.flyRewardProxy->OnClose();
+    ctrl.timePanelProxy->ClearData();
+    ctrl.upgradePanel->OnClose();
     BaseWindow::OnClose();
 }
 
 void MainWindow::InitMsg()
 {
-    if (btnMap)
+    if (ctrl.btnMap)
     {
-        btnMap->onClick.AddListener(this, &MainWindow::OnMapClick);
+        ctrl.btnMap->onClick.AddListener(this, &MainWindow::OnMapClick);
     }
-    if (btnUpgrade)
+    if (ctrl.btnUpgrade)
     {
-        btnUpgrade->onClick.AddListener(this, &MainWindow::OnUpgradeClick);
+        ctrl.btnUpgrade->onClick.AddListener(this, &MainWindow::OnUpgradeClick);
     }
-    if (btnSkill)
+    if (ctrl.btnSkill)
     {
-        btnSkill->onClick.AddListener(this, &MainWindow::OnSkillClick);
+        ctrl.btnSkill->onClick.AddListener(this, &MainWindow::OnSkillClick);
     }
     subscriptions.Add(SendType::GoldChange, BroadcastCallBack::Of(this, &MainWindow::OnGoldChange));
     subscriptions.Add(SendType::GemChange, BroadcastCallBack::Of(this, &MainWindow::OnGemChange));
@@ -242,28 +243,28 @@ void MainWindow::InitMsg()
 
 void MainWindow::ClearMsg()
 {
-    if (btnMap)
+    if (ctrl.btnMap)
     {
-        btnMap->onClick.RemoveListener(this, &MainWindow::OnMapClick);
+        ctrl.btnMap->onClick.RemoveListener(this, &MainWindow::OnMapClick);
     }
-    if (btnUpgrade)
+    if (ctrl.btnUpgrade)
     {
-        btnUpgrade->onClick.RemoveListener(this, &MainWindow::OnUpgradeClick);
+        ctrl.btnUpgrade->onClick.RemoveListener(this, &MainWindow::OnUpgradeClick);
     }
-    if (btnSkill)
+    if (ctrl.btnSkill)
     {
-        btnSkill->onClick.RemoveListener(this, &MainWindow::OnSkillClick);
+        ctrl.btnSkill->onClick.RemoveListener(this, &MainWindow::OnSkillClick);
     }
     subscriptions.Clear();
 }
 
 void MainWindow::Update()
 {
-    flyRewardProxy->Update();
-    timePanelProxy->Update();
-    if (imgProgress)
+    ctrl.flyRewardProxy->Update();
+    ctrl.timePanelProxy->Update();
+    if (ctrl.imgProgress)
     {
-        imgProgress->SetFillAmount(ADTimeMgr::Instance().GetSkillTime());
+        ctrl.imgProgress->SetFillAmount(ADTimeMgr::Instance().GetSkillTime());
     }
     KeepFingerInSight();
 }
@@ -272,7 +273,7 @@ void MainWindow::KeepFingerInSight()
 {
     const BaseWindow* front = FrontWindow();
     const bool covered = front && front != this;
-    if (covered && FingerShown() && !IsInside(Finger->transform(), front))
+    if (covered && FingerShown() && !IsInside(ctrl.Finger->transform(), front))
     {
         HideFinger();
     }
@@ -304,21 +305,21 @@ void MainWindow::OnUpgradeClick()
 void MainWindow::OnSkillClick()
 {
     ADTimeMgr::Instance().UseSkill();
-    if (btnSkill)
+    if (ctrl.btnSkill)
     {
-        btnSkill->SetEnabled(ADTimeMgr::Instance().CanUseSkillCheck());
+        ctrl.btnSkill->SetEnabled(ADTimeMgr::Instance().CanUseSkillCheck());
     }
 }
 
 void MainWindow::OnGoldChange(const Args& o)
 {
-    if (txtMoney)
+    if (ctrl.txtMoney)
     {
-        txtMoney->SetText(ToolMgr::Instance().ACNumDown(MsgArgs::ReadDouble(o, 0), 3));
+        ctrl.txtMoney->SetText(ToolMgr::Instance().ACNumDown(MsgArgs::ReadDouble(o, 0), 3));
     }
-    if (tip)
+    if (ctrl.tip)
     {
-        tip->SetActive(UpgradeMgr::Instance().HeroUpgradeCheck());
+        ctrl.tip->SetActive(UpgradeMgr::Instance().HeroUpgradeCheck());
     }
     WorldGuideCheck();
     // Asked without making the hero window: one never made is not shown.
@@ -333,31 +334,38 @@ void MainWindow::OnGoldChange(const Args& o)
 
 void MainWindow::OnGemChange(const Args& /*o*/)
 {
-    if (txtGem)
+    if (ctrl.txtGem)
     {
-        txtGem->SetText(ToolMgr::Instance().ACNumDown(CurrencyMgr::Instance().Gem(), 3));
+        ctrl.txtGem->SetText(ToolMgr::Instance().ACNumDown(CurrencyMgr::Instance().Gem(), 3));
     }
 }
 
 void MainWindow::ShowFlyCoin(const Args& o)
 {
-    const CurrencyType type = std::any_cast<CurrencyType>(o.at(0));
-    const glm::vec3 start = std::any_cast<glm::vec3>(o.at(1));
-    const int count = std::any_cast<int>(o.at(2));
+    const std::optional<CurrencyType> kind = MsgArgs::Read<CurrencyType>(o, 0);
+    const std::optional<glm::vec3> from = MsgArgs::Read<glm::vec3>(o, 1);
+    const std::optional<int> coins = MsgArgs::Read<int>(o, 2);
+    if (!kind || !from || !coins)
+    {
+        return;
+    }
+    const CurrencyType type = *kind;
+    const glm::vec3 start = *from;
+    const int count = *coins;
     // Coins of any other currency land on the gem counter (no sender uses one yet).
     glm::vec3 target = start;
     std::string icon = "coin_02";
     if (type == CurrencyType::Cash)
     {
         icon = "coin_32";
-        if (imgMoney)
+        if (ctrl.imgMoney)
         {
-            target = imgMoney->transform()->position();
+            target = ctrl.imgMoney->transform()->position();
         }
     }
-    else if (imgGem)
+    else if (ctrl.imgGem)
     {
-        target = imgGem->transform()->position();
+        target = ctrl.imgGem->transform()->position();
     }
     ShowFlyEffect(start, target, count, icon);
 }
@@ -387,18 +395,18 @@ void MainWindow::ShowFlyEffect(const glm::vec3& start, const glm::vec3& target, 
 void MainWindow::OnFloorUnlock(const Args& /*o*/)
 {
     const bool anyFloor = WorldMgr::Instance().GetFloorUnlockNum() != 0;
-    if (btnSkill)
+    if (ctrl.btnSkill)
     {
-        btnSkill->gameObject()->SetActive(anyFloor);
+        ctrl.btnSkill->gameObject()->SetActive(anyFloor);
     }
-    if (btnUpgrade)
+    if (ctrl.btnUpgrade)
     {
-        btnUpgrade->gameObject()->SetActive(anyFloor);
+        ctrl.btnUpgrade->gameObject()->SetActive(anyFloor);
     }
     const bool canUse = SkillUsable();
-    if (btnSkill)
+    if (ctrl.btnSkill)
     {
-        btnSkill->SetEnabled(canUse);
+        ctrl.btnSkill->SetEnabled(canUse);
     }
     FreshSkill(canUse);
 }
@@ -406,9 +414,9 @@ void MainWindow::OnFloorUnlock(const Args& /*o*/)
 void MainWindow::FreshSkillMsg(const Args& /*o*/)
 {
     const bool canUse = SkillUsable();
-    if (btnSkill)
+    if (ctrl.btnSkill)
     {
-        btnSkill->SetEnabled(canUse);
+        ctrl.btnSkill->SetEnabled(canUse);
     }
     FreshSkill(canUse);
 }
@@ -420,38 +428,45 @@ bool MainWindow::SkillUsable() const
 
 void MainWindow::FreshFingerPos(const Args& o)
 {
-    if (!Finger || FingerShown() || WorldMgr::Instance().currentWorldID() != 1 ||
+    if (!ctrl.Finger || FingerShown() || WorldMgr::Instance().currentWorldID() != 1 ||
         UpgradeMgr::Instance().WorldLevel() != 1)
     {
         return;
     }
-    Transform* target = std::any_cast<Transform*>(o.at(0));
-    const UpgradeType type = std::any_cast<UpgradeType>(o.at(1));
-    const bool onInterface = std::any_cast<bool>(o.at(2));
+    const std::optional<Transform*> anchor = MsgArgs::Read<Transform*>(o, 0);
+    const std::optional<UpgradeType> line = MsgArgs::Read<UpgradeType>(o, 1);
+    const std::optional<bool> onUI = MsgArgs::Read<bool>(o, 2);
+    if (!anchor || !line || !onUI)
+    {
+        return;
+    }
+    Transform* target = *anchor;
+    const UpgradeType type = *line;
+    const bool onInterface = *onUI;
     if (onInterface && target && !Reachable(target))
     {
         return;
     }
-    Finger->SetActive(true);
+    ctrl.Finger->SetActive(true);
     if (onInterface && target)
     {
-        Finger->transform()->SetParent(target, true);
+        ctrl.Finger->transform()->SetParent(target, true);
         upgradeType = type;
-        Finger->transform()->SetLocalPosition(glm::vec3(0.0f));
+        ctrl.Finger->transform()->SetLocalPosition(glm::vec3(0.0f));
         FaceFingerInward();
     }
 }
 
 void MainWindow::FaceFingerInward()
 {
-    Transform* hand = Finger->transform()->Find("imgFinger");
+    Transform* hand = ctrl.Finger->transform()->Find("imgFinger");
     if (!hand)
     {
         return;
     }
     // The hand reaches down and to the right of the tip; next to the right edge it reaches left.
-    const float x = Finger->transform()->position().x * 100.0f;
-    const bool mirrored = x > fingerMirrorFrom;
+    const float x = ctrl.Finger->transform()->position().x * 100.0f;
+    const bool mirrored = x > tuning.fingerMirrorFrom;
     hand->SetLocalScale(glm::vec3(mirrored ? -1.0f : 1.0f, 1.0f, 1.0f));
     glm::vec3 angles = hand->localEulerAngles();
     angles.z = (mirrored ? -1.0f : 1.0f) * std::abs(angles.z);
@@ -468,13 +483,13 @@ void MainWindow::OnLandUnlock(const Args& /*o*/)
 void MainWindow::FreshTopBar()
 {
     const bool anyLand = WorldViewMgr::Instance().GetLandUnlockNum() > 0;
-    if (moneyBG)
+    if (ctrl.moneyBG)
     {
-        moneyBG->SetActive(anyLand);
+        ctrl.moneyBG->SetActive(anyLand);
     }
-    if (timeBG)
+    if (ctrl.timeBG)
     {
-        timeBG->SetActive(anyLand);
+        ctrl.timeBG->SetActive(anyLand);
     }
 }
 
@@ -483,54 +498,55 @@ void MainWindow::FreshLandProgress()
     const int unlocked = WorldViewMgr::Instance().GetLandUnlockNum();
     const RefWorldLevel* row = UpgradeMgr::Instance().GetRefWorld(true);
     const int total = row ? row->UpgradeNum : 0;
-    if (imgFill)
+    if (ctrl.imgFill)
     {
-        imgFill->SetFillAmount(total > 0 ? static_cast<float>(unlocked) / static_cast<float>(total) : 0.0f);
+        ctrl.imgFill->SetFillAmount(total > 0 ? static_cast<float>(unlocked) / static_cast<float>(total)
+                                              : 0.0f);
     }
-    if (txtNum)
+    if (ctrl.txtNum)
     {
-        txtNum->SetText(std::to_string(unlocked) + "/" + std::to_string(total));
+        ctrl.txtNum->SetText(std::to_string(unlocked) + "/" + std::to_string(total));
     }
-    if (btnMap)
+    if (ctrl.btnMap)
     {
-        btnMap->gameObject()->SetActive(unlocked == total && !UpgradeMgr::Instance().IsMax());
+        ctrl.btnMap->gameObject()->SetActive(unlocked == total && !UpgradeMgr::Instance().IsMax());
     }
 }
 
 void MainWindow::FreshSkill(bool canUse)
 {
-    if (imgSkill)
+    if (ctrl.imgSkill)
     {
-        imgSkill->SetColor(canUse ? skillLightColor : skillGreyColor);
+        ctrl.imgSkill->SetColor(canUse ? skillLightColor : skillGreyColor);
     }
-    if (shadowSkill)
+    if (ctrl.shadowSkill)
     {
-        shadowSkill->SetEffectColor(canUse ? skillLightShadowColor : skillShadowGreyColor);
+        ctrl.shadowSkill->SetEffectColor(canUse ? skillLightShadowColor : skillShadowGreyColor);
     }
-    if (imgSkillBG)
+    if (ctrl.imgSkillBG)
     {
-        imgSkillBG->SetColor(canUse ? skillBGLightColor : skillBGGreyColor);
+        ctrl.imgSkillBG->SetColor(canUse ? skillBGLightColor : skillBGGreyColor);
     }
-    if (outSkillBG)
+    if (ctrl.outSkillBG)
     {
-        outSkillBG->SetEffectColor(canUse ? skillBGShadowLightColor : skillBGShadowGeryColor);
+        ctrl.outSkillBG->SetEffectColor(canUse ? skillBGShadowLightColor : skillBGShadowGeryColor);
     }
 }
 
 void MainWindow::WorldGuideCheck()
 {
     UpgradeMgr& upgrades = UpgradeMgr::Instance();
-    if (btnMap && upgrades.WorldLevel() == 1 && upgrades.CanUpgradeWorld())
+    if (ctrl.btnMap && upgrades.WorldLevel() == 1 && upgrades.CanUpgradeWorld())
     {
         Send::SendMsg(SendType::FreshFingerPos,
-                      {static_cast<Transform*>(btnMap->transform()), UpgradeType::World, true});
+                      {static_cast<Transform*>(ctrl.btnMap->transform()), UpgradeType::World, true});
     }
 }
 
 void MainWindow::OnHeroUpgradeOpen(const Args& o)
 {
-    const bool open = std::any_cast<bool>(o.at(0));
-    if (open || !Finger || !Finger->activeSelf() || Finger->activeInHierarchy())
+    const std::optional<bool> open = MsgArgs::Read<bool>(o, 0);
+    if (!open || *open || !ctrl.Finger || !ctrl.Finger->activeSelf() || ctrl.Finger->activeInHierarchy())
     {
         return;
     }
@@ -545,26 +561,26 @@ void MainWindow::AskGuidesAgain()
     HideFinger();
     HeroGuideCheck();
     WorldGuideCheck();
-    if (upgradePanel)
+    if (ctrl.upgradePanel)
     {
-        upgradePanel->OnGemChange({});
+        ctrl.upgradePanel->OnGemChange({});
     }
 }
 
 void MainWindow::HeroGuideCheck()
 {
-    if (btnUpgrade && UpgradeMgr::Instance().HeroGuideCheck())
+    if (ctrl.btnUpgrade && UpgradeMgr::Instance().HeroGuideCheck())
     {
         Send::SendMsg(SendType::FreshFingerPos,
-                      {static_cast<Transform*>(btnUpgrade->transform()), UpgradeType::Power, true});
+                      {static_cast<Transform*>(ctrl.btnUpgrade->transform()), UpgradeType::Power, true});
     }
 }
 
 void MainWindow::OnSkillReady()
 {
-    if (btnSkill)
+    if (ctrl.btnSkill)
     {
-        btnSkill->SetEnabled(true);
+        ctrl.btnSkill->SetEnabled(true);
     }
 }
 
@@ -575,7 +591,7 @@ void MainWindow::OnWorldUpgradeClose()
 
 void MainWindow::FreshTailPos(glm::vec2 p)
 {
-    if (!tapFX)
+    if (!ctrl.tapFX)
     {
         return;
     }
@@ -588,16 +604,16 @@ void MainWindow::FreshTailPos(glm::vec2 p)
     // Interface units per pixel: the plane's width in units over the screen's.
     const float scale =
         InterfaceSpace::PlaneSize().x * InterfaceSpace::UnitsPerWorldUnit / static_cast<float>(w);
-    tapFX->transform()->SetLocalPosition(glm::vec3((p.x - static_cast<float>(w / 2)) * scale,
-                                                   (p.y - static_cast<float>(h / 2)) * scale, 0.0f));
-    tapFX->Play();
+    ctrl.tapFX->transform()->SetLocalPosition(glm::vec3((p.x - static_cast<float>(w / 2)) * scale,
+                                                        (p.y - static_cast<float>(h / 2)) * scale, 0.0f));
+    ctrl.tapFX->Play();
 }
 
 void MainWindow::HideFinger()
 {
-    if (Finger)
+    if (ctrl.Finger)
     {
-        Finger->SetActive(false);
+        ctrl.Finger->SetActive(false);
     }
 }
 
@@ -605,5 +621,5 @@ bool MainWindow::FingerShown() const
 {
     // On screen: a finger left on a control that went away (a closed window, a hidden line) no
     // longer holds the guide.
-    return Finger && Finger->activeInHierarchy();
+    return ctrl.Finger && ctrl.Finger->activeInHierarchy();
 }

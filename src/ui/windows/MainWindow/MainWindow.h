@@ -44,29 +44,43 @@ public:
     MainWindow();
     ~MainWindow() override;
 
-    Image* imgMoney = nullptr;
-    Text* txtMoney = nullptr;
-    GameObject* moneyBG = nullptr;
-    GameObject* timeBG = nullptr;
-    GameObject* Finger = nullptr;
-    std::unique_ptr<TimePanelProxy> timePanelProxy;
-    std::unique_ptr<FlyRewardProxy> flyRewardProxy;
-    std::unique_ptr<UpgradePanel> upgradePanel;
-    ParticleSystem* tapFX = nullptr;
-    UpgradeType upgradeType = UpgradeType::None;
-    Button* btnMap = nullptr;
-    Image* imgFill = nullptr;
-    Text* txtNum = nullptr;
-    Image* imgGem = nullptr;
-    Text* txtGem = nullptr;
-    Button* btnUpgrade = nullptr;
-    GameObject* tip = nullptr;
-    Button* btnSkill = nullptr;
-    Image* imgProgress = nullptr;
-    Image* imgSkill = nullptr;
-    Shadow* shadowSkill = nullptr;
-    Image* imgSkillBG = nullptr;
-    Outline* outSkillBG = nullptr;
+    // The template's controls and the companions built on them, found once by InitCtrl.
+    struct Controls
+    {
+        Image* imgMoney = nullptr;
+        Text* txtMoney = nullptr;
+        GameObject* moneyBG = nullptr;
+        GameObject* timeBG = nullptr;
+        GameObject* Finger = nullptr;
+        std::unique_ptr<TimePanelProxy> timePanelProxy;
+        std::unique_ptr<FlyRewardProxy> flyRewardProxy;
+        std::unique_ptr<UpgradePanel> upgradePanel;
+        ParticleSystem* tapFX = nullptr;
+        Button* btnMap = nullptr;
+        Image* imgFill = nullptr;
+        Text* txtNum = nullptr;
+        Image* imgGem = nullptr;
+        Text* txtGem = nullptr;
+        Button* btnUpgrade = nullptr;
+        GameObject* tip = nullptr;
+        Button* btnSkill = nullptr;
+        Image* imgProgress = nullptr;
+        Image* imgSkill = nullptr;
+        Shadow* shadowSkill = nullptr;
+        Image* imgSkillBG = nullptr;
+        Outline* outSkillBG = nullptr;
+    };
+
+    // How the guide finger pokes.
+    struct Tuning
+    {
+        // How far (interface units, sideways; twice as far down) the finger leans back between
+        // pokes; its tip is the node's origin.
+        float fingerPullBack = 10.0f;
+        // Targets right of this interface x get the hand mirrored, so that it stays on screen.
+        float fingerMirrorFrom = 275.0f;
+    };
+
     // The skill button lit (ready) and greyed (cooling down).
     static constexpr Color skillLightColor = Color::FromBytes(0xFF, 0xB5, 0x00);
     static constexpr Color skillLightShadowColor = Color::FromBytes(0xC5, 0x8C, 0x00);
@@ -76,12 +90,12 @@ public:
     static constexpr Color skillBGShadowLightColor = Color::FromBytes(0xFF, 0x5F, 0x00);
     static constexpr Color skillBGGreyColor = Color::FromBytes(0xBF, 0xBF, 0xBF);
     static constexpr Color skillBGShadowGeryColor = Color::FromBytes(0xFF, 0xFF, 0xFF);
-    // How far (interface units, sideways; twice as far down) the guide finger leans back between pokes;
-    // its tip is the node's origin.
-    float fingerPullBack = 10.0f;
-    TweenHandle fingerTween;
-    // Targets right of this interface x get the hand mirrored, so that it stays on screen.
-    float fingerMirrorFrom = 275.0f;
+
+    const Tuning tuning{};
+
+    const Controls& Ctrl() const { return ctrl; }
+    // The upgrade line whose row the guide finger was last put on.
+    UpgradeType FingerUpgradeType() const { return upgradeType; }
 
     void InitCtrl() override;
     void OnPreOpen() override {}
@@ -135,6 +149,9 @@ private:
     void FreshTopBar();
     bool SkillUsable() const;
 
+    Controls ctrl;
+    UpgradeType upgradeType = UpgradeType::None;
+    TweenHandle fingerTween;
     // A pop-up stood in front of this window at the last frame.
     bool popUpInFront = false;
 

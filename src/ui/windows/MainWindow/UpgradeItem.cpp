@@ -165,7 +165,7 @@ void UpgradeItem::OnGoldChange()
         {
             Send::SendMsg(SendType::FreshFingerPos, {button, upgradeType, true});
         }
-        else if (MainWindow* main = MainWindow::Instance(); main && main->upgradeType == upgradeType)
+        else if (MainWindow* main = MainWindow::Instance(); main && main->FingerUpgradeType() == upgradeType)
         {
             main->HideFinger();
         }

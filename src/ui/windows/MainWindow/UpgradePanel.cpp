@@ -2,6 +2,7 @@
 
 #include "ui/windows/MainWindow/UpgradeItem.h"
 
+#include "core/MsgArgs.h"
 #include "core/Send.h"
 #include "core/Subscriptions.h"
 #include "model/UpgradeMgr.h"
@@ -9,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
+#include <optional>
 #include <string>
 
 namespace
@@ -110,10 +112,14 @@ void UpgradePanel::FreshMergeBtn(const Args& /*o*/)
 
 void UpgradePanel::FreshItemClick(const Args& o)
 {
-    const UpgradeType clicked = std::any_cast<UpgradeType>(o.at(0));
+    const std::optional<UpgradeType> clicked = MsgArgs::Read<UpgradeType>(o, 0);
+    if (!clicked)
+    {
+        return;
+    }
     for (const auto& [kind, item] : upgradeDic)
     {
-        if (kind != clicked && item->HasClick)
+        if (kind != *clicked && item->HasClick)
         {
             item->HasClick = false;
             // The offer goes at once, not at the next change of the balance.

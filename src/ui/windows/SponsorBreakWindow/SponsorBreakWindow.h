@@ -3,7 +3,7 @@
 
 #include "ui/framework/BaseWindowWrapper.h"
 
-#include "bridge/AdProvider.h"
+#include "bridge/BreakOverlay.h"
 
 class Button;
 class Image;
@@ -13,7 +13,7 @@ class Text;
 // advertisement, the skip button a failed show. An interstitial runs the same bar with no reward and
 // may be closed once closableAfter seconds have passed. Anything that closes the overlay while a
 // rewarded break runs (a change of game state) settles it as failed.
-class SponsorBreakWindow : public BaseWindowWrapper<SponsorBreakWindow>
+class SponsorBreakWindow : public BaseWindowWrapper<SponsorBreakWindow>, public BreakOverlay
 {
 public:
     enum class Mode
@@ -43,9 +43,9 @@ public:
     void Update() override;
 
     // A break is on screen.
-    bool IsRunning() const { return mode != Mode::None; }
-    void ShowRewarded(const RewardedAdCallbacks& callbacks);
-    void ShowInterstitial();
+    bool IsRunning() const override { return mode != Mode::None; }
+    void ShowRewarded(const RewardedAdCallbacks& callbacks) override;
+    void ShowInterstitial() override;
     void OnSkipClick();
 
 private:

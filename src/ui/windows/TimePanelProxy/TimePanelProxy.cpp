@@ -1,13 +1,15 @@
 #include "ui/windows/TimePanelProxy/TimePanelProxy.h"
 
+#include "core/MsgArgs.h"
 #include "core/Send.h"
 #include "core/Subscriptions.h"
 #include "model/ADTimeMgr.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+
+#include <optional>
 
 TimePanelProxy::TimePanelProxy(GameObject* node) : ItemGO(node), Trans(node ? node->transform() : nullptr)
 {
@@ -66,10 +68,9 @@ void TimePanelProxy::DoubleIncomeOpen(const BroadcastCallBack::Args& objs)
 
 void TimePanelProxy::ShowView(ADType type, const BroadcastCallBack::Args& objs)
 {
-    const bool* show = objs.empty() ? nullptr : std::any_cast<bool>(&objs[0]);
+    const std::optional<bool> show = MsgArgs::Read<bool>(objs, 0);
     if (!show)
     {
-        Log::Error("TimePanelProxy: a boost message without its show flag");
         return;
     }
     for (auto& view : viewList)

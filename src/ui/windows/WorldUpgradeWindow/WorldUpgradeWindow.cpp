@@ -154,7 +154,7 @@ void WorldUpgradeWindow::OnUpgradeClick()
     // The button only takes taps while every requirement is met.
     if (MainWindow* main = MainWindow::Instance())
     {
-        if (main->FingerShown() && main->upgradeType == UpgradeType::World)
+        if (main->FingerShown() && main->FingerUpgradeType() == UpgradeType::World)
         {
             main->HideFinger();
         }

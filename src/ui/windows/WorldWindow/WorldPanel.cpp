@@ -1,6 +1,5 @@
 #include "ui/windows/WorldWindow/WorldPanel.h"
 
-#include "core/Send.h"
 #include "core/Util.h"
 #include "data/LocalSave.h"
 #include "data/RefWorld.h"
@@ -67,7 +66,7 @@ void WorldPanel::SetData(const RefWorld* world)
     {
         btnUnlock->onClick.AddListener(this, &WorldPanel::OnUnlockClick);
     }
-    Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of(this, &WorldPanel::OnGoldChange));
+    subscriptions.Add(SendType::GoldChange, BroadcastCallBack::Of(this, &WorldPanel::OnGoldChange));
 }
 
 void WorldPanel::ClearData()
@@ -84,7 +83,7 @@ void WorldPanel::ClearData()
     {
         btnUnlock->onClick.RemoveListener(this, &WorldPanel::OnUnlockClick);
     }
-    Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack::Of(this, &WorldPanel::OnGoldChange));
+    subscriptions.Clear();
 }
 
 void WorldPanel::Fresh()

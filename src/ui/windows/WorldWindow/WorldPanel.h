@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/BroadcastCallBack.h"
+#include "core/Subscriptions.h"
 
 #include <string>
 
@@ -45,4 +46,5 @@ private:
     void FreshLock();
 
     bool m_Unlock = false;
+    Subscriptions subscriptions;
 };

@@ -1,4 +1,4 @@
-#include "core/CrashCallBack.h"
+#include "bridge/CrashCallBack.h"
 
 #include "data/LocalSave.h"
 #include "engine/assets/ComponentRegistry.h"
