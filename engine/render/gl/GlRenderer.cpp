@@ -17,6 +17,7 @@
 #include <glm/matrix.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <limits>
@@ -471,56 +472,131 @@ bool Joins(const DrawCommand& a, const DrawCommand& b)
 }
 } // namespace
 
-void GlRenderer::UploadInstances()
+namespace
+{
+void AppendInstance(std::vector<float>& data, const DrawCommand& command)
+{
+    const float* m = glm::value_ptr(command.model);
+    data.insert(data.end(), m, m + 16);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(command.model)));
+    const float* n = glm::value_ptr(normalMatrix);
+    data.insert(data.end(), n, n + 9);
+    data.insert(data.end(), {command.color.r, command.color.g, command.color.b, command.color.a});
+}
+} // namespace
+
+void GlRenderer::UploadInstances(float height)
 {
     instanceData.clear();
-    for (const DrawCommand& command : list.Commands())
+    pieces.clear();
+    const std::vector<DrawCommand>& commands = list.Commands();
+    for (size_t i = 0; i < commands.size(); ++i)
     {
-        if (command.kind != DrawKind::Mesh)
+        if (commands[i].kind != DrawKind::Mesh)
         {
             continue;
         }
-        const float* m = glm::value_ptr(command.model);
-        instanceData.insert(instanceData.end(), m, m + 16);
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(command.model)));
-        const float* n = glm::value_ptr(normalMatrix);
-        instanceData.insert(instanceData.end(), n, n + 9);
-        instanceData.insert(instanceData.end(),
-                            {command.color.r, command.color.g, command.color.b, command.color.a});
+        size_t end = i + 1;
+        while (end < commands.size() && Joins(commands[i], commands[end]))
+        {
+            ++end;
+        }
+        const Mesh& authored = *commands[i].mesh;
+        const ScreenScale scale = ScaleOf(commands[i].view, height);
+        const bool shaped = authored.shape.kind != Mesh::Shape::Kind::None;
+        if (SeeThrough(commands[i]) || !shaped)
+        {
+            // See-through runs keep their back-to-front order: one piece, detailed for the largest.
+            float most = 0.0f;
+            for (size_t j = i; j < end && shaped; ++j)
+            {
+                most = std::max(most, PixelsPerUnit(commands[j], scale));
+            }
+            const Mesh* mesh = shaped ? MeshDetail::ForScreen(authored, most) : &authored;
+            pieces.push_back({i, mesh, instanceData.size() / floatsPerInstance, end - i});
+            for (size_t j = i; j < end; ++j)
+            {
+                AppendInstance(instanceData, commands[j]);
+            }
+            i = end - 1;
+            continue;
+        }
+        // Opaque instances in any order look the same: each takes the detail its own size needs
+        // (sizes rounded up to quarter octaves, so a run makes only a few), one draw per detail.
+        detailOf.clear();
+        runOrder.clear();
+        const size_t firstPiece = pieces.size();
+        for (size_t j = i; j < end; ++j)
+        {
+            const float pixels = PixelsPerUnit(commands[j], scale);
+            const float rounded = std::isfinite(pixels) && pixels > 0.0f
+                                      ? std::exp2(std::ceil(std::log2(pixels) * 4.0f) / 4.0f)
+                                      : std::numeric_limits<float>::infinity();
+            auto known = std::find_if(detailOf.begin(), detailOf.end(),
+                                      [rounded](const auto& entry) { return entry.first == rounded; });
+            const Mesh* mesh =
+                known != detailOf.end() ? known->second : MeshDetail::ForScreen(authored, rounded);
+            if (known == detailOf.end())
+            {
+                detailOf.emplace_back(rounded, mesh);
+            }
+            size_t p = firstPiece;
+            while (p < pieces.size() && pieces[p].mesh != mesh)
+            {
+                ++p;
+            }
+            if (p == pieces.size())
+            {
+                pieces.push_back({i, mesh, 0, 0});
+            }
+            ++pieces[p].count;
+            runOrder.push_back(static_cast<uint32_t>(p));
+        }
+        // Instances laid out piece by piece.
+        size_t next = instanceData.size() / floatsPerInstance;
+        for (size_t p = firstPiece; p < pieces.size(); ++p)
+        {
+            pieces[p].instance = next;
+            next += pieces[p].count;
+            for (size_t j = i; j < end; ++j)
+            {
+                if (runOrder[j - i] == p)
+                {
+                    AppendInstance(instanceData, commands[j]);
+                }
+            }
+        }
+        i = end - 1;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
                  instanceData.empty() ? nullptr : instanceData.data(), GL_STREAM_DRAW);
 }
 
-float GlRenderer::PixelsPerUnit(const DrawCommand* first, const DrawCommand* end, float height) const
+GlRenderer::ScreenScale GlRenderer::ScaleOf(DrawView view, float height) const
 {
-    const ViewState& eye = list.View(first->view);
-    // Clip-space size of a unit along the camera's up, and how far w moves per unit towards the
-    // camera (1 in perspective, 0 orthographic).
+    const ViewState& eye = list.View(view);
     const glm::vec4 up = eye.viewProjection * glm::vec4(eye.up, 0.0f);
-    const float unit = glm::length(glm::vec2(up)) * height * 0.5f;
-    const float depthPerUnit = (eye.viewProjection * glm::vec4(eye.forward, 0.0f)).w;
-    const Mesh& mesh = *first->mesh;
-    float most = 0.0f;
-    for (const DrawCommand* command = first; command != end; ++command)
-    {
-        const glm::mat4& model = command->model;
-        const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                      glm::length(glm::vec3(model[2]))});
-        const float w = (eye.viewProjection * model * glm::vec4(mesh.boundsCenter, 1.0f)).w;
-        const float nearest = w - depthPerUnit * mesh.boundsRadius * scale; // its side facing the camera
-        if (!(nearest > 1e-3f))
-        {
-            return std::numeric_limits<float>::infinity();
-        }
-        most = std::max(most, scale * unit / nearest);
-    }
-    return most;
+    return {&eye.viewProjection, glm::length(glm::vec2(up)) * height * 0.5f,
+            (eye.viewProjection * glm::vec4(eye.forward, 0.0f)).w};
 }
 
-void GlRenderer::DrawMeshes(const Mesh& mesh, const DrawCommand* first, const DrawCommand* end,
-                            size_t instance)
+float GlRenderer::PixelsPerUnit(const DrawCommand& command, const ScreenScale& screen)
+{
+    const Mesh& mesh = *command.mesh;
+    const glm::mat4& model = command.model;
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    const float w = (*screen.viewProjection * model * glm::vec4(mesh.boundsCenter, 1.0f)).w;
+    const float nearest = w - screen.depthPerUnit * mesh.boundsRadius * scale; // its side facing the camera
+    if (!(nearest > 1e-3f))
+    {
+        return std::numeric_limits<float>::infinity();
+    }
+    return scale * screen.unit / nearest;
+}
+
+void GlRenderer::DrawMeshes(const Mesh& mesh, const DrawCommand* first, size_t count, size_t instance)
 {
     const DrawCommand& command = *first;
     const Material& material = command.material ? *command.material : *Material::Default();
@@ -560,7 +636,7 @@ void GlRenderer::DrawMeshes(const Mesh& mesh, const DrawCommand* first, const Dr
     glUniform1f(mu->specular, material.specular);
     glUniform1f(mu->rim, material.rim);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(end - first));
+                            static_cast<GLsizei>(count));
     ++drawCalls;
 }
 
@@ -611,10 +687,10 @@ void GlRenderer::RenderFrame()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
     UploadStream();
-    UploadInstances();
+    UploadInstances(static_cast<float>(size.y));
 
     const std::vector<DrawCommand>& commands = list.Commands();
-    size_t instance = 0;
+    size_t piece = 0;
     for (size_t i = 0; i < commands.size(); ++i)
     {
         const DrawCommand& command = commands[i];
@@ -622,19 +698,15 @@ void GlRenderer::RenderFrame()
         {
         case DrawKind::Mesh:
         {
-            // Repeated mesh and material (tiles, trees, enemies of one level): one draw for the run.
-            size_t end = i + 1;
-            while (end < commands.size() && Joins(command, commands[end]))
+            // Repeated mesh and material (tiles, trees, enemies of one level): one draw for the run, or
+            // one for each detail its shapes take (UploadInstances).
+            size_t end = i;
+            for (; piece < pieces.size() && pieces[piece].command == i; ++piece)
             {
-                ++end;
+                DrawMeshes(*pieces[piece].mesh, &command, pieces[piece].count, pieces[piece].instance);
+                end += pieces[piece].count;
             }
-            // Shapes far smaller on screen than they were authored for draw with fewer triangles.
-            const DrawCommand* last = commands.data() + end;
-            const Mesh* mesh =
-                MeshDetail::ForScreen(*command.mesh, PixelsPerUnit(&command, last, float(size.y)));
-            DrawMeshes(*mesh, &command, last, instance);
-            instance += end - i;
-            i = end - 1;
+            i = std::max(end, i + 1) - 1;
             break;
         }
         case DrawKind::Sprites:

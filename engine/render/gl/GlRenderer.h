@@ -8,6 +8,7 @@
 #include "engine/render/gl/GlShader.h"
 #include "engine/render/gl/Smoothing.h"
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
 #include <array>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class GlWindow;
@@ -74,13 +76,23 @@ private:
     void BindTexture(Texture* texture);
     void Upload(Texture& texture);
     void BindMesh(const Mesh& mesh);
-    // Commands [first, end) share mesh, material and state: one instanced draw of `mesh` (theirs, or a
+    // `count` instances of `first`'s material and state: one instanced draw of `mesh` (theirs, or a
     // coarser one of the same shape); `instance` is the first one's place in the instance buffer.
-    void DrawMeshes(const Mesh& mesh, const DrawCommand* first, const DrawCommand* end, size_t instance);
-    // The most pixels one unit of the mesh's own space spans among [first, end) on a target
-    // `height` pixels high; infinite when one comes up to the camera.
-    float PixelsPerUnit(const DrawCommand* first, const DrawCommand* end, float height) const;
-    void UploadInstances();
+    void DrawMeshes(const Mesh& mesh, const DrawCommand* first, size_t count, size_t instance);
+    // A view's clip space in pixels, for a target `height` pixels high.
+    struct ScreenScale
+    {
+        const glm::mat4* viewProjection;
+        float unit;         // pixels a unit along the camera's up spans where w is 1
+        float depthPerUnit; // w per unit towards the camera: 1 in perspective, 0 orthographic
+    };
+    ScreenScale ScaleOf(DrawView view, float height) const;
+    // Pixels one unit of the mesh's own space spans on screen at most; infinite when the mesh comes
+    // up to the camera.
+    static float PixelsPerUnit(const DrawCommand& command, const ScreenScale& screen);
+    // Fills the instance buffer and `pieces`: each run of joined mesh commands split by the detail
+    // its instances take (MeshDetail), for a target `height` pixels high.
+    void UploadInstances(float height);
     void DrawSprites(const DrawCommand& command);
     // `mesh`: the variant's uniforms when `shader` is a mesh program, else nullptr.
     void UseProgram(const GlShader& shader, const MeshUniforms* mesh, DrawView view);
@@ -104,6 +116,16 @@ private:
     uint32_t streamIndices = 0;
     uint32_t instanceBuffer = 0;     // per mesh command: model matrix and colour
     std::vector<float> instanceData; // kept from frame to frame
+    struct MeshPiece
+    {
+        size_t command;   // the run's first command
+        const Mesh* mesh; // drawn for its instances
+        size_t instance;  // first place in the instance buffer
+        size_t count;
+    };
+    std::vector<MeshPiece> pieces;                       // this frame's, in draw order
+    std::vector<std::pair<float, const Mesh*>> detailOf; // one run's: rounded size -> mesh
+    std::vector<uint32_t> runOrder;                      // one run's: the piece of each instance
     std::vector<uint32_t> meshArrays;
     std::vector<uint32_t> meshBuffers;
     std::unordered_map<uint32_t, glm::ivec2> textureSizes; // handle -> uploaded size
