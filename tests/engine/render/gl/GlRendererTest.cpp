@@ -391,3 +391,34 @@ TEST_F(GlRendererTest, RepeatedMeshAndMaterialDrawInOneCallEachInstanceWithItsOw
         }
     }
 }
+
+TEST_F(GlRendererTest, ShapesOfOneRunDrawWithTheDetailOfTheirOwnSizeEachInItsOwnPlaceAndColour)
+{
+    MakeCamera();
+    const Material* shared = MakeMaterial({0.5f, 0.5f, 0.5f, 1.0f}, false);
+    // Big and small spheres in turn up a column: the small ones take a coarser copy, so the run
+    // splits in two draws and the instances are laid out again by detail.
+    const Color colours[] = {
+        {0.9f, 0.1f, 0.1f, 1.0f}, {0.1f, 0.9f, 0.1f, 1.0f}, {0.1f, 0.1f, 0.9f, 1.0f},
+        {0.9f, 0.9f, 0.1f, 1.0f}, {0.9f, 0.1f, 0.9f, 1.0f},
+    };
+    for (int i = 0; i < 5; ++i)
+    {
+        const float size = i % 2 == 0 ? 0.9f : 0.3f;
+        MakeMesh("Sphere(24,16)", shared, {0.0f, (i - 2) * 1.1f, 0.0f}, glm::vec3(size))
+            ->SetColor(colours[i]);
+    }
+    const Shot image = Shoot();
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);
+    EXPECT_EQ(renderer->LastFrameStats().meshesDrawn, 5);
+    for (int i = 0; i < 5; ++i)
+    {
+        const int y = height / 2 - static_cast<int>((i - 2) * 1.1f * height / 5.7735f);
+        EXPECT_TRUE(Near(image.At(width / 2, y), Bytes(colours[i]))) << "sphere " << i;
+        // Just outside a small sphere's outline: the background.
+        if (i % 2 == 1)
+        {
+            EXPECT_TRUE(Near(image.At(width / 2 + 12, y), Bytes(background))) << "beside sphere " << i;
+        }
+    }
+}
