@@ -72,22 +72,6 @@ GlRenderer::GlRenderer(GlWindow& target) : window(target), contextId(nextContext
     Texture::SetReleaseHook(&GlRenderer::ReleaseTexture);
 
     glGenVertexArrays(1, &streamArray);
-    glGenBuffers(1, &streamVertices);
-    glGenBuffers(1, &streamIndices);
-    glGenBuffers(1, &instanceBuffer);
-    glBindVertexArray(streamArray);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices);
-    const GLsizei stride = sizeof(UIVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
-    glBindVertexArray(0);
 
     glFrontFace(GL_CW); // meshes wind clockwise seen from outside (left-handed space)
     glCullFace(GL_BACK);
@@ -104,9 +88,6 @@ GlRenderer::~GlRenderer()
     glDeleteVertexArrays(static_cast<GLsizei>(meshArrays.size()), meshArrays.data());
     glDeleteBuffers(static_cast<GLsizei>(meshBuffers.size()), meshBuffers.data());
     glDeleteVertexArrays(1, &streamArray);
-    glDeleteBuffers(1, &streamVertices);
-    glDeleteBuffers(1, &streamIndices);
-    glDeleteBuffers(1, &instanceBuffer);
     if (live == this)
     {
         live = nullptr;
@@ -238,14 +219,18 @@ void GlRenderer::UploadStream()
     {
         return;
     }
-    // Orphan the old storage each frame so the driver never waits on last frame's draws.
-    glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
-    const auto vertexBytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(UIVertex));
-    glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertices.data());
-    const auto indexBytes = static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t));
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices.data());
+    // The stream's buffers change from frame to frame (GlStreamBuffer): point the attributes at this one's.
+    streamVertices.Upload(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(UIVertex));
+    const GLsizei stride = sizeof(UIVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    streamIndices.Upload(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * sizeof(uint32_t));
 }
 
 void GlRenderer::Upload(Texture& texture)
@@ -568,9 +553,7 @@ void GlRenderer::UploadInstances(float height)
         }
         i = end - 1;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
-                 instanceData.empty() ? nullptr : instanceData.data(), GL_STREAM_DRAW);
+    instances.Upload(GL_ARRAY_BUFFER, instanceData.data(), instanceData.size() * sizeof(float));
 }
 
 GlRenderer::ScreenScale GlRenderer::ScaleOf(DrawView view, float height) const
@@ -618,7 +601,7 @@ void GlRenderer::DrawMeshes(const Mesh& mesh, const DrawCommand* first, size_t c
     BindMesh(mesh);
 
     // The instance attributes point at this run's slice of the instance buffer.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, instances.Current());
     const GLsizei stride = floatsPerInstance * sizeof(float);
     const size_t base = instance * floatsPerInstance * sizeof(float);
     // Locations 3-6 the model matrix, 7-9 the normal matrix, 10 the colour.

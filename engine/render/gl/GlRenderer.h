@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlShader.h"
+#include "engine/render/gl/GlStreamBuffer.h"
 #include "engine/render/gl/Smoothing.h"
 
 #include <glm/mat4x4.hpp>
@@ -45,6 +46,11 @@ public:
     // text when this context refuses or cannot compile ES shaders.
     bool BuildEsShaders(std::string& error);
     int Samples() const { return samples; }
+    // Times the per-frame buffers (instances, the vertex stream) were given new storage.
+    int StreamAllocations() const
+    {
+        return streamVertices.Allocations() + streamIndices.Allocations() + instances.Allocations();
+    }
 
 private:
     struct Target
@@ -112,9 +118,9 @@ private:
     int spriteTexture = -1;
 
     uint32_t streamArray = 0;
-    uint32_t streamVertices = 0;
-    uint32_t streamIndices = 0;
-    uint32_t instanceBuffer = 0;     // per mesh command: model matrix and colour
+    GlStreamBuffer streamVertices;
+    GlStreamBuffer streamIndices;
+    GlStreamBuffer instances;        // per mesh command: model matrix, normal matrix and colour
     std::vector<float> instanceData; // kept from frame to frame
     struct MeshPiece
     {

@@ -422,3 +422,38 @@ TEST_F(GlRendererTest, ShapesOfOneRunDrawWithTheDetailOfTheirOwnSizeEachInItsOwn
         }
     }
 }
+
+TEST_F(GlRendererTest, PerFrameBuffersKeepTheirStorageWhileEveryFrameStillDrawsItsOwnScene)
+{
+    MakeCamera({0.0f, 5.0f, 0.0f}, {90.0f, 0.0f, 0.0f});
+    MakeMesh("Plane", MakeMaterial(Color::White(), false), {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    const Material* red = MakeMaterial({0.9f, 0.1f, 0.1f, 1.0f}, false);
+    MeshRenderer* marker = MakeMesh("Cube", red, {-1.0f, 0.5f, 0.0f}, glm::vec3(0.6f));
+    GameObject* character = GameObject::Create("Character");
+    BlobShadow* shadow = character->AddComponent<BlobShadow>();
+    shadow->radius = 0.8f;
+    shadow->opacity = 0.5f;
+    // The first frames give each of the buffers taken in turn its storage; after that the same
+    // amount of data goes into the storage there is, and each frame shows where things are now.
+    int settled = 0;
+    for (int frame = 0; frame < 9; ++frame)
+    {
+        const float x = frame % 2 == 0 ? -1.0f : 1.0f;
+        marker->transform()->SetPosition({x, 0.5f, 0.0f});
+        character->transform()->SetPosition({-x, 0.0f, 0.0f});
+        const Shot image = Shoot();
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        // Looking down with the screen's right along +x: one unit is height / 5.77 pixels.
+        const float unit = height / 5.7735f;
+        const int markerX = width / 2 + static_cast<int>(x * unit);
+        const int shadowX = width / 2 - static_cast<int>(x * unit);
+        EXPECT_TRUE(Near(image.At(markerX, height / 2), {230, 26, 26}, 8));
+        EXPECT_TRUE(Near(image.At(shadowX, height / 2), {128, 128, 128}, 12));
+        if (frame == GlStreamBuffer::slots - 1)
+        {
+            settled = renderer->StreamAllocations();
+        }
+    }
+    EXPECT_GT(settled, 0);
+    EXPECT_EQ(renderer->StreamAllocations(), settled);
+}
