@@ -414,3 +414,161 @@ TEST_F(DrawListTest, RendererFollowsItsTreeIntoAndOutOfAScreenCanvasFromFrameToF
 
     InterfaceSource::Install(before);
 }
+
+TEST_F(DrawListTest, RendererDeepBelowAMovedAncestorFollowsItWhileMovesElsewhereLeaveItAsItWas)
+{
+    InterfaceSource* before = InterfaceSource::Installed();
+    FakeInterface ui;
+    InterfaceSource::Install(&ui);
+
+    MakeCamera();
+    GameObject* screenRoot = GameObject::Create("screen root");
+    FakeCanvas screen;
+    screen.root = screenRoot->transform();
+    ui.canvases = {&screen};
+    // pool root > enemy > body > cube, as a pooled copy sits before it is handed out.
+    GameObject* poolRoot = GameObject::Create("pool root");
+    GameObject* enemy = GameObject::Create("enemy");
+    GameObject* body = GameObject::Create("body");
+    MeshRenderer* cube = Make("cube", &opaqueA, {0.0f, 0.0f, 0.0f});
+    enemy->transform()->SetParent(poolRoot->transform());
+    body->transform()->SetParent(enemy->transform());
+    cube->transform()->SetParent(body->transform());
+    GameObject* other = GameObject::Create("other");
+
+    DrawList list;
+    const auto meshViews = [&]
+    {
+        list.Build(true);
+        std::vector<DrawView> views;
+        for (const DrawCommand& command : list.Commands())
+        {
+            if (command.kind == DrawKind::Mesh)
+            {
+                views.push_back(command.view);
+            }
+        }
+        return views;
+    };
+    EXPECT_EQ(meshViews(), std::vector<DrawView>{DrawView::Main});
+
+    // The pool's root, three levels up, is moved under the screen canvas: the cube goes with it.
+    poolRoot->transform()->SetParent(screenRoot->transform());
+    EXPECT_EQ(meshViews(), std::vector<DrawView>{DrawView::Interface});
+
+    // Other objects coming and going, and re-parented away from the cube's line, change nothing.
+    other->transform()->SetParent(screenRoot->transform());
+    GameObject* passing = GameObject::Create("passing");
+    passing->transform()->SetParent(other->transform());
+    Object::Destroy(passing);
+    Scene::Active().FlushDestroyed();
+    EXPECT_EQ(meshViews(), std::vector<DrawView>{DrawView::Interface});
+
+    // The middle of the line is taken out to the top of the scene, then handed back under the canvas.
+    enemy->transform()->SetParent(nullptr);
+    EXPECT_EQ(meshViews(), std::vector<DrawView>{DrawView::Main});
+    enemy->transform()->SetParent(other->transform());
+    EXPECT_EQ(meshViews(), std::vector<DrawView>{DrawView::Interface});
+
+    // The object the line sits under goes away, and the cube with it.
+    Object::Destroy(other);
+    Scene::Active().FlushDestroyed();
+    EXPECT_TRUE(meshViews().empty()) << "the cube went with the object it sat under";
+
+    InterfaceSource::Install(before);
+}
+
+// Renderers remember their bounds and whether the camera saw them; a list kept from frame to frame
+// must follow every change that could make that memory stale.
+TEST_F(DrawListTest, RemembersWhatWasCulledOnlyWhileNothingAboutItChanged)
+{
+    Camera* camera = MakeCamera();
+    MeshRenderer* cube = Make("cube", &opaqueA, {0.0f, 0.0f, 0.0f});
+    Make("still", &opaqueB, {1.0f, 0.0f, 0.0f});
+    DrawList list;
+    auto drawn = [&](const std::string& name)
+    {
+        list.Build(false);
+        const std::vector<DrawCommand>& commands = list.Commands();
+        return std::count_if(commands.begin(), commands.end(),
+                             [&](const DrawCommand& c)
+                             { return c.kind == DrawKind::Mesh && NameOf(c) == name; });
+    };
+    ASSERT_EQ(drawn("cube"), 1);
+    ASSERT_EQ(drawn("cube"), 1);
+
+    // Moved out of view, then a parent brings it back.
+    cube->transform()->SetPosition({100.0f, 0.0f, 0.0f});
+    EXPECT_EQ(drawn("cube"), 0);
+    GameObject* holder = GameObject::Create("holder");
+    holder->transform()->SetPosition({-100.0f, 0.0f, 0.0f});
+    cube->transform()->SetParent(holder->transform(), false);
+    cube->transform()->SetLocalPosition({100.0f, 0.0f, 0.0f});
+    EXPECT_EQ(drawn("cube"), 1);
+    holder->transform()->SetPosition({-300.0f, 0.0f, 0.0f});
+    EXPECT_EQ(drawn("cube"), 0) << "an ancestor's move";
+    holder->transform()->SetPosition({-100.0f, 0.0f, 0.0f});
+    EXPECT_EQ(drawn("cube"), 1);
+
+    // The camera turns away and back: the cube did not move, the answer must.
+    camera->transform()->SetEulerAngles({0.0f, 180.0f, 0.0f});
+    EXPECT_EQ(drawn("cube"), 0);
+    EXPECT_EQ(drawn("still"), 0);
+    camera->transform()->SetEulerAngles({0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(drawn("cube"), 1);
+    EXPECT_EQ(drawn("still"), 1);
+
+    // Grown in place: a far cube seen again once its scale reaches into view.
+    cube->transform()->SetPosition({0.0f, 60.0f, 0.0f});
+    EXPECT_EQ(drawn("cube"), 0);
+    cube->transform()->SetLocalScale(glm::vec3(200.0f));
+    EXPECT_EQ(drawn("cube"), 1);
+    cube->transform()->SetLocalScale(glm::vec3(1.0f));
+    cube->transform()->SetPosition({0.0f, 0.0f, 0.0f});
+
+    // Disabled renderers drop out and come back.
+    cube->SetEnabled(false);
+    EXPECT_EQ(drawn("cube"), 0);
+    cube->SetEnabled(true);
+    EXPECT_EQ(drawn("cube"), 1);
+}
+
+TEST_F(DrawListTest, MeshAndMaterialSetAgainAreDrawnFromTheNextFrame)
+{
+    MakeCamera();
+    MeshRenderer* renderer = Make("shape", &opaqueA, {0.0f, 0.0f, 0.0f});
+    DrawList list;
+    auto only = [&]
+    {
+        list.Build(false);
+        EXPECT_EQ(list.Commands().size(), 1u);
+        return list.Commands().empty() ? DrawCommand{} : list.Commands()[0];
+    };
+    EXPECT_EQ(only().mesh, Mesh::Cube());
+    renderer->SetMesh("Sphere");
+    EXPECT_EQ(only().mesh, Mesh::Get("Sphere"));
+    EXPECT_EQ(renderer->meshName(), "Sphere");
+    renderer->SetMesh(Mesh::Quad());
+    EXPECT_EQ(only().mesh, Mesh::Quad());
+    EXPECT_EQ(renderer->meshName(), Mesh::Quad()->name);
+
+    EXPECT_EQ(only().material, &opaqueA);
+    renderer->SetSharedMaterial(&opaqueB);
+    EXPECT_EQ(only().material, &opaqueB);
+    EXPECT_EQ(renderer->materialPath(), "B");
+    renderer->SetMaterial("");
+    EXPECT_EQ(only().material, Material::Default());
+
+    // A mesh whose bounds are worked out again (a far-off shape made small) is culled again.
+    Mesh custom;
+    custom.name = "custom";
+    custom.positions = {{0.0f, 0.0f, 0.0f}, {0.1f, 0.0f, 0.0f}, {0.0f, 0.1f, 0.0f}};
+    custom.indices = {0, 1, 2};
+    custom.RecalculateBounds();
+    renderer->SetMesh(&custom);
+    EXPECT_EQ(only().mesh, &custom);
+    custom.positions = {{200.0f, 0.0f, 0.0f}, {200.1f, 0.0f, 0.0f}, {200.0f, 0.1f, 0.0f}};
+    custom.RecalculateBounds();
+    list.Build(false);
+    EXPECT_TRUE(list.Commands().empty()) << "culled by its new bounds";
+}
