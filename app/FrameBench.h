@@ -1,6 +1,9 @@
-// FrameBench: per-frame CPU and wall time, heap allocations and draw calls of the running game.
+// FrameBench: per-frame CPU and wall time, phase times, heap allocations and draw calls of the running game.
 #pragma once
 
+#include "engine/core/FrameLoop.h"
+
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,30 +12,61 @@
 class FrameBench
 {
 public:
+    // What the bench reads once per measured frame.
+    struct Probes
+    {
+        std::function<int()> livingEnemies;
+        std::function<int()> drawCalls; // the last frame's
+        // Counts since the board was built: enemies killed and sent.
+        std::function<int64_t()> kills;
+        std::function<int64_t()> spawns;
+    };
+
     // Skips `warmUp` frames (the board fills up), then measures `frames` frames.
     FrameBench(int64_t warmUp, int64_t frames);
+    ~FrameBench();
+    FrameBench(const FrameBench&) = delete;
+    FrameBench& operator=(const FrameBench&) = delete;
 
-    // Read once per measured frame: living enemies on the board, and the last frame's draw calls.
-    void SetProbes(std::function<int()> livingEnemies, std::function<int()> drawCalls);
+    void SetProbes(Probes probes);
+    // Keeps the call stacks of the measured frames' allocations; Report names the `top` most
+    // frequent.
+    void TraceAllocations(int top);
 
     // Called ahead of every frame; false once the measured frames are done.
     bool BeforeFrame();
-    // Median and 99th percentile of the frame CPU and wall time, allocations per frame, living
-    // enemies and draw calls, as one line of text.
+    // The summary line: median and 99th percentile of the frame CPU and wall time, allocations per
+    // frame and per kill, living enemies and draw calls. Ahead of it, the phase times of the median
+    // and of the slowest frames, and the traced allocation stacks when asked for.
     std::string Report() const;
 
 private:
+    static constexpr size_t phaseCount = static_cast<size_t>(FramePhase::Count);
+    using PhaseTimes = std::array<float, phaseCount>; // microseconds per phase
+
+    static void OnPhase(FramePhase phase);
+    std::string PhaseReport() const;
+
     int64_t warmUp;
     int64_t frames;
     int64_t seen = 0;
     double lastCpu = 0.0;
     double lastWall = 0.0;
     uint64_t lastAllocations = 0;
-    std::function<int()> livingEnemies;
-    std::function<int()> drawCalls;
+    int64_t lastKills = 0;
+    int64_t lastSpawns = 0;
+    int traceTop = 0;
+    Probes probes;
+    // The frame now running: which phase since when, and what each phase took so far.
+    FramePhase phase = FramePhase::Count;
+    double phaseStart = 0.0;
+    PhaseTimes running{};
     std::vector<double> cpuMicros;
     std::vector<double> wallMicros;
     std::vector<uint64_t> allocationsPerFrame;
     std::vector<int> living;
     std::vector<int> draws;
+    std::vector<int> killsPerFrame;
+    std::vector<int> spawnsPerFrame;
+    std::vector<PhaseTimes> phaseTimes;
 };

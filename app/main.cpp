@@ -49,6 +49,7 @@
 #include <optional>
 #include <random>
 #include <sys/stat.h>
+#include <utility>
 
 #include <unistd.h>
 
@@ -80,6 +81,7 @@ struct Options
     std::string dumpEnd;
     int64_t warmup = -1; // frames; below 0: a minute of play at the step
     int enemyCap = 0;
+    int benchStacks = 0;
 };
 
 // "450x800" -> {450, 800}; nothing for anything else or sizes outside 64..16384.
@@ -176,6 +178,9 @@ int main(int argc, char** argv)
     app.add_option("--warmup", options.warmup,
                    "Frames the benchmark lets pass before measuring (default: a minute of play)")
         ->check(WholeNumberUpTo(1'000'000'000) & CLI::NonNegativeNumber);
+    app.add_option("--bench-stacks", options.benchStacks,
+                   "With --bench: name the N call stacks that allocate most in the measured frames")
+        ->check(CLI::Range(1, 1000));
     app.add_option("--enemy-cap", options.enemyCap,
                    "Living enemies each portal keeps on the board, whatever its level (benchmarks)")
         ->check(CLI::Range(1, 64));
@@ -514,17 +519,32 @@ int main(int argc, char** argv)
     // A minute of play at the fixed step lets the board fill up before measuring.
     FrameBench bench(options.warmup >= 0 ? options.warmup : static_cast<int64_t>(60.0f / options.dt),
                      options.bench);
-    bench.SetProbes(
-        []
-        {
-            const WorldView* view = WorldViewMgr::Instance().CurrentView();
-            return view ? view->LivingEnemies() : 0;
-        },
-        []
-        {
-            const Renderer* renderer = Renderer::Current();
-            return renderer ? renderer->LastFrameStats().drawCalls : 0;
-        });
+    FrameBench::Probes probes;
+    probes.livingEnemies = []
+    {
+        const WorldView* view = WorldViewMgr::Instance().CurrentView();
+        return view ? view->LivingEnemies() : 0;
+    };
+    probes.drawCalls = []
+    {
+        const Renderer* renderer = Renderer::Current();
+        return renderer ? renderer->LastFrameStats().drawCalls : 0;
+    };
+    probes.kills = []
+    {
+        const WorldView* view = WorldViewMgr::Instance().CurrentView();
+        return view ? view->KillCount() : int64_t{0};
+    };
+    probes.spawns = []
+    {
+        const WorldView* view = WorldViewMgr::Instance().CurrentView();
+        return view ? view->SpawnCount() : int64_t{0};
+    };
+    bench.SetProbes(std::move(probes));
+    if (options.bench > 0 && options.benchStacks > 0)
+    {
+        bench.TraceAllocations(options.benchStacks);
+    }
     Application::Run(
         loop, options.frames,
         [&]

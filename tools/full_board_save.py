@@ -3,7 +3,8 @@
 tools/full_board_save.py DIR [WORLD_LEVEL] [PORTAL_LEVEL] [TILES] [FLOORS] [--hero-holds] [--hero-power N]
 then: riftguard --bench 600 --data DIR   (or --screenshot FILE --frames N --data DIR).
 Defaults: world level 6, every tile unlocked, every slot at portal level 9.
---hero-holds: the hero never falls (health in the millions, some defence) and strikes lightly, so
+--hero-holds: the hero never falls (Health and Defence at the highest level a save may hold: a
+higher one reads as 0, and the hero then falls every few seconds) and strikes lightly, so
 the portals keep their lanes full: with riftguard --enemy-cap N the board holds about 16 N living
 enemies, the load of the battle-loop peer (scripts/bench). --hero-power N sets its Power level instead
 (0: a blow of 1, so hardly anything dies and the lanes fill up to the cap)."""
@@ -12,8 +13,10 @@ import sqlite3
 import sys
 
 SLOTS = {1: 6, 2: 8, 3: 10, 4: 12, 5: 14, 6: 16}  # refdata/worldlevel.txt UpgradeNum
-# Hero upgrade levels of a hero that holds: a level-9 enemy (100 HP) takes about 17 blows.
-HOLDING_HERO = {"Power": 5, "Defence": 20, "Health": 10_000_000}
+# Hero upgrade levels of a hero that holds: a level-9 enemy (100 HP) takes about 17 blows. 10,000 is
+# the highest level the save accepts (UpgradeItemInfo::MaxLevel); the shield of 10,000 takes the
+# ring's blows and comes back whenever it runs out.
+HOLDING_HERO = {"Power": 5, "Defence": 10_000, "Health": 10_000}
 
 
 def main():

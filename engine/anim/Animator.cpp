@@ -193,8 +193,17 @@ int Animator::ChannelFor(Transform* target, Property property)
 
 void Animator::Bind()
 {
+    // Lists are emptied, not dropped: a pooled copy binds again on every use and keeps its room.
     channels.clear();
-    curveChannels.assign(current->clips().size(), {});
+    curveChannels.resize(current->clips().size());
+    size_t curves = 0;
+    for (size_t c = 0; c < current->clips().size(); ++c)
+    {
+        curveChannels[c].clear();
+        curveChannels[c].reserve(current->clips()[c]->curves().size());
+        curves += current->clips()[c]->curves().size();
+    }
+    channels.reserve(curves); // at most one channel a curve: the first bind allocates once
     for (size_t c = 0; c < current->clips().size(); ++c)
     {
         const AnimationClip* clip = current->clips()[c];

@@ -21,10 +21,24 @@ std::array<std::vector<Registered>, static_cast<size_t>(FramePhase::Count)>& Ste
 }
 
 FramePhase currentPhase = FramePhase::Count;
+FrameLoop::PhaseObserver phaseObserver = nullptr;
+
+void Enter(FramePhase phase)
+{
+    if (phase == currentPhase)
+    {
+        return;
+    }
+    currentPhase = phase;
+    if (phaseObserver)
+    {
+        phaseObserver(phase);
+    }
+}
 
 void RunSteps(FramePhase phase)
 {
-    currentPhase = phase;
+    Enter(phase);
     auto& steps = Steps()[static_cast<size_t>(phase)];
     for (size_t i = 0; i < steps.size(); ++i)
     {
@@ -52,13 +66,18 @@ FramePhase FrameLoop::CurrentPhase()
     return currentPhase;
 }
 
+void FrameLoop::SetPhaseObserver(PhaseObserver observer)
+{
+    phaseObserver = observer;
+}
+
 void FrameLoop::RunFrame(float realSeconds)
 {
     Time::Advance(realSeconds);
     Scene& scene = Scene::Active();
     RunSteps(FramePhase::Input);
     RunSteps(FramePhase::Physics);
-    currentPhase = FramePhase::Update;
+    Enter(FramePhase::Update);
     scene.RunStarts();
     scene.RunUpdate();
     RunSteps(FramePhase::Update);
@@ -67,12 +86,12 @@ void FrameLoop::RunFrame(float realSeconds)
     RunSteps(FramePhase::Navigation);
     RunSteps(FramePhase::Animation);
     RunSteps(FramePhase::Particles);
-    currentPhase = FramePhase::LateUpdate;
+    Enter(FramePhase::LateUpdate);
     scene.RunLateUpdate();
     RunSteps(FramePhase::LateUpdate);
-    currentPhase = FramePhase::Destroy;
+    Enter(FramePhase::Destroy);
     scene.FlushDestroyed();
     RunSteps(FramePhase::Destroy);
     RunSteps(FramePhase::Render);
-    currentPhase = FramePhase::Count;
+    Enter(FramePhase::Count);
 }

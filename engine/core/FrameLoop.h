@@ -32,4 +32,8 @@ public:
     static void RunFrame(float realSeconds);
     // The phase now running (Count between frames).
     static FramePhase CurrentPhase();
+    // Told as each phase begins and, with Count, as the frame's phases end: the frame benchmark
+    // times the phases with it. nullptr: nobody is told.
+    using PhaseObserver = void (*)(FramePhase);
+    static void SetPhaseObserver(PhaseObserver observer);
 };

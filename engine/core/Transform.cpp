@@ -12,11 +12,20 @@ Transform::Transform() = default;
 
 Transform::~Transform()
 {
-    ++treeVersion;
     DetachFromParent();
     for (Transform* child : children)
     {
         child->parentTransform = nullptr;
+        child->Replaced();
+    }
+}
+
+void Transform::Replaced()
+{
+    placeVersion = ++lastPlaceVersion;
+    for (Transform* child : children)
+    {
+        child->Replaced();
     }
 }
 
@@ -192,7 +201,7 @@ void Transform::Translate(const glm::vec3& delta)
 
 void Transform::DetachFromParent()
 {
-    ++treeVersion;
+    Replaced();
     if (parentTransform)
     {
         auto& siblings = parentTransform->children;

@@ -81,9 +81,10 @@ public:
 
     // Bumped whenever this transform or an ancestor moves; cheap change detection for caches.
     uint64_t Version() const { return version; }
-    // Bumped whenever any transform anywhere changes parent or goes away: caches of where something
-    // sits in the tree (which canvas a renderer draws under) stay valid while it holds.
-    static uint64_t TreeVersion() { return treeVersion; }
+    // Changes whenever this transform or an ancestor changes parent (or the parent goes away), and
+    // never otherwise: caches of where something sits in the tree (which canvas a renderer draws
+    // under) stay valid while it holds. Numbers are never reused, not even by a new transform.
+    uint64_t PlaceVersion() const { return placeVersion; }
 
 protected:
     virtual void OnParentChanged() {}
@@ -101,6 +102,8 @@ private:
     }
     void RecomputeWorld() const;
     void SetParentForFree() { DetachFromParent(); }
+    // Gives this transform and everything below it a new PlaceVersion.
+    void Replaced();
 
     glm::vec3 localPos{0.0f};
     glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
@@ -113,5 +116,6 @@ private:
     mutable glm::vec3 worldScl{1.0f};
     mutable bool worldDirty = true;
     uint64_t version = 0;
-    static inline uint64_t treeVersion = 1;
+    static inline uint64_t lastPlaceVersion = 0;
+    uint64_t placeVersion = ++lastPlaceVersion;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldReader.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -146,6 +147,24 @@ void ReadShape(const FieldReader& in, ParticleShapeModule& shape)
     in.Get("boxSize", shape.boxSize);
 }
 
+// Every particle system on `node` and below it, inactive ones included, in tree order; no list
+// is built, so playing a burst allocates nothing.
+template <class F> void ForEachSystem(const GameObject* node, F&& visit)
+{
+    for (const auto& component : node->Components())
+    {
+        if (auto* system = ComponentCast<ParticleSystem>(component.get());
+            system && !component->IsDestroying())
+        {
+            visit(*system);
+        }
+    }
+    for (size_t i = 0; i < node->ChildCount(); ++i)
+    {
+        ForEachSystem(node->ChildObject(i), visit);
+    }
+}
+
 glm::vec3 RandomUnitVector()
 {
     const float z = Random::Range(-1.0f, 1.0f);
@@ -189,6 +208,8 @@ void ParticleSystem::Read(const FieldReader& in)
     size.Get("enabled", sizeOverLifetime.enabled);
     size.Get("start", sizeOverLifetime.start);
     size.Get("end", sizeOverLifetime.end);
+    // A copy made for a pool is read at a quiet moment: its room is made then, not at its first burst.
+    ReserveForCycle();
 }
 
 void ParticleSystem::OnEnable()
@@ -219,10 +240,7 @@ void ParticleSystem::Play(bool withChildren)
         PlayOne();
         return;
     }
-    for (ParticleSystem* system : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
-    {
-        system->PlayOne();
-    }
+    ForEachSystem(gameObject(), [&](ParticleSystem& system) { system.PlayOne(); });
 }
 
 void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior)
@@ -232,10 +250,7 @@ void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior)
         StopOne(behavior);
         return;
     }
-    for (ParticleSystem* system : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
-    {
-        system->StopOne(behavior);
-    }
+    ForEachSystem(gameObject(), [&](ParticleSystem& system) { system.StopOne(behavior); });
 }
 
 void ParticleSystem::Clear(bool withChildren)
@@ -245,10 +260,7 @@ void ParticleSystem::Clear(bool withChildren)
         live.clear();
         return;
     }
-    for (ParticleSystem* system : gameObject()->GetComponentsInChildren<ParticleSystem>(true))
-    {
-        system->live.clear();
-    }
+    ForEachSystem(gameObject(), [&](ParticleSystem& system) { system.live.clear(); });
 }
 
 void ParticleSystem::PlayOne()
@@ -262,6 +274,25 @@ void ParticleSystem::PlayOne()
     rateCarry = 0.0f;
     cycleDone = false;
     burstCyclesDone.assign(emission.bursts.size(), 0);
+    ReserveForCycle();
+}
+
+void ParticleSystem::ReserveForCycle()
+{
+    // Room for what one cycle emits (its bursts, and its rate over a cycle or a lifetime), so that a
+    // pooled system that plays again emits into the memory it already has.
+    double expected = 0.0;
+    for (const ParticleBurst& burst : emission.bursts)
+    {
+        expected +=
+            static_cast<double>(std::max({burst.minCount, burst.maxCount, 0})) * std::max(burst.cycles, 1);
+    }
+    const float lifetime = std::max(main.startLifetime.min, main.startLifetime.max);
+    expected += static_cast<double>(std::max(emission.rateOverTime, 0.0f)) *
+                std::max(std::max(main.duration, minimumDuration), lifetime);
+    const double budget = static_cast<double>(std::max(main.maxParticles, 0));
+    live.reserve(static_cast<size_t>(std::ceil(std::min(expected, budget))));
+    burstCyclesDone.reserve(emission.bursts.size());
 }
 
 void ParticleSystem::StopOne(ParticleStopBehavior behavior)

@@ -74,6 +74,7 @@ private:
     };
 
     void PlayOne();
+    void ReserveForCycle();
     void StopOne(ParticleStopBehavior behavior);
     void MoveParticles(float deltaTime);
     void EmitOver(float deltaTime);

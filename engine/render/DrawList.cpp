@@ -239,12 +239,13 @@ void DrawList::MarkLayerSet()
 DrawList::ScreenLayer* DrawList::OwnerLayer(MeshRenderer& renderer)
 {
     // Walking up the tree for every renderer every frame was a tenth of the frame; the answer only
-    // changes when something is re-parented or the screen layers change.
+    // changes when the renderer or an ancestor is re-parented or the screen layers change.
     MeshRenderer::LayerMark& mark = renderer.layerMark;
-    if (mark.treeVersion != Transform::TreeVersion() || mark.layerSet != layerSet)
+    const uint64_t place = renderer.transform()->PlaceVersion();
+    if (mark.placeVersion != place || mark.layerSet != layerSet)
     {
         const ScreenLayer* layer = OwnerLayer(renderer.transform());
-        mark.treeVersion = Transform::TreeVersion();
+        mark.placeVersion = place;
         mark.layerSet = layerSet;
         mark.layer = layer ? static_cast<int>(layer - layers.data()) : -1;
     }

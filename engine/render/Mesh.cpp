@@ -431,6 +431,13 @@ const Mesh* Mesh::Get(std::string_view spec)
     {
         return it->second.get();
     }
+    // A shape asked for with its defaults left out ("Torus(0.5,0.06)") is cached under its full
+    // name; the short spec is remembered too, so that asking again builds no names.
+    static auto* aliases = new std::map<std::string, const Mesh*, std::less<>>();
+    if (const auto it = aliases->find(spec); it != aliases->end())
+    {
+        return it->second;
+    }
     static auto* missing = new std::map<std::string, bool, std::less<>>();
     if (missing->contains(spec))
     {
@@ -482,6 +489,10 @@ const Mesh* Mesh::Get(std::string_view spec)
     {
         Log::Error("Mesh not found: " + std::string(spec));
         missing->emplace(std::string(spec), true);
+    }
+    else if (mesh->name != spec)
+    {
+        aliases->emplace(std::string(spec), mesh);
     }
     return mesh;
 }

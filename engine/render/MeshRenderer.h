@@ -49,10 +49,10 @@ public:
 private:
     friend class DrawList;
     // Which of the draw list's screen layers this renderer draws in (-1: the board), worked out once
-    // and kept while the tree and the set of layers stay as they were.
+    // and kept while its place in the tree and the set of layers stay as they were.
     struct LayerMark
     {
-        uint64_t treeVersion = 0;
+        uint64_t placeVersion = 0;
         uint64_t layerSet = 0;
         int layer = -1;
     };

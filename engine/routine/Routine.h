@@ -1,7 +1,10 @@
 // Routine: a C++20 coroutine that waits in game time, real time or frames, run by RoutineRunner.
 #pragma once
 
+#include "engine/routine/RoutineFrames.h"
+
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -49,6 +52,13 @@ public:
         int64_t notBeforeFrame = 0;
         std::function<bool()> condition;
         uint64_t child = 0;
+
+        // Frames are reused: a routine per blow or kill costs no allocation once the game runs.
+        static void* operator new(std::size_t size) { return RoutineFrames::Take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept
+        {
+            RoutineFrames::Give(frame, size);
+        }
 
         Routine get_return_object()
         {

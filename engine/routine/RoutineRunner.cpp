@@ -23,7 +23,20 @@ RoutineHandle RoutineRunner::Start(Routine routine, std::string name, Component*
     {
         return {};
     }
-    auto entry = std::make_unique<Entry>();
+    std::unique_ptr<Entry> entry;
+    if (spareEntries.empty())
+    {
+        entry = std::make_unique<Entry>();
+    }
+    else
+    {
+        entry = std::move(spareEntries.back());
+        spareEntries.pop_back();
+        std::string keptName = std::move(entry->name); // its room is reused
+        keptName.clear();
+        *entry = Entry{};
+        entry->name = std::move(keptName);
+    }
     entry->id = nextId++;
     entry->name = std::move(name);
     entry->coroutine = routine.Release();
@@ -183,5 +196,15 @@ void RoutineRunner::Sweep()
     {
         return; // entries may be in use further up the stack
     }
-    std::erase_if(entries, [](const std::unique_ptr<Entry>& e) { return e->done && !e->running; });
+    // Finished entries are kept for the next routine: one started per blow or kill allocates nothing.
+    auto finished = std::partition(entries.begin(), entries.end(),
+                                   [](const std::unique_ptr<Entry>& e) { return !(e->done && !e->running); });
+    for (auto it = finished; it != entries.end(); ++it)
+    {
+        if (spareEntries.size() < maxSpareEntries)
+        {
+            spareEntries.push_back(std::move(*it));
+        }
+    }
+    entries.erase(finished, entries.end());
 }

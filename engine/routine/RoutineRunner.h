@@ -56,6 +56,8 @@ private:
     Entry* Find(uint64_t id) const;
 
     std::vector<std::unique_ptr<Entry>> entries;
+    std::vector<std::unique_ptr<Entry>> spareEntries;
+    static constexpr size_t maxSpareEntries = 256;
     uint64_t nextId = 1;
     int depth = 0;
 };

@@ -167,7 +167,7 @@ float Text::preferredHeight() const
 void Text::OnPopulateMesh(UIMesh& mesh, const Rect& rect, float pixelScale)
 {
     lastPixelScale = pixelScale > 0.0f ? pixelScale : 1.0f;
-    lastLayout = TextGenerator::Generate(content, Settings(rect, lastPixelScale));
+    TextGenerator::Generate(content, Settings(rect, lastPixelScale), lastLayout);
     const GlyphAtlas& atlas = GlyphAtlas::Instance();
     const float w = static_cast<float>(atlas.width());
     const float h = static_cast<float>(atlas.height());

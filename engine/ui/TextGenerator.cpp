@@ -36,6 +36,13 @@ struct Run
 std::vector<uint32_t> TextGenerator::DecodeUtf8(std::string_view text)
 {
     std::vector<uint32_t> out;
+    DecodeUtf8(text, out);
+    return out;
+}
+
+void TextGenerator::DecodeUtf8(std::string_view text, std::vector<uint32_t>& out)
+{
+    out.clear();
     out.reserve(text.size());
     size_t i = 0;
     while (i < text.size())
@@ -87,17 +94,20 @@ std::vector<uint32_t> TextGenerator::DecodeUtf8(std::string_view text)
         out.push_back(code);
         i += static_cast<size_t>(extra) + 1;
     }
-    return out;
 }
 
-TextLayout TextGenerator::Layout(const std::vector<uint32_t>& chars, const TextSettings& s, float size,
-                                 bool place)
+void TextGenerator::Layout(const std::vector<uint32_t>& chars, const TextSettings& s, float size, bool place,
+                           TextLayout& layout)
 {
-    TextLayout layout;
+    // The lists are emptied, not dropped: a text laid out again reuses their room.
+    layout.glyphs.clear();
+    layout.lines.clear();
+    layout.width = 0.0f;
+    layout.height = 0.0f;
     layout.fontSize = size;
     if (!s.font || size <= 0.0f)
     {
-        return layout;
+        return;
     }
     const int pixelSize = PixelSizeFor(size, s.pixelScale);
     const float unitsPerPixel = size / static_cast<float>(pixelSize);
@@ -133,7 +143,8 @@ TextLayout TextGenerator::Layout(const std::vector<uint32_t>& chars, const TextS
 
     // Break into lines: at "\n", and when wrapping, after the last blank (or between ideographs)
     // that keeps the line inside the rectangle; a word wider than the rectangle is cut anywhere.
-    std::vector<Run> runs;
+    thread_local std::vector<Run> runs;
+    runs.clear();
     const float maxWidth = s.rect.width;
     constexpr size_t None = static_cast<size_t>(-1);
     size_t paragraphStart = 0;
@@ -212,7 +223,7 @@ TextLayout TextGenerator::Layout(const std::vector<uint32_t>& chars, const TextS
         {
             layout.lines.push_back({runs[l].width, 0.0f, 0, 0});
         }
-        return layout;
+        return;
     }
 
     const float top = s.rect.y + s.rect.height;
@@ -256,18 +267,27 @@ TextLayout TextGenerator::Layout(const std::vector<uint32_t>& chars, const TextS
         line.glyphCount = static_cast<int>(layout.glyphs.size()) - line.firstGlyph;
         layout.lines.push_back(line);
     }
-    return layout;
 }
 
 TextLayout TextGenerator::Generate(std::string_view text, const TextSettings& settings)
 {
-    const std::vector<uint32_t> chars = DecodeUtf8(text);
+    TextLayout layout;
+    Generate(text, settings, layout);
+    return layout;
+}
+
+void TextGenerator::Generate(std::string_view text, const TextSettings& settings, TextLayout& layout)
+{
+    // Kept from call to call: a number that changes every frame lays out without allocating.
+    thread_local std::vector<uint32_t> chars;
+    thread_local TextLayout trial;
+    DecodeUtf8(text, chars);
     float size = settings.fontSize;
     if (settings.bestFit && settings.font)
     {
         const auto fits = [&](int candidate)
         {
-            TextLayout trial = Layout(chars, settings, static_cast<float>(candidate), false);
+            Layout(chars, settings, static_cast<float>(candidate), false, trial);
             return trial.height <= settings.rect.height + 0.01f &&
                    (trial.width <= settings.rect.width + 0.01f);
         };
@@ -294,7 +314,7 @@ TextLayout TextGenerator::Generate(std::string_view text, const TextSettings& se
             size = static_cast<float>(lo);
         }
     }
-    return Layout(chars, settings, size, true);
+    Layout(chars, settings, size, true, layout);
 }
 
 glm::vec2 TextGenerator::Measure(std::string_view text, const TextSettings& settings)
@@ -302,6 +322,9 @@ glm::vec2 TextGenerator::Measure(std::string_view text, const TextSettings& sett
     TextSettings unwrapped = settings;
     unwrapped.wrap = false;
     unwrapped.truncate = false;
-    const TextLayout layout = Layout(DecodeUtf8(text), unwrapped, settings.fontSize, false);
+    thread_local std::vector<uint32_t> chars;
+    thread_local TextLayout layout;
+    DecodeUtf8(text, chars);
+    Layout(chars, unwrapped, settings.fontSize, false, layout);
     return {layout.width, layout.height};
 }

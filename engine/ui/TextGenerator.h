@@ -60,11 +60,14 @@ class TextGenerator
 public:
     // Invalid UTF-8 bytes become U+FFFD.
     static std::vector<uint32_t> DecodeUtf8(std::string_view text);
+    static void DecodeUtf8(std::string_view text, std::vector<uint32_t>& out);
     static TextLayout Generate(std::string_view text, const TextSettings& settings);
+    // The same into `layout`, whose lists keep their room: a text laid out again allocates nothing.
+    static void Generate(std::string_view text, const TextSettings& settings, TextLayout& layout);
     // Width and height the text needs on one line per paragraph (no wrapping) at the settings' size.
     static glm::vec2 Measure(std::string_view text, const TextSettings& settings);
 
 private:
-    static TextLayout Layout(const std::vector<uint32_t>& chars, const TextSettings& settings, float size,
-                             bool place);
+    static void Layout(const std::vector<uint32_t>& chars, const TextSettings& settings, float size,
+                       bool place, TextLayout& layout);
 };

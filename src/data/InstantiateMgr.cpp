@@ -53,7 +53,7 @@ void InstantiateMgr::Park(GameObject* go, Transform* root)
     go->SetActive(false);
 }
 
-void InstantiateMgr::DropDead(std::deque<WeakRef<GameObject>>& list)
+void InstantiateMgr::DropDead(std::vector<WeakRef<GameObject>>& list)
 {
     std::erase_if(list, [](const WeakRef<GameObject>& ref) { return !ref.Get() || ref->IsDestroying(); });
 }
@@ -66,7 +66,7 @@ void InstantiateMgr::FillObjectPool(const std::string& path, const std::string& 
     {
         return; // the loader has logged the missing template
     }
-    std::deque<WeakRef<GameObject>>& list = ObjectPoolDic[name];
+    std::vector<WeakRef<GameObject>>& list = ObjectPoolDic[name];
     for (int i = 0; i < Num; ++i)
     {
         GameObject* go = Object::Instantiate(original);
@@ -91,7 +91,7 @@ void InstantiateMgr::WarmObjectPool(const std::string& path, const std::string& 
         return; // the loader has logged the missing template
     }
     Transform* root = PoolRoot();
-    std::deque<WeakRef<GameObject>>& list = ObjectPoolDic[name];
+    std::vector<WeakRef<GameObject>>& list = ObjectPoolDic[name];
     while (static_cast<int>(list.size()) < count)
     {
         GameObject* go = Object::Instantiate(original);
@@ -117,7 +117,7 @@ GameObject* InstantiateMgr::GetFromObjectPool(const std::string& path, const std
         return nullptr;
     }
     GameObject* go = it->second.front().Get();
-    it->second.pop_front();
+    it->second.erase(it->second.begin());
     return go;
 }
 

@@ -1,12 +1,13 @@
-// InstantiateMgr: the world scene's pool of parked, inactive template copies, refilled one at a time.
+// InstantiateMgr: the board's pool of parked, inactive template copies (the world scene's enemies,
+// portals and bursts), refilled one at a time; the interface's pool is ObjectPool.
 #pragma once
 
 #include "core/Singleton.h"
 #include "engine/core/Object.h"
 
-#include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class GameObject;
 class Transform;
@@ -43,7 +44,7 @@ public:
     Transform* PoolRoot();
 
     // The parked objects per template name, oldest first.
-    std::unordered_map<std::string, std::deque<WeakRef<GameObject>>> ObjectPoolDic;
+    std::unordered_map<std::string, std::vector<WeakRef<GameObject>>> ObjectPoolDic;
     // How many copies one refill creates.
     int Num = 1;
 
@@ -53,7 +54,7 @@ private:
 
     void CreateRoot();
     static void Park(GameObject* go, Transform* root);
-    static void DropDead(std::deque<WeakRef<GameObject>>& list);
+    static void DropDead(std::vector<WeakRef<GameObject>>& list);
 
     WeakRef<Transform> poolTF;
 };

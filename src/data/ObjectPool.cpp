@@ -23,7 +23,7 @@ GameObject* ObjectPool::TakeParked(const std::string& cloneName)
     while (!it->second.empty())
     {
         GameObject* go = it->second.front().Get();
-        it->second.pop_front();
+        it->second.erase(it->second.begin());
         if (go && !go->IsDestroying())
         {
             return go;
@@ -32,10 +32,38 @@ GameObject* ObjectPool::TakeParked(const std::string& cloneName)
     return nullptr;
 }
 
+const std::string& ObjectPool::CloneName(const std::string& templateName)
+{
+    auto found = cloneNames.find(templateName);
+    if (found == cloneNames.end())
+    {
+        found = cloneNames.emplace(templateName, templateName + "(Clone)").first;
+    }
+    return found->second;
+}
+
+const Template* ObjectPool::Original(const std::string& path, const std::string& templateName)
+{
+    if (auto cached = GODic.find(templateName); cached != GODic.end())
+    {
+        if (const Template* original = Template::Load(cached->second))
+        {
+            return original;
+        }
+    }
+    const std::string name = path.empty() ? templateName : path + "/" + templateName;
+    const Template* original = LocalAssetMgr::Instance().Load_Prefab(name);
+    if (original)
+    {
+        GODic[templateName] = original->path();
+    }
+    return original; // a missing template has been logged by the loader
+}
+
 GameObject* ObjectPool::GetGO(const std::string& path, const std::string& templateName,
                               Transform* parentTrans, bool isResetPos)
 {
-    const std::string cloneName = templateName + "(Clone)";
+    const std::string& cloneName = CloneName(templateName);
     GameObject* go = TakeParked(cloneName);
     if (go)
     {
@@ -43,20 +71,10 @@ GameObject* ObjectPool::GetGO(const std::string& path, const std::string& templa
     }
     else
     {
-        const Template* original = nullptr;
-        if (auto cached = GODic.find(templateName); cached != GODic.end())
-        {
-            original = Template::Load(cached->second);
-        }
+        const Template* original = Original(path, templateName);
         if (!original)
         {
-            const std::string name = path.empty() ? templateName : path + "/" + templateName;
-            original = LocalAssetMgr::Instance().Load_Prefab(name);
-            if (!original)
-            {
-                return nullptr; // the loader has logged the missing template
-            }
-            GODic[templateName] = original->path();
+            return nullptr;
         }
         go = Object::Instantiate(original, parentTrans);
     }
@@ -70,13 +88,36 @@ GameObject* ObjectPool::GetGO(const std::string& path, const std::string& templa
     return go;
 }
 
+void ObjectPool::Warm(const std::string& path, const std::string& templateName, int count)
+{
+    const std::string& cloneName = CloneName(templateName);
+    std::vector<WeakRef<GameObject>>& list = poolDic[cloneName];
+    std::erase_if(list, [](const WeakRef<GameObject>& ref) { return !ref.Get() || ref->IsDestroying(); });
+    if (static_cast<int>(list.size()) >= count)
+    {
+        return;
+    }
+    const Template* original = Original(path, templateName);
+    if (!original)
+    {
+        return;
+    }
+    while (static_cast<int>(list.size()) < count)
+    {
+        GameObject* go = Object::Instantiate(original, poolTrans);
+        go->name = cloneName;
+        go->SetActive(false);
+        list.emplace_back(go);
+    }
+}
+
 GameObject* ObjectPool::Recycle(GameObject* o, bool isResetParent)
 {
     if (!o || o->IsDestroying())
     {
         return o;
     }
-    std::deque<WeakRef<GameObject>>& list = poolDic[o->name];
+    std::vector<WeakRef<GameObject>>& list = poolDic[o->name];
     // A second hand-back of a parked copy would later give it to two owners at once.
     const bool parked =
         std::any_of(list.begin(), list.end(), [o](const WeakRef<GameObject>& ref) { return ref.Get() == o; });

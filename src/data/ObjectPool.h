@@ -1,14 +1,16 @@
-// ObjectPool: the interface's simple pool of active template copies (flying coins, reward texts).
+// ObjectPool: the interface's pool, handing out active copies (flying coins, reward texts); the
+// board's own pool is InstantiateMgr.
 #pragma once
 
 #include "core/Singleton.h"
 #include "engine/core/Object.h"
 
-#include <deque>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class GameObject;
+class Template;
 class Transform;
 
 // Parked copies are filed under their copy name (template name + "(Clone)"); templates are cached
@@ -25,11 +27,14 @@ public:
                       bool isResetPos);
     // Parks o under its name and deactivates it, moving it to poolTrans first when asked. Returns o.
     GameObject* Recycle(GameObject* o, bool isResetParent);
+    // Parks fresh inactive copies under poolTrans until `count` of templateName are parked, so that
+    // the first rewards of a fight take copies made at a quiet moment.
+    void Warm(const std::string& path, const std::string& templateName, int count);
 
     // Parked copies under a copy name (0 for an unknown name).
     int ParkedCount(const std::string& cloneName) const;
 
-    std::unordered_map<std::string, std::deque<WeakRef<GameObject>>> poolDic;
+    std::unordered_map<std::string, std::vector<WeakRef<GameObject>>> poolDic;
     // Templates already loaded, per template name, kept as their asset path: the loader's cache owns
     // the template itself.
     std::unordered_map<std::string, std::string> GODic;
@@ -41,4 +46,10 @@ private:
     ObjectPool() = default;
 
     GameObject* TakeParked(const std::string& cloneName);
+    // The template, loaded once per template name; nullptr (after the loader's error line) when missing.
+    const Template* Original(const std::string& path, const std::string& templateName);
+    // templateName + "(Clone)", made once: most copy names are too long to be built without allocating.
+    const std::string& CloneName(const std::string& templateName);
+
+    std::unordered_map<std::string, std::string> cloneNames;
 };

@@ -1,6 +1,6 @@
 #include "scene/WorldView.h"
 
-#include "core/ToolMgr.h"
+#include "core/CoDelegator.h"
 #include "core/Util.h"
 #include "data/InstantiateMgr.h"
 #include "data/ObjectPool.h"
@@ -52,19 +52,21 @@ glm::quat CameraRotation()
     return camera ? camera->transform()->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
 }
 
+Routine RecoverAfter(WeakRef<GameObject> ref, float seconds)
+{
+    co_await WaitForSeconds{seconds};
+    if (GameObject* object = ref.Get())
+    {
+        InstantiateMgr::Instance().RecoveryObject(object);
+    }
+}
+
 // Back to the board's pool after `seconds` of game time, unless something else took it back first.
+// A routine of its own rather than a delayed callback: one starts on every blow, and its frame is
+// reused where a callback would allocate.
 void RecoverLater(GameObject* go, float seconds)
 {
-    WeakRef<GameObject> ref(go);
-    ToolMgr::Instance().DelayCallBack(
-        [ref]
-        {
-            if (GameObject* object = ref.Get())
-            {
-                InstantiateMgr::Instance().RecoveryObject(object);
-            }
-        },
-        seconds);
+    CoDelegator::StartRoutine(RecoverAfter(WeakRef<GameObject>(go), seconds));
 }
 } // namespace
 
@@ -106,23 +108,43 @@ void WorldView::WarmPools()
     // Handing out a copy refills the pool while one is left, so two spares above the board's need.
     constexpr int spares = 2;
     std::map<int, int> enemiesPerLevel;
+    int enemies = 0;
     for (const auto& [floorID, floorInfo] : worldInfo->floorDic)
     {
         if (floorInfo->Level() > 0)
         {
             enemiesPerLevel[floorInfo->Level()] += floorInfo->maxEnemyNum;
+            enemies += floorInfo->maxEnemyNum;
         }
     }
+    // A floor refills as soon as one dies, while the fallen still lie there: twice the living.
     for (const auto& [level, count] : enemiesPerLevel)
     {
-        InstantiateMgr::Instance().WarmObjectPool("Enemy", fmt::format("Enemy_{0}", level), count + spares);
+        InstantiateMgr::Instance().WarmObjectPool("Enemy", fmt::format("Enemy_{0}", level),
+                                                  2 * count + spares);
     }
-    constexpr int burstsInFlight = 8;
-    for (FXType type : {FXType::BloodFX, FXType::CoinFX, FXType::GemFX, FXType::ShieldFX})
+    // Each hit bursts for a second: the hero's blows (more than one a second) on everyone in its
+    // reach, and every blow of those on the hero; a kill bursts coins and gems. The ring around the
+    // hero holds a few dozen at most.
+    constexpr int reach = 32;
+    constexpr int hitsPerBurst = 3;
+    const int ring = std::min(enemies, reach);
+    for (FXType type : {FXType::BloodFX, FXType::ShieldFX})
     {
-        InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(type)), burstsInFlight);
+        InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(type)),
+                                                  hitsPerBurst * ring + spares);
     }
-    InstantiateMgr::Instance().WarmObjectPool("Particle", "hpCount", burstsInFlight);
+    for (FXType type : {FXType::CoinFX, FXType::GemFX})
+    {
+        InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(type)), ring + spares);
+    }
+    InstantiateMgr::Instance().WarmObjectPool("Particle", "hpCount",
+                                              static_cast<int>(MaxDamageTexts) + spares);
+    // The interface's pool: the reward texts over the board.
+    for (const char* reward : {"coinCount", "gemCount"})
+    {
+        ObjectPool::Instance().Warm("Particle", reward, static_cast<int>(MaxEarnTexts) + spares);
+    }
 }
 
 void WorldView::LandInit()
@@ -402,6 +424,7 @@ void WorldView::GetEnemy(FloorInfo* floorInfo, EnemyType enemyType)
     ownedEnemies.push_back(std::move(wrapped));
     enemyList.push_back(spawned);
     spawned->SetData(floorInfo, enemyType);
+    ++spawnCount;
     if (enemyType == EnemyType::Normal)
     {
         enemyDic[floorInfo] += 1;
@@ -463,6 +486,7 @@ void WorldView::OnEnmeyDie(Enemy* one)
     {
         return;
     }
+    ++killCount;
     auto found = enemyDic.find(one->Floor());
     if (found != enemyDic.end())
     {

@@ -88,6 +88,9 @@ public:
     int EnemyCount(const FloorInfo* floorInfo) const;
     // Enemies out on the board and not yet dead, over every floor.
     int LivingEnemies() const;
+    // Enemies sent and killed since the view was made (the frame benchmark reads them).
+    int64_t SpawnCount() const { return spawnCount; }
+    int64_t KillCount() const { return killCount; }
     FloorView* GetFloorView(int floorID) const;
 
     WeakRef<GameObject> itemGO;
@@ -148,6 +151,8 @@ private:
     std::vector<std::unique_ptr<Enemy>> retiredEnemies;
     std::vector<std::unique_ptr<HeroView>> retiredHeroes;
     std::vector<Enemy*> stepping;
+    int64_t spawnCount = 0;
+    int64_t killCount = 0;
     // Enemies and delayed returns reach the view only while it lives.
     std::shared_ptr<WorldView*> alive;
 };

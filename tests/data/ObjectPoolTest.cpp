@@ -115,3 +115,38 @@ TEST_F(ObjectPoolTest, MissingTemplateLogsTheLoaderLineAndGivesNothing)
     EXPECT_EQ(pool.GODic.count("Nope"), 0u);
     EXPECT_EQ(pool.Recycle(nullptr, false), nullptr);
 }
+
+TEST_F(ObjectPoolTest, WarmedCopiesWaitParkedAndAreHandedOutJustAsAFreshCopyIs)
+{
+    GameObject* fresh = pool.Get("Particle", "FxFly", false);
+    ASSERT_NE(fresh, nullptr);
+    pool.poolDic.clear();
+
+    pool.Warm("Particle", "FxFly", 3);
+    EXPECT_EQ(pool.ParkedCount("FxFly(Clone)"), 3);
+    pool.Warm("Particle", "FxFly", 2);
+    EXPECT_EQ(pool.ParkedCount("FxFly(Clone)"), 3) << "warming to fewer than are parked adds none";
+    const GameObject* firstParked = pool.poolDic["FxFly(Clone)"].front().Get();
+    ASSERT_NE(firstParked, nullptr);
+    EXPECT_FALSE(firstParked->activeSelf());
+
+    GameObject* warmed = pool.Get("Particle", "FxFly", false);
+    EXPECT_EQ(warmed, firstParked) << "no new copy while warmed ones are parked";
+    EXPECT_EQ(pool.ParkedCount("FxFly(Clone)"), 2);
+    EXPECT_EQ(warmed->name, fresh->name);
+    EXPECT_EQ(warmed->tag, fresh->tag);
+    EXPECT_EQ(warmed->activeInHierarchy(), fresh->activeInHierarchy());
+    EXPECT_EQ(warmed->transform()->parent(), fresh->transform()->parent());
+    EXPECT_EQ(warmed->transform()->position(), fresh->transform()->position());
+    EXPECT_EQ(warmed->transform()->rotation(), fresh->transform()->rotation());
+    ASSERT_EQ(warmed->transform()->childCount(), fresh->transform()->childCount());
+    EXPECT_EQ(warmed->transform()->GetChild(0)->gameObject()->name, "imgIcon");
+    EXPECT_TRUE(warmed->transform()->GetChild(0)->gameObject()->activeInHierarchy());
+
+    // Warming a template that is missing logs the loader's line and parks nothing.
+    LogCapture log;
+    pool.Warm("Particle", "Nope", 2);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Failed Load_UIPrefab from Prefab/Particle/Nope"))
+        << log.Dump();
+    EXPECT_EQ(pool.ParkedCount("Nope(Clone)"), 0);
+}

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -271,6 +272,65 @@ TEST_F(ParticleSystemTest, PlayAndStopReachChildSystems)
     outer->Play(false);
     EXPECT_TRUE(outer->isPlaying());
     EXPECT_FALSE(inner->isPlaying());
+
+    // Children switched off are reached too, and a grandchild as well.
+    auto* deepest = GameObject::Create("Embers", inner->transform())->AddComponent<ParticleSystem>();
+    deepest->main.playOnAwake = false;
+    inner->gameObject()->SetActive(false);
+    outer->Stop();
+    outer->Play();
+    EXPECT_TRUE(inner->isPlaying());
+    EXPECT_TRUE(deepest->isPlaying());
+    outer->Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    EXPECT_TRUE(inner->isStopped());
+    EXPECT_TRUE(deepest->isStopped());
+}
+
+TEST_F(ParticleSystemTest, APooledSystemPlayedAgainAfterItsBurstShowsWhatAFreshOneShowsInTheRoomItHas)
+{
+    const auto make = [](const std::string& name)
+    {
+        ParticleSystem* system = MakeBurst(name, 12, 20);
+        system->main.startLifetime = {0.3f, 0.5f};
+        system->main.startSpeed = {1.0f, 3.0f};
+        system->main.startSize = {0.1f, 0.4f};
+        system->sizeOverLifetime.enabled = true;
+        system->sizeOverLifetime.end = 0.0f;
+        return system;
+    };
+    const auto playFor = [](ParticleSystem* system, uint64_t seed)
+    {
+        Random::InitState(seed);
+        system->gameObject()->SetActive(true);
+        Run(4 * frame);
+        return system->particles();
+    };
+
+    // One burst played to its end, then parked as a pool parks it.
+    ParticleSystem* pooled = make("BloodFX(Clone)");
+    ASSERT_FALSE(playFor(pooled, 3).empty());
+    Run(1.0f);
+    ASSERT_EQ(pooled->particleCount(), 0);
+    pooled->gameObject()->SetActive(false);
+    const Particle* room = pooled->particles().data();
+    ASSERT_GE(pooled->particles().capacity(), 20u) << "room for the largest burst is made when it plays";
+
+    const std::vector<Particle> again = playFor(pooled, 11);
+    EXPECT_EQ(pooled->particles().data(), room) << "the second burst emits into the room of the first";
+    pooled->gameObject()->SetActive(false);
+
+    const std::vector<Particle> fresh = playFor(make("BloodFX"), 11);
+    ASSERT_EQ(again.size(), fresh.size());
+    ASSERT_GE(fresh.size(), 12u);
+    for (size_t i = 0; i < fresh.size(); ++i)
+    {
+        EXPECT_EQ(again[i].position, fresh[i].position) << i;
+        EXPECT_EQ(again[i].velocity, fresh[i].velocity) << i;
+        EXPECT_EQ(again[i].size, fresh[i].size) << i;
+        EXPECT_EQ(again[i].age, fresh[i].age) << i;
+        EXPECT_EQ(again[i].lifetime, fresh[i].lifetime) << i;
+        EXPECT_EQ(again[i].color.a, fresh[i].color.a) << i;
+    }
 }
 
 TEST_F(ParticleSystemTest, GravityModifierFollowsTheWorldsGravity)

@@ -414,3 +414,66 @@ TEST_F(DrawListTest, RendererFollowsItsTreeIntoAndOutOfAScreenCanvasFromFrameToF
 
     InterfaceSource::Install(before);
 }
+
+TEST_F(DrawListTest, RendererDeepBelowAMovedAncestorFollowsItWhileMovesElsewhereLeaveItAsItWas)
+{
+    InterfaceSource* before = InterfaceSource::Installed();
+    FakeInterface ui;
+    InterfaceSource::Install(&ui);
+
+    MakeCamera();
+    GameObject* screenRoot = GameObject::Create("screen root");
+    FakeCanvas screen;
+    screen.root = screenRoot->transform();
+    ui.canvases = {&screen};
+    // pool root > enemy > body > cube, as a pooled copy sits before it is handed out.
+    GameObject* poolRoot = GameObject::Create("pool root");
+    GameObject* enemy = GameObject::Create("enemy");
+    GameObject* body = GameObject::Create("body");
+    MeshRenderer* cube = Make("cube", &opaqueA, {0.0f, 0.0f, 0.0f});
+    enemy->transform()->SetParent(poolRoot->transform());
+    body->transform()->SetParent(enemy->transform());
+    cube->transform()->SetParent(body->transform());
+    GameObject* other = GameObject::Create("other");
+
+    DrawList list;
+    const auto meshViews = [&]
+    {
+        list.Build(true);
+        std::vector<DrawView> views;
+        for (const DrawCommand& command : list.Commands())
+        {
+            if (command.kind == DrawKind::Mesh)
+            {
+                views.push_back(command.view);
+            }
+        }
+        return views;
+    };
+    EXPECT_EQ(meshViews(), std::vector<DrawView>{DrawView::Main});
+
+    // The pool's root, three levels up, is moved under the screen canvas: the cube goes with it.
+    poolRoot->transform()->SetParent(screenRoot->transform());
+    EXPECT_EQ(meshViews(), std::vector<DrawView>{DrawView::Interface});
+
+    // Other objects coming and going, and re-parented away from the cube's line, change nothing.
+    other->transform()->SetParent(screenRoot->transform());
+    GameObject* passing = GameObject::Create("passing");
+    passing->transform()->SetParent(other->transform());
+    Object::Destroy(passing);
+    Scene::Active().FlushDestroyed();
+    EXPECT_EQ(meshViews(), std::vector<DrawView>{DrawView::Interface});
+
+    // The middle of the line is taken out to the top of the scene, then handed back under the canvas.
+    enemy->transform()->SetParent(nullptr);
+    EXPECT_EQ(meshViews(), std::vector<DrawView>{DrawView::Main});
+    enemy->transform()->SetParent(other->transform());
+    EXPECT_EQ(meshViews(), std::vector<DrawView>{DrawView::Interface});
+
+    // The object the line sits under goes away, and the cube with it.
+    Object::Destroy(other);
+    Scene::Active().FlushDestroyed();
+    EXPECT_TRUE(meshViews().empty()) << "the cube went with the object it sat under";
+
+    InterfaceSource::Install(before);
+}

@@ -113,3 +113,39 @@ TEST_F(RoutineTest, OwnedRoutineEndsWithItsOwner)
     EXPECT_EQ(marks, 0);
     Scene::Active().Clear();
 }
+
+TEST_F(RoutineTest, AFinishedRoutineLeavesItsFrameAndPlaceToTheNextWithoutItsStateOrName)
+{
+    RoutineRunner& runner = RoutineRunner::Instance();
+    int first = 0;
+    const RoutineHandle old = runner.Start(WaitThenMark(0.1f, first), "first");
+    Frames(2);
+    ASSERT_EQ(first, 1);
+    ASSERT_FALSE(runner.IsRunning(old));
+    const size_t kept = RoutineFrames::Kept();
+    ASSERT_GE(kept, 1u) << "the finished routine's frame is kept";
+
+    // The next routine of that kind takes the kept frame and starts from its own arguments.
+    int second = 0;
+    const RoutineHandle next = runner.Start(WaitThenMark(0.3f, second));
+    EXPECT_EQ(RoutineFrames::Kept(), kept - 1);
+    EXPECT_NE(next.id, old.id);
+    // The old handle and the old name no longer reach anything.
+    runner.Stop(old);
+    runner.Stop(std::string("first"));
+    EXPECT_TRUE(runner.IsRunning(next));
+    Frames(2);
+    EXPECT_EQ(second, 0) << "waits its own 0.3 s, not the 0.1 s of the frame's last owner";
+    Frames(2);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(first, 1);
+
+    // A routine stopped before its end gives its frame back as well.
+    int stopped = 0;
+    const RoutineHandle cut = runner.Start(WaitThenMark(1.0f, stopped));
+    const size_t whileWaiting = RoutineFrames::Kept();
+    runner.Stop(cut);
+    Frames(1);
+    EXPECT_EQ(RoutineFrames::Kept(), whileWaiting + 1);
+    EXPECT_EQ(stopped, 0);
+}
