@@ -88,18 +88,29 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees)
 
 void Transform::RecomputeWorld() const
 {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPos) * glm::mat4_cast(localRot);
-    local = glm::scale(local, localScl);
+    // Translation * rotation * scale written out: the same numbers as multiplying the three matrices,
+    // without the products by the zeros and ones of the affine rows.
+    const glm::mat3 turn = glm::mat3_cast(localRot);
+    const glm::vec3 axes[3] = {turn[0] * localScl.x, turn[1] * localScl.y, turn[2] * localScl.z};
     if (parentTransform)
     {
         parentTransform->RefreshWorld();
-        worldMatrix = parentTransform->worldMatrix * local;
+        const glm::mat4& above = parentTransform->worldMatrix;
+        for (int c = 0; c < 3; ++c)
+        {
+            worldMatrix[c] = above[0] * axes[c].x + above[1] * axes[c].y + above[2] * axes[c].z;
+        }
+        worldMatrix[3] = above[0] * localPos.x + above[1] * localPos.y + above[2] * localPos.z + above[3];
         worldRot = parentTransform->worldRot * localRot;
         worldScl = parentTransform->worldScl * localScl;
     }
     else
     {
-        worldMatrix = local;
+        for (int c = 0; c < 3; ++c)
+        {
+            worldMatrix[c] = glm::vec4(axes[c], 0.0f);
+        }
+        worldMatrix[3] = glm::vec4(localPos, 1.0f);
         worldRot = localRot;
         worldScl = localScl;
     }

@@ -556,13 +556,25 @@ void NavCrowd::Step()
 // avoidance priority instead, then the result is walked along the mesh as the crowd does.
 void NavCrowd::ResolveOverlaps(float dt)
 {
-    auto walking = [this](int i)
-    { return slots[i] && crowd->getAgent(i)->state == DT_CROWDAGENT_STATE_WALKING; };
+    // Who walks and how much each matters, looked up once: the loops below ask for every neighbour
+    // in every iteration.
+    walkers.assign(capacity, nullptr);
+    priorities.assign(capacity, 0);
+    for (int i = 0; i < capacity; ++i)
+    {
+        const dtCrowdAgent* ca = slots[i] ? crowd->getAgent(i) : nullptr;
+        if (ca && ca->state == DT_CROWDAGENT_STATE_WALKING)
+        {
+            walkers[i] = ca;
+            priorities[i] = ClampedPriority(slots[i]);
+        }
+    }
+    auto walking = [this](int i) { return walkers[i] != nullptr; };
     for (int i = 0; i < capacity; ++i)
     {
         if (walking(i))
         {
-            const dtCrowdAgent* ca = crowd->getAgent(i);
+            const dtCrowdAgent* ca = walkers[i];
             const glm::vec3 velocity = V(ca->vel);
             resolved[i] = before[i] + (glm::length(velocity) > 0.0001f ? velocity * dt : glm::vec3(0.0f));
         }
@@ -576,8 +588,8 @@ void NavCrowd::ResolveOverlaps(float dt)
             {
                 continue;
             }
-            const dtCrowdAgent* ca = crowd->getAgent(i);
-            const int priority = ClampedPriority(slots[i]);
+            const dtCrowdAgent* ca = walkers[i];
+            const int priority = priorities[i];
             float count = 0.0f;
             for (int n = 0; n < ca->nneis; ++n)
             {
@@ -586,8 +598,8 @@ void NavCrowd::ResolveOverlaps(float dt)
                 {
                     continue;
                 }
-                const float share = PushShare(priority, ClampedPriority(slots[j]));
-                const float reach = ca->params.radius + crowd->getAgent(j)->params.radius;
+                const float share = PushShare(priority, priorities[j]);
+                const float reach = ca->params.radius + walkers[j]->params.radius;
                 glm::vec3 apart = resolved[i] - resolved[j];
                 apart.y = 0.0f;
                 const float distance = glm::length(apart);

@@ -9,6 +9,7 @@
 
 class NavMeshAgent;
 class dtCrowd;
+struct dtCrowdAgent;
 struct dtCrowdAgentParams;
 
 // Avoidance priority (0 most important .. 99 least, clamped) works between pairs, in two places.
@@ -71,4 +72,6 @@ private:
     std::vector<glm::vec3> before;     // by crowd index: positions as the crowd update starts
     std::vector<glm::vec3> resolved;
     std::vector<glm::vec3> push;
+    std::vector<const dtCrowdAgent*> walkers; // by crowd index: the agent when it walks, else nullptr
+    std::vector<int> priorities;              // by crowd index, clamped
 };

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace
@@ -71,6 +72,7 @@ void DrawList::Reset(bool geometry)
     worldCanvases.clear();
     layers.clear();
     opaque.clear();
+    opaqueOrder.clear();
     transparent.clear();
 }
 
@@ -153,10 +155,17 @@ void DrawList::SetUpViews(const Camera* main)
     const glm::vec4 r2 = glm::row(m, 2);
     const glm::vec4 r3 = glm::row(m, 3);
     const glm::vec4 planes[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    bool moved = frustumId == 0;
     for (int i = 0; i < 6; ++i)
     {
         const float length = glm::length(glm::vec3(planes[i]));
-        frustum[i] = length > 0.0f ? planes[i] / length : planes[i];
+        const glm::vec4 plane = length > 0.0f ? planes[i] / length : planes[i];
+        moved = moved || plane != frustum[i];
+        frustum[i] = plane;
+    }
+    if (moved)
+    {
+        frustumId = ++lastFrustumId;
     }
 
     ViewState& ui = views[static_cast<int>(DrawView::Interface)];
@@ -204,18 +213,30 @@ DrawList::ScreenLayer* DrawList::OwnerLayer(const Transform* node)
     return nullptr;
 }
 
-bool DrawList::Visible(const MeshRenderer& renderer, const Mesh& mesh, const glm::mat4& model) const
+bool DrawList::Visible(MeshRenderer& renderer, const Mesh& mesh)
 {
-    const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh.boundsCenter, 1.0f));
-    const float radius = mesh.boundsRadius * MaxAbs(renderer.transform()->lossyScale());
-    for (const glm::vec4& plane : frustum)
+    MeshRenderer::BoundsMark& mark = renderer.boundsMark;
+    const Transform* t = renderer.transform();
+    if (mark.transformVersion != t->Version() || mark.mesh != &mesh ||
+        mark.localCentre != mesh.boundsCenter || mark.localRadius != mesh.boundsRadius)
     {
-        if (glm::dot(glm::vec3(plane), centre) + plane.w < -radius)
-        {
-            return false;
-        }
+        mark.transformVersion = t->Version();
+        mark.mesh = &mesh;
+        mark.localCentre = mesh.boundsCenter;
+        mark.localRadius = mesh.boundsRadius;
+        mark.centre = glm::vec3(t->localToWorldMatrix() * glm::vec4(mesh.boundsCenter, 1.0f));
+        mark.radius = mesh.boundsRadius * MaxAbs(t->lossyScale());
+        mark.frustum = 0;
     }
-    return true;
+    if (mark.frustum != frustumId)
+    {
+        mark.frustum = frustumId;
+        mark.visible =
+            std::none_of(std::begin(frustum), std::end(frustum),
+                         [&](const glm::vec4& plane)
+                         { return glm::dot(glm::vec3(plane), mark.centre) + plane.w < -mark.radius; });
+    }
+    return mark.visible;
 }
 
 void DrawList::MarkLayerSet()
@@ -266,8 +287,7 @@ void DrawList::CollectMeshes(const Camera* main)
             layer->meshes.push_back(renderer);
             continue;
         }
-        const glm::mat4& model = renderer->transform()->localToWorldMatrix();
-        if (!main || !main->Sees(renderer->gameObject()->layer) || !Visible(*renderer, *mesh, model))
+        if (!main || !main->Sees(renderer->gameObject()->layer) || !Visible(*renderer, *mesh))
         {
             ++stats.meshesCulled;
             continue;
@@ -276,17 +296,17 @@ void DrawList::CollectMeshes(const Camera* main)
         const Color color = renderer->hasColorOverride() ? renderer->color() : material->color;
         if (material->transparent || color.a < 0.999f)
         {
-            const glm::vec3 centre = glm::vec3(model * glm::vec4(mesh->boundsCenter, 1.0f));
+            const glm::vec3& centre = renderer->boundsMark.centre; // the mesh's centre in the world
             transparent.push_back(
                 {glm::dot(centre - views[0].cameraPosition, views[0].forward), renderer, nullptr, nullptr});
         }
         else
         {
             constexpr uint64_t field = (1u << 20) - 1;
-            const uint64_t key = (static_cast<uint64_t>(material->sortId & field) << 40) |
-                                 (static_cast<uint64_t>(mesh->sortId & field) << 20) |
-                                 (static_cast<uint64_t>(opaque.size()) & field);
-            opaque.push_back({key, renderer, mesh, material, color});
+            opaqueOrder.push_back((static_cast<uint64_t>(material->sortId & field) << 40) |
+                                  (static_cast<uint64_t>(mesh->sortId & field) << 20) |
+                                  (static_cast<uint64_t>(opaque.size()) & field));
+            opaque.push_back({mesh, material, color, renderer->transform()->localToWorldMatrix()});
         }
     }
 }
@@ -317,10 +337,21 @@ void DrawList::CollectParticles(const Camera* main)
 void DrawList::EmitMain()
 {
     // Opaque meshes grouped by material and mesh, so the back end changes state rarely.
-    std::sort(opaque.begin(), opaque.end(), [](const Opaque& a, const Opaque& b) { return a.key < b.key; });
-    for (const Opaque& item : opaque)
+    if (opaqueOrder == lastFound)
     {
-        AddMesh(item.renderer, item.mesh, item.material, item.color, DrawView::Main, true);
+        opaqueOrder = lastSorted;
+    }
+    else
+    {
+        lastFound = opaqueOrder;
+        std::sort(opaqueOrder.begin(), opaqueOrder.end());
+        lastSorted = opaqueOrder;
+    }
+    constexpr uint64_t field = (1u << 20) - 1;
+    for (const uint64_t key : opaqueOrder)
+    {
+        const Opaque& item = opaque[key & field];
+        AddMesh(item.model, item.mesh, item.material, item.color, DrawView::Main, true);
     }
 }
 
@@ -404,21 +435,15 @@ void DrawList::EmitInterface()
 
 void DrawList::AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest)
 {
-    AddMesh(renderer, renderer->sharedMesh(), renderer->sharedMaterial(), renderer->color(), view, depthTest);
+    AddMesh(renderer->transform()->localToWorldMatrix(), renderer->sharedMesh(), renderer->sharedMaterial(),
+            renderer->color(), view, depthTest);
 }
 
-void DrawList::AddMesh(MeshRenderer* renderer, const Mesh* mesh, const Material* material, const Color& color,
+void DrawList::AddMesh(const glm::mat4& model, const Mesh* mesh, const Material* material, const Color& color,
                        DrawView view, bool depthTest)
 {
-    DrawCommand command;
-    command.kind = DrawKind::Mesh;
-    command.view = view;
-    command.depthTest = depthTest;
-    command.mesh = mesh;
-    command.material = material;
-    command.model = renderer->transform()->localToWorldMatrix();
-    command.color = color;
-    commands.push_back(command);
+    // Made in place from its fields: a command is 150 bytes, and a default one overwritten cost twice.
+    commands.emplace_back(DrawKind::Mesh, view, depthTest, mesh, material, model, color);
     ++stats.meshesDrawn;
     ++stats.drawCalls;
 }

@@ -98,15 +98,14 @@ private:
         DrawCanvas* canvas = nullptr;
         int order = 0; // collection order, for equal depths
     };
-    // An opaque mesh to draw, with what it draws resolved once and its place in the sort as one
-    // integer: material, then mesh, then the order it was found in.
+    // An opaque mesh to draw, with what it draws resolved once and copied while the renderer is at
+    // hand, so the sorted pass reads one array instead of going back to every transform.
     struct Opaque
     {
-        uint64_t key = 0;
-        MeshRenderer* renderer = nullptr;
         const Mesh* mesh = nullptr;
         const Material* material = nullptr;
         Color color;
+        glm::mat4 model{1.0f};
     };
     struct ScreenLayer
     {
@@ -129,7 +128,7 @@ private:
     void EmitTransparent();
     void EmitInterface();
     void AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest);
-    void AddMesh(MeshRenderer* renderer, const Mesh* mesh, const Material* material, const Color& color,
+    void AddMesh(const glm::mat4& model, const Mesh* mesh, const Material* material, const Color& color,
                  DrawView view, bool depthTest);
     void AddCanvas(DrawCanvas* canvas, DrawView view, bool depthTest);
     void AddParticles(ParticleSystem* system, DrawView view, bool depthTest);
@@ -137,13 +136,19 @@ private:
     void AddSprites(Texture* texture, BlendMode blend, DrawView view, bool depthTest,
                     const UIVertex* vertexData, size_t vertexCount, const uint32_t* indexData,
                     size_t indexCount);
-    bool Visible(const MeshRenderer& renderer, const Mesh& mesh, const glm::mat4& model) const;
+    // Whether the renderer's bounding sphere touches the board camera's view volume; the sphere is
+    // worked out again only when the renderer's transform or mesh bounds changed.
+    bool Visible(MeshRenderer& renderer, const Mesh& mesh);
 
     std::vector<DrawCommand> commands;
     std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;
     ViewState views[2];
     glm::vec4 frustum[6];
+    // The id of the view volume above (unique among all lists), new whenever its planes change, so
+    // renderers that did not move keep their answer while the camera stands.
+    uint64_t frustumId = 0;
+    static inline uint64_t lastFrustumId = 0;
     LightState light;
     Color clearColor;
     RenderStats stats;
@@ -158,6 +163,13 @@ private:
     uint64_t layerSet = 0;
     static inline uint64_t lastLayerSet = 0;
     std::vector<Opaque> opaque;
+    // The opaque sort, one integer each: material, then mesh, then the index into `opaque` (the order
+    // found), so sorting moves eight bytes an entry.
+    std::vector<uint64_t> opaqueOrder;
+    // Last frame's keys as found and as sorted: a board that did not change finds the same keys in
+    // the same order, and then the sort is already done.
+    std::vector<uint64_t> lastFound;
+    std::vector<uint64_t> lastSorted;
     std::vector<Transparent> transparent;
     std::vector<std::pair<float, uint32_t>> particleOrder;
     std::vector<UIVertex> scratchVertices;

@@ -25,8 +25,14 @@ MeshRenderer::~MeshRenderer()
 
 void MeshRenderer::Read(const FieldReader& in)
 {
-    in.Get("mesh", mesh);
-    in.Get("material", material);
+    if (in.Get("mesh", meshSpec))
+    {
+        meshResolved = false;
+    }
+    if (in.Get("material", materialSpec))
+    {
+        materialResolved = false;
+    }
     in.Get("castShadow", castShadow);
     Color tint;
     if (in.Get("color", tint))
@@ -55,42 +61,42 @@ const std::vector<MeshRenderer*>& MeshRenderer::Enabled()
     return Registry();
 }
 
+void MeshRenderer::SetMesh(std::string_view spec)
+{
+    meshSpec = spec;
+    meshResolved = false;
+}
+
 void MeshRenderer::SetMesh(const Mesh* value)
 {
-    mesh = value ? value->name : std::string();
+    meshSpec = value ? value->name : std::string();
     resolvedMesh = value;
-    resolvedMeshName = mesh;
     meshResolved = true;
 }
 
-const Mesh* MeshRenderer::sharedMesh() const
+void MeshRenderer::ResolveMesh() const
 {
-    if (!meshResolved || resolvedMeshName != mesh)
-    {
-        resolvedMesh = mesh.empty() ? nullptr : Mesh::Get(mesh);
-        resolvedMeshName = mesh;
-        meshResolved = true;
-    }
-    return resolvedMesh;
+    resolvedMesh = meshSpec.empty() ? nullptr : Mesh::Get(meshSpec);
+    meshResolved = true;
+}
+
+void MeshRenderer::SetMaterial(std::string_view path)
+{
+    materialSpec = path;
+    materialResolved = false;
 }
 
 void MeshRenderer::SetSharedMaterial(const Material* value)
 {
-    material = value ? value->name : std::string();
+    materialSpec = value ? value->name : std::string();
     resolvedMaterial = value ? value : Material::Default();
-    resolvedMaterialName = material;
     materialResolved = true;
 }
 
-const Material* MeshRenderer::sharedMaterial() const
+void MeshRenderer::ResolveMaterial() const
 {
-    if (!materialResolved || resolvedMaterialName != material)
-    {
-        resolvedMaterial = material.empty() ? Material::Default() : Material::Load(material);
-        resolvedMaterialName = material;
-        materialResolved = true;
-    }
-    return resolvedMaterial;
+    resolvedMaterial = materialSpec.empty() ? Material::Default() : Material::Load(materialSpec);
+    materialResolved = true;
 }
 
 void MeshRenderer::SetColor(const Color& value)

@@ -4,6 +4,9 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 
+#include <glm/vec3.hpp>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,19 +25,35 @@ public:
 
     // Template fields: "mesh" (a shape name such as "Sphere(12,8)" or a mesh file path), "material"
     // (an asset path such as "Material/Enemy_1"), optional "color" (overrides the material's colour
-    // for this renderer alone) and "castShadow". Assigning the strings directly works too.
-    std::string mesh = "Cube";
-    std::string material;
+    // for this renderer alone) and "castShadow".
     bool castShadow = true; // kept for templates; shadows on the board are BlobShadow discs
 
-    void SetMesh(std::string_view spec) { mesh = spec; }
+    // The names go through setters, so the mesh and material they name are looked up once per change
+    // rather than compared on every draw.
+    const std::string& meshName() const { return meshSpec; }
+    void SetMesh(std::string_view spec);
     void SetMesh(const Mesh* value);
-    const Mesh* sharedMesh() const;
+    const Mesh* sharedMesh() const
+    {
+        if (!meshResolved)
+        {
+            ResolveMesh();
+        }
+        return resolvedMesh;
+    }
 
-    void SetMaterial(std::string_view path) { material = path; }
+    const std::string& materialPath() const { return materialSpec; }
+    void SetMaterial(std::string_view path);
     void SetSharedMaterial(const Material* value);
-    // The material drawn: the one named by `material`, or the neutral default.
-    const Material* sharedMaterial() const;
+    // The material drawn: the one named by `materialPath()`, or the neutral default.
+    const Material* sharedMaterial() const
+    {
+        if (!materialResolved)
+        {
+            ResolveMaterial();
+        }
+        return resolvedMaterial;
+    }
 
     // Replaces the material's colour for this renderer only (hit flashes, team tints).
     void SetColor(const Color& value);
@@ -56,11 +75,29 @@ private:
         uint64_t layerSet = 0;
         int layer = -1;
     };
+    // The world-space bounding sphere the draw list culls with, kept while the transform's version and
+    // the mesh's bounds stay as they were (tiles and trees never move: they are bounded once).
+    struct BoundsMark
+    {
+        uint64_t transformVersion = ~0ull;
+        const Mesh* mesh = nullptr;
+        glm::vec3 localCentre{0.0f};
+        float localRadius = -1.0f;
+        glm::vec3 centre{0.0f};
+        float radius = 0.0f;
+        uint64_t frustum = 0; // the draw list's view volume the answer below is for
+        bool visible = false;
+    };
+
+    void ResolveMesh() const;
+    void ResolveMaterial() const;
+
     LayerMark layerMark;
+    BoundsMark boundsMark;
+    std::string meshSpec = "Cube";
+    std::string materialSpec;
     mutable const Mesh* resolvedMesh = nullptr;
-    mutable std::string resolvedMeshName;
     mutable const Material* resolvedMaterial = nullptr;
-    mutable std::string resolvedMaterialName;
     mutable bool meshResolved = false;
     mutable bool materialResolved = false;
     Color overrideColor;

@@ -367,6 +367,31 @@ void Canvas::SnapToPixels(UIVertex* first, size_t count) const
     }
 }
 
+namespace
+{
+// Appends a piece's geometry to a batch, its indices moved past the vertices already there.
+void AppendTo(UIDrawBatch& batch, const std::vector<UIVertex>& vertices, const std::vector<uint32_t>& indices)
+{
+    const auto base = static_cast<uint32_t>(batch.vertices.size());
+    batch.vertices.insert(batch.vertices.end(), vertices.begin(), vertices.end());
+    // Copied whole, then moved: resizing first would clear every index before it is written.
+    const size_t firstIndex = batch.indices.size();
+    batch.indices.insert(batch.indices.end(), indices.begin(), indices.end());
+    uint32_t* indexOut = batch.indices.data() + firstIndex;
+    for (size_t i = 0; i < indices.size(); ++i)
+    {
+        indexOut[i] += base;
+    }
+}
+} // namespace
+
+bool Canvas::PieceIsStale(const Piece& piece, const Graphic& graphic, const Signature& sig, float scale)
+{
+    return piece.id != graphic.GetInstanceID() || !(piece.signature == sig) || piece.pixelScale != scale ||
+           piece.atlasGeneration != GlyphAtlas::Instance().generation() ||
+           piece.screenWidth != Screen::width() || piece.screenHeight != Screen::height();
+}
+
 void Canvas::Rebuild()
 {
     ++rebuilds;
@@ -374,49 +399,60 @@ void Canvas::Rebuild()
     const bool screen = isScreenSpace();
     const float rootScale = topCanvas()->transform()->lossyScale().x;
     const glm::mat4 toCanvas = screen ? glm::mat4(1.0f) : transform()->worldToLocalMatrix();
-    for (int attempt = 0; attempt < 3; ++attempt)
+    if (!PatchInPlace(scale, screen, rootScale, toCanvas))
     {
-        const uint64_t generation = GlyphAtlas::Instance().generation();
-        // Keep the old buffers for reuse, the first batch's on top, so that sizes usually match.
-        for (auto it = batches.rbegin(); it != batches.rend(); ++it)
+        for (int attempt = 0; attempt < 3; ++attempt)
         {
-            spare.push_back(std::move(*it));
-        }
-        batches.clear();
-        for (size_t e = 0; e < entries.size(); ++e)
-        {
-            Graphic* graphic = entries[e].graphic;
-            const Signature& sig = signature[e];
-            if (sig.alpha * sig.tint.a <= 0.0f)
+            const uint64_t generation = GlyphAtlas::Instance().generation();
+            // Keep the old buffers for reuse, the first batch's on top, so that sizes usually match.
+            for (auto it = batches.rbegin(); it != batches.rend(); ++it)
             {
-                continue;
+                spare.push_back(std::move(*it));
             }
-            Piece& piece = pieces[graphic];
-            piece.used = rebuilds;
-            if (piece.id != graphic->GetInstanceID() || !(piece.signature == sig) ||
-                piece.pixelScale != scale || piece.atlasGeneration != GlyphAtlas::Instance().generation() ||
-                piece.screenWidth != Screen::width() || piece.screenHeight != Screen::height())
+            batches.clear();
+            batchTextures.clear();
+            placements.clear();
+            for (size_t e = 0; e < entries.size(); ++e)
             {
-                BuildPiece(piece, *graphic, sig, scale, screen, rootScale, toCanvas);
+                Graphic* graphic = entries[e].graphic;
+                const Signature& sig = signature[e];
+                if (sig.alpha * sig.tint.a <= 0.0f)
+                {
+                    continue;
+                }
+                Piece& piece = pieces[graphic];
+                piece.used = rebuilds;
+                if (PieceIsStale(piece, *graphic, sig, scale))
+                {
+                    BuildPiece(piece, *graphic, sig, scale, screen, rootScale, toCanvas);
+                }
+                if (piece.indices.empty())
+                {
+                    continue;
+                }
+                const size_t index = BatchFor(batchTextures, batchBoxes, piece.texture, piece.box);
+                if (index == batches.size())
+                {
+                    UIDrawBatch batch;
+                    if (!spare.empty())
+                    {
+                        batch = std::move(spare.back());
+                        spare.pop_back();
+                        batch.vertices.clear();
+                        batch.indices.clear();
+                    }
+                    batch.texture = piece.texture;
+                    batches.push_back(std::move(batch));
+                }
+                UIDrawBatch& batch = batches[index];
+                placements.push_back({graphic, index, batch.vertices.size(), batch.indices.size(),
+                                      piece.vertices.size(), piece.indices.size()});
+                AppendTo(batch, piece.vertices, piece.indices);
             }
-            if (piece.indices.empty())
+            if (GlyphAtlas::Instance().generation() == generation)
             {
-                continue;
+                break;
             }
-            UIDrawBatch& batch = batches[BatchFor(piece.texture, piece.box)];
-            const auto base = static_cast<uint32_t>(batch.vertices.size());
-            batch.vertices.insert(batch.vertices.end(), piece.vertices.begin(), piece.vertices.end());
-            const size_t firstIndex = batch.indices.size();
-            batch.indices.resize(firstIndex + piece.indices.size());
-            uint32_t* indexOut = batch.indices.data() + firstIndex;
-            for (size_t i = 0; i < piece.indices.size(); ++i)
-            {
-                indexOut[i] = base + piece.indices[i];
-            }
-        }
-        if (GlyphAtlas::Instance().generation() == generation)
-        {
-            break;
         }
     }
     // Forget graphics that are no longer drawn.
@@ -424,6 +460,81 @@ void Canvas::Rebuild()
     builtSignature = signature;
     builtPixelScale = scale;
     builtAtlasGeneration = GlyphAtlas::Instance().generation();
+}
+
+bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::mat4& toCanvas)
+{
+    // A progress fill or a counting text changes one piece of a panel of dozens; when every piece
+    // still lands in the batch and at the place it had, only the changed ones are written again, and
+    // the batches come out as a full build would make them.
+    if (batches.empty())
+    {
+        return false;
+    }
+    const uint64_t generation = GlyphAtlas::Instance().generation();
+    drawnPieces.clear();
+    drawnChanged.clear();
+    for (size_t e = 0; e < entries.size(); ++e)
+    {
+        Graphic* graphic = entries[e].graphic;
+        const Signature& sig = signature[e];
+        if (sig.alpha * sig.tint.a <= 0.0f)
+        {
+            continue;
+        }
+        Piece& piece = pieces[graphic];
+        piece.used = rebuilds;
+        const bool stale = PieceIsStale(piece, *graphic, sig, scale);
+        if (stale)
+        {
+            BuildPiece(piece, *graphic, sig, scale, screen, rootScale, toCanvas);
+        }
+        if (!piece.indices.empty())
+        {
+            drawnPieces.emplace_back(graphic, &piece);
+            drawnChanged.push_back(stale);
+        }
+    }
+    if (GlyphAtlas::Instance().generation() != generation || drawnPieces.size() != placements.size())
+    {
+        return false;
+    }
+    // The plan a full build would follow, made on textures and boxes alone.
+    plannedTextures.clear();
+    for (size_t k = 0; k < drawnPieces.size(); ++k)
+    {
+        const auto& [graphic, piece] = drawnPieces[k];
+        const Placement& was = placements[k];
+        const size_t index = BatchFor(plannedTextures, batchBoxes, piece->texture, piece->box);
+        if (graphic != was.graphic || index != was.batch || piece->vertices.size() != was.vertexCount ||
+            piece->indices.size() != was.indexCount)
+        {
+            return false;
+        }
+    }
+    if (plannedTextures.size() != batches.size() ||
+        !std::equal(plannedTextures.begin(), plannedTextures.end(), batches.begin(),
+                    [](const Texture* t, const UIDrawBatch& b) { return t == b.texture; }))
+    {
+        return false;
+    }
+    for (size_t k = 0; k < drawnPieces.size(); ++k)
+    {
+        if (!drawnChanged[k])
+        {
+            continue;
+        }
+        const Piece& piece = *drawnPieces[k].second;
+        const Placement& at = placements[k];
+        UIDrawBatch& batch = batches[at.batch];
+        std::copy(piece.vertices.begin(), piece.vertices.end(), batch.vertices.begin() + at.firstVertex);
+        const auto base = static_cast<uint32_t>(at.firstVertex);
+        for (size_t i = 0; i < piece.indices.size(); ++i)
+        {
+            batch.indices[at.firstIndex + i] = base + piece.indices[i];
+        }
+    }
+    return true;
 }
 
 void Canvas::BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,
@@ -488,16 +599,17 @@ Canvas::Box Canvas::BoundsOnCanvas(const std::vector<UIVertex>& vertices, const 
     return box;
 }
 
-size_t Canvas::BatchFor(Texture* texture, const Box& box)
+size_t Canvas::BatchFor(std::vector<Texture*>& textures, std::vector<BatchBoxes>& covered, Texture* texture,
+                        const Box& box)
 {
     // A graphic must be drawn after every earlier graphic it overlaps (touching counts), so it may
     // join the latest batch holding one of those, or any later batch of its texture. Graphics that
     // overlap nothing of another texture thus share one batch however their textures alternate,
     // and every pixel comes out as the plain hierarchy order would draw it.
     size_t first = 0;
-    for (size_t i = batches.size(); i-- > 0;)
+    for (size_t i = textures.size(); i-- > 0;)
     {
-        const BatchBoxes& placed = batchBoxes[i];
+        const BatchBoxes& placed = covered[i];
         if (!placed.all.Overlaps(box))
         {
             continue;
@@ -510,31 +622,22 @@ size_t Canvas::BatchFor(Texture* texture, const Box& box)
             break;
         }
     }
-    for (size_t i = first; i < batches.size(); ++i)
+    for (size_t i = first; i < textures.size(); ++i)
     {
-        if (batches[i].texture == texture)
+        if (textures[i] == texture)
         {
-            batchBoxes[i].Add(box);
+            covered[i].Add(box);
             return i;
         }
     }
-    UIDrawBatch batch;
-    if (!spare.empty())
+    textures.push_back(texture);
+    if (covered.size() < textures.size())
     {
-        batch = std::move(spare.back());
-        spare.pop_back();
-        batch.vertices.clear();
-        batch.indices.clear();
+        covered.resize(textures.size());
     }
-    batch.texture = texture;
-    batches.push_back(std::move(batch));
-    if (batchBoxes.size() < batches.size())
-    {
-        batchBoxes.resize(batches.size());
-    }
-    BatchBoxes& boxes = batchBoxes[batches.size() - 1];
+    BatchBoxes& boxes = covered[textures.size() - 1];
     boxes.each.clear();
     boxes.all = box;
     boxes.each.push_back(box);
-    return batches.size() - 1;
+    return textures.size() - 1;
 }

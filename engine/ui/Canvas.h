@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class Graphic;
@@ -142,14 +143,33 @@ private:
     // The alpha and raycast blocking the canvas groups from the root down to `node` give.
     static void GroupsAbove(const GameObject* node, float& alpha, bool& blocked);
     void Rebuild();
+    // Whether a piece no longer shows its graphic as it is now (or at this scale, atlas or screen).
+    static bool PieceIsStale(const Piece& piece, const Graphic& graphic, const Signature& sig, float scale);
     void BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,
                     float rootScale, const glm::mat4& toCanvas);
     // On world-space canvases (seen in perspective) only graphics flat on the canvas plane may move
     // past others (`flatOnly`): anything else covers everything.
     static Box BoundsOnCanvas(const std::vector<UIVertex>& vertices, const glm::mat4& toCanvas,
                               bool flatOnly);
-    // The batch a graphic of `texture` covering `box` joins (a new one at the end when none may).
-    size_t BatchFor(Texture* texture, const Box& box);
+    // Where each drawn piece went in the last build: the batch, and its place in that batch's
+    // vertices and indices.
+    struct Placement
+    {
+        const Graphic* graphic = nullptr;
+        size_t batch = 0;
+        size_t firstVertex = 0;
+        size_t firstIndex = 0;
+        size_t vertexCount = 0;
+        size_t indexCount = 0;
+    };
+    // The batch a graphic of `texture` covering `box` joins among the batches so far (`textures`,
+    // `covered`), appending a new one when none may. Decides on textures and boxes alone, so a plan
+    // made without touching the batches decides as the build does.
+    static size_t BatchFor(std::vector<Texture*>& textures, std::vector<BatchBoxes>& covered,
+                           Texture* texture, const Box& box);
+    // Brings the pieces up to date and, when they still land in the same batches at the same places,
+    // writes only those that changed into the batches kept from last time. False: build in full.
+    bool PatchInPlace(float scale, bool screen, float rootScale, const glm::mat4& toCanvas);
     void SnapToPixels(UIVertex* first, size_t count) const;
 
     std::vector<Entry> entries;
@@ -159,7 +179,12 @@ private:
     uint64_t builtAtlasGeneration = 0;
     std::vector<UIDrawBatch> batches;
     std::vector<UIDrawBatch> spare;
-    std::vector<BatchBoxes> batchBoxes; // per batch, what its graphics cover
+    std::vector<BatchBoxes> batchBoxes;                               // per batch, what its graphics cover
+    std::vector<Texture*> batchTextures;                              // per batch, while building
+    std::vector<Placement> placements;                                // of the batches above
+    std::vector<Texture*> plannedTextures;                            // scratch of PatchInPlace
+    std::vector<std::pair<const Graphic*, const Piece*>> drawnPieces; // scratch of PatchInPlace
+    std::vector<bool> drawnChanged;                                   // scratch of PatchInPlace
     std::unordered_map<const Graphic*, Piece> pieces;
     int rebuilds = 0;
     uint64_t enableSequence = 0;

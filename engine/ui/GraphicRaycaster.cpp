@@ -101,12 +101,9 @@ void GraphicRaycaster::Raycast(const glm::vec2& screenPoint, std::vector<Raycast
         }
         ray = camera->ScreenPointToRay(screenPoint);
     }
-    int canvasOrder = 0;
-    const std::vector<Canvas*>& canvases = Canvas::ActiveCanvases();
-    if (auto it = std::find(canvases.begin(), canvases.end(), target); it != canvases.end())
-    {
-        canvasOrder = static_cast<int>(it - canvases.begin());
-    }
+    // The canvas's place among the drawn ones, worked out at the first hit: most raycasters are hit
+    // by nothing, and listing the canvases for each of them every frame was a cost of its own.
+    int canvasOrder = -1;
     for (const Canvas::Entry& entry : target->Graphics())
     {
         Graphic* graphic = entry.graphic;
@@ -156,6 +153,12 @@ void GraphicRaycaster::Raycast(const glm::vec2& screenPoint, std::vector<Raycast
         if (!rt->rect().Contains(local))
         {
             continue;
+        }
+        if (canvasOrder < 0)
+        {
+            const std::vector<Canvas*>& canvases = Canvas::ActiveCanvases();
+            const auto it = std::find(canvases.begin(), canvases.end(), target);
+            canvasOrder = it != canvases.end() ? static_cast<int>(it - canvases.begin()) : 0;
         }
         RaycastResult result;
         result.gameObject = object;

@@ -118,7 +118,7 @@ TEST_P(EnemyTemplateTest, AnEnemyTemplateCarriesWhatTheEnemyLooksUp)
 
     SkinnedMeshRenderer* skin = At<SkinnedMeshRenderer>(go, "Enemy/Skin");
     ASSERT_NE(skin, nullptr);
-    EXPECT_EQ(skin->material, "Material/" + name);
+    EXPECT_EQ(skin->materialPath(), "Material/" + name);
     EXPECT_NE(Material::Load("Material/" + name), Material::Default());
     EXPECT_NE(At<Image>(go, "BloodUI/imgBlood"), nullptr);
     EXPECT_NE(At<Image>(go, "BloodUI/imgShield"), nullptr);

@@ -209,7 +209,7 @@ TEST_F(EnemyTest, AGoldEnemyIsTougherBiggerPaysDoubleThrowsMoreCoinsAndRestartsT
     const glm::vec3 ownScale = enemy.ModelScale();
     EXPECT_FLOAT_EQ(enemy.MaxHp(), Floor(1).GetHP() * 1.5f);
     EXPECT_EQ(model->localScale(), ownScale * 1.5f);
-    EXPECT_EQ(Util::GetChildControl<SkinnedMeshRenderer>(enemy.GetParts().go, "Enemy/Skin")->material,
+    EXPECT_EQ(Util::GetChildControl<SkinnedMeshRenderer>(enemy.GetParts().go, "Enemy/Skin")->materialPath(),
               "Material/Gold");
 
     // An income upgrade bought while it walks does not change what it pays.

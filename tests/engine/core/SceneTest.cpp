@@ -9,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
 
 #include <functional>
 #include <string>
@@ -120,6 +124,70 @@ TEST_F(SceneTest, TransformWorldAndLocalAgree)
     EXPECT_TRUE(glm::all(glm::epsilonEqual(child->transform()->position(), glm::vec3(3, 2, 3), 1e-4f)));
     EXPECT_NEAR(child->transform()->eulerAngles().y, 90.0f, 1e-3f);
     EXPECT_NEAR(child->transform()->localScale().x, 2.0f, 1e-4f);
+}
+
+// The world matrix is written out term by term for speed; it must stay the very product of the
+// translation, rotation and scale matrices down the chain, re-worked after any link moves.
+TEST_F(SceneTest, WorldMatrixIsTheProductOfEveryLinkAboveAfterEachMove)
+{
+    GameObject* top = GameObject::Create("Top");
+    GameObject* middle = GameObject::Create("Middle", top->transform());
+    GameObject* leaf = GameObject::Create("Leaf", middle->transform());
+    Transform* chain[3] = {top->transform(), middle->transform(), leaf->transform()};
+    auto expected = [&]
+    {
+        glm::mat4 m(1.0f);
+        for (const Transform* t : chain)
+        {
+            m = m * glm::translate(glm::mat4(1.0f), t->localPosition()) * glm::mat4_cast(t->localRotation());
+            m = glm::scale(m, t->localScale());
+        }
+        return m;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+        {"top placed",
+         [&] {
+             chain[0]->SetLocalPosition({1.5f, -2.0f, 3.25f});
+         }},
+        {"top turned",
+         [&] {
+             chain[0]->SetLocalEulerAngles({10.0f, 37.0f, -5.0f});
+         }},
+        {"middle scaled",
+         [&] {
+             chain[1]->SetLocalScale({2.0f, 0.5f, 3.0f});
+         }},
+        {"middle placed",
+         [&] {
+             chain[1]->SetLocalPosition({0.0f, 1.0f, -4.0f});
+         }},
+        {"leaf turned",
+         [&] {
+             chain[2]->SetLocalEulerAngles({-80.0f, 12.0f, 45.0f});
+         }},
+        {"leaf placed in the world",
+         [&] {
+             chain[2]->SetPosition({7.0f, 0.25f, -1.0f});
+         }},
+        {"top turned again",
+         [&] {
+             chain[0]->SetLocalEulerAngles({0.0f, -120.0f, 30.0f});
+         }},
+    };
+    for (const auto& [what, move] : moves)
+    {
+        move();
+        const glm::mat4 want = expected();
+        const glm::mat4& got = leaf->transform()->localToWorldMatrix();
+        for (int c = 0; c < 4; ++c)
+        {
+            for (int r = 0; r < 4; ++r)
+            {
+                EXPECT_NEAR(got[c][r], want[c][r], 1e-5f * (1.0f + std::abs(want[c][r])))
+                    << what << " " << c << r;
+            }
+        }
+    }
 }
 
 // Setting the value a transform already has leaves its version (and its children's) alone, so

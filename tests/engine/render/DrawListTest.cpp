@@ -477,3 +477,98 @@ TEST_F(DrawListTest, RendererDeepBelowAMovedAncestorFollowsItWhileMovesElsewhere
 
     InterfaceSource::Install(before);
 }
+
+// Renderers remember their bounds and whether the camera saw them; a list kept from frame to frame
+// must follow every change that could make that memory stale.
+TEST_F(DrawListTest, RemembersWhatWasCulledOnlyWhileNothingAboutItChanged)
+{
+    Camera* camera = MakeCamera();
+    MeshRenderer* cube = Make("cube", &opaqueA, {0.0f, 0.0f, 0.0f});
+    Make("still", &opaqueB, {1.0f, 0.0f, 0.0f});
+    DrawList list;
+    auto drawn = [&](const std::string& name)
+    {
+        list.Build(false);
+        const std::vector<DrawCommand>& commands = list.Commands();
+        return std::count_if(commands.begin(), commands.end(),
+                             [&](const DrawCommand& c)
+                             { return c.kind == DrawKind::Mesh && NameOf(c) == name; });
+    };
+    ASSERT_EQ(drawn("cube"), 1);
+    ASSERT_EQ(drawn("cube"), 1);
+
+    // Moved out of view, then a parent brings it back.
+    cube->transform()->SetPosition({100.0f, 0.0f, 0.0f});
+    EXPECT_EQ(drawn("cube"), 0);
+    GameObject* holder = GameObject::Create("holder");
+    holder->transform()->SetPosition({-100.0f, 0.0f, 0.0f});
+    cube->transform()->SetParent(holder->transform(), false);
+    cube->transform()->SetLocalPosition({100.0f, 0.0f, 0.0f});
+    EXPECT_EQ(drawn("cube"), 1);
+    holder->transform()->SetPosition({-300.0f, 0.0f, 0.0f});
+    EXPECT_EQ(drawn("cube"), 0) << "an ancestor's move";
+    holder->transform()->SetPosition({-100.0f, 0.0f, 0.0f});
+    EXPECT_EQ(drawn("cube"), 1);
+
+    // The camera turns away and back: the cube did not move, the answer must.
+    camera->transform()->SetEulerAngles({0.0f, 180.0f, 0.0f});
+    EXPECT_EQ(drawn("cube"), 0);
+    EXPECT_EQ(drawn("still"), 0);
+    camera->transform()->SetEulerAngles({0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(drawn("cube"), 1);
+    EXPECT_EQ(drawn("still"), 1);
+
+    // Grown in place: a far cube seen again once its scale reaches into view.
+    cube->transform()->SetPosition({0.0f, 60.0f, 0.0f});
+    EXPECT_EQ(drawn("cube"), 0);
+    cube->transform()->SetLocalScale(glm::vec3(200.0f));
+    EXPECT_EQ(drawn("cube"), 1);
+    cube->transform()->SetLocalScale(glm::vec3(1.0f));
+    cube->transform()->SetPosition({0.0f, 0.0f, 0.0f});
+
+    // Disabled renderers drop out and come back.
+    cube->SetEnabled(false);
+    EXPECT_EQ(drawn("cube"), 0);
+    cube->SetEnabled(true);
+    EXPECT_EQ(drawn("cube"), 1);
+}
+
+TEST_F(DrawListTest, MeshAndMaterialSetAgainAreDrawnFromTheNextFrame)
+{
+    MakeCamera();
+    MeshRenderer* renderer = Make("shape", &opaqueA, {0.0f, 0.0f, 0.0f});
+    DrawList list;
+    auto only = [&]
+    {
+        list.Build(false);
+        EXPECT_EQ(list.Commands().size(), 1u);
+        return list.Commands().empty() ? DrawCommand{} : list.Commands()[0];
+    };
+    EXPECT_EQ(only().mesh, Mesh::Cube());
+    renderer->SetMesh("Sphere");
+    EXPECT_EQ(only().mesh, Mesh::Get("Sphere"));
+    EXPECT_EQ(renderer->meshName(), "Sphere");
+    renderer->SetMesh(Mesh::Quad());
+    EXPECT_EQ(only().mesh, Mesh::Quad());
+    EXPECT_EQ(renderer->meshName(), Mesh::Quad()->name);
+
+    EXPECT_EQ(only().material, &opaqueA);
+    renderer->SetSharedMaterial(&opaqueB);
+    EXPECT_EQ(only().material, &opaqueB);
+    EXPECT_EQ(renderer->materialPath(), "B");
+    renderer->SetMaterial("");
+    EXPECT_EQ(only().material, Material::Default());
+
+    // A mesh whose bounds are worked out again (a far-off shape made small) is culled again.
+    Mesh custom;
+    custom.name = "custom";
+    custom.positions = {{0.0f, 0.0f, 0.0f}, {0.1f, 0.0f, 0.0f}, {0.0f, 0.1f, 0.0f}};
+    custom.indices = {0, 1, 2};
+    custom.RecalculateBounds();
+    renderer->SetMesh(&custom);
+    EXPECT_EQ(only().mesh, &custom);
+    custom.positions = {{200.0f, 0.0f, 0.0f}, {200.1f, 0.0f, 0.0f}, {200.0f, 0.1f, 0.0f}};
+    custom.RecalculateBounds();
+    list.Build(false);
+    EXPECT_TRUE(list.Commands().empty()) << "culled by its new bounds";
+}

@@ -16,7 +16,9 @@
 #include <glm/geometric.hpp>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace uitest;
@@ -462,4 +464,100 @@ TEST_F(CanvasBatchTest, NestedOverrideSortingCanvasKeepsTheOuterPlacement)
     EXPECT_EQ(order[0], canvas);
     EXPECT_EQ(order[1], middle);
     EXPECT_EQ(order[2], nested);
+}
+
+// A rebuild writes only the pieces that changed into the batches it kept when every piece still
+// lands where it was; whatever changed, the kept canvas must match a twin built from nothing.
+TEST_F(CanvasBatchTest, AKeptCanvasMatchesATwinBuiltFromScratchAfterEveryChange)
+{
+    canvas->gameObject()->SetActive(false);
+    struct Panel
+    {
+        Canvas* canvas = nullptr;
+        Image* fill = nullptr;
+        Image* badge = nullptr;
+        Image* plain = nullptr;
+        Text* label = nullptr;
+    };
+    auto make = [&](const std::string& name)
+    {
+        Panel p;
+        p.canvas = ScreenCanvas(name);
+        Transform* root = p.canvas->transform();
+        ImageNode("back", root, {0, 0}, {600, 200});
+        p.fill = ImageNode("fill", root, {-200, 0}, {120, 120});
+        p.fill->SetType(Image::Type::Filled);
+        p.fill->SetFillMethod(Image::FillMethod::Radial360);
+        p.fill->SetFillOrigin(2);
+        p.fill->SetFillAmount(1.0f);
+        p.badge = ImageNode("badge", root, {0, 0}, {64, 64});
+        p.badge->SetSprite(&icon);
+        p.plain = ImageNode("plain", root, {200, 0}, {80, 80});
+        p.label = Node("label", root, {0, -60}, {300, 40})->AddComponent<Text>();
+        p.label->SetText("12");
+        return p;
+    };
+    Panel kept = make("Kept");
+    kept.canvas->Batches();
+    const std::vector<std::pair<const char*, std::function<void(Panel&)>>> changes = {
+        {"a colour",
+         [](Panel& p) {
+             p.plain->SetColor({1.0f, 0.2f, 0.2f, 1.0f});
+         }},
+        {"a fill tinted",
+         [](Panel& p) {
+             p.fill->SetColor({0.2f, 0.4f, 1.0f, 0.8f});
+         }},
+        {"a fill that sweeps", [](Panel& p) { p.fill->SetFillAmount(0.62f); }},
+        {"a fill that sweeps on", [](Panel& p) { p.fill->SetFillAmount(0.61f); }},
+        {"a moved graphic",
+         [](Panel& p) {
+             RectOf(p.plain->gameObject())->SetAnchoredPosition({210, 10});
+         }},
+        {"a graphic moved over another texture",
+         [](Panel& p) {
+             RectOf(p.plain->gameObject())->SetAnchoredPosition({10, 0});
+         }},
+        {"a text of the same length", [](Panel& p) { p.label->SetText("13"); }},
+        {"a longer text", [](Panel& p) { p.label->SetText("1,300"); }},
+        {"a graphic hidden",
+         [](Panel& p) {
+             p.badge->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
+         }},
+        {"a graphic shown again",
+         [](Panel& p) {
+             p.badge->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+         }},
+    };
+    std::vector<std::function<void(Panel&)>> done;
+    for (const auto& [what, change] : changes)
+    {
+        change(kept);
+        done.push_back(change);
+        const int before = kept.canvas->rebuildCount();
+        const std::vector<UIDrawBatch> got = kept.canvas->Batches();
+        Panel twin = make("Twin");
+        for (const auto& step : done)
+        {
+            step(twin);
+        }
+        const std::vector<UIDrawBatch>& want = twin.canvas->Batches();
+        EXPECT_GT(kept.canvas->rebuildCount(), before) << what;
+        ASSERT_EQ(got.size(), want.size()) << what;
+        for (size_t b = 0; b < want.size(); ++b)
+        {
+            EXPECT_EQ(got[b].texture, want[b].texture) << what << " batch " << b;
+            EXPECT_EQ(got[b].indices, want[b].indices) << what << " batch " << b;
+            ASSERT_EQ(got[b].vertices.size(), want[b].vertices.size()) << what << " batch " << b;
+            for (size_t v = 0; v < want[b].vertices.size(); ++v)
+            {
+                EXPECT_EQ(got[b].vertices[v].position, want[b].vertices[v].position)
+                    << what << " " << b << "/" << v;
+                EXPECT_EQ(got[b].vertices[v].uv, want[b].vertices[v].uv) << what << " " << b << "/" << v;
+                EXPECT_EQ(got[b].vertices[v].color, want[b].vertices[v].color)
+                    << what << " " << b << "/" << v;
+            }
+        }
+        twin.canvas->gameObject()->SetActive(false);
+    }
 }
