@@ -585,7 +585,8 @@ void Canvas::FreeUnused()
 void Canvas::Prepare()
 {
     // Each graphic builds its mesh and takes a piece with the room its mesh keeps (twice its
-    // geometry or more: a text may grow); the canvas's lists and spare batches get room for all of them drawn at once.
+    // geometry or more: a text may grow); the canvas's lists and spare batches get room for all of them drawn
+    // at once.
     if (!isRootCanvas())
     {
         return; // drawn as part of another

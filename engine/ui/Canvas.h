@@ -187,12 +187,12 @@ private:
     uint64_t builtAtlasGeneration = 0;
     std::vector<UIDrawBatch> batches;
     std::vector<UIDrawBatch> spare;
-    std::vector<BatchBoxes> batchBoxes;                               // per batch, what its graphics cover
-    std::vector<Texture*> batchTextures;                              // per batch, while building
-    std::vector<Placement> placements;                                // of the batches above
-    std::vector<Texture*> plannedTextures;                            // scratch of PatchInPlace
-    std::vector<std::pair<const Graphic*, size_t>> drawnPieces;       // scratch of PatchInPlace
-    std::vector<bool> drawnChanged;                                   // scratch of PatchInPlace
+    std::vector<BatchBoxes> batchBoxes;                         // per batch, what its graphics cover
+    std::vector<Texture*> batchTextures;                        // per batch, while building
+    std::vector<Placement> placements;                          // of the batches above
+    std::vector<Texture*> plannedTextures;                      // scratch of PatchInPlace
+    std::vector<std::pair<const Graphic*, size_t>> drawnPieces; // scratch of PatchInPlace
+    std::vector<bool> drawnChanged;                             // scratch of PatchInPlace
     std::vector<Piece> pieces; // kept with their buffers: a graphic shown again reuses one
     size_t pieceCursor = 0;
     int rebuilds = 0;

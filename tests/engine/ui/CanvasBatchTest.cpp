@@ -530,9 +530,11 @@ TEST_F(CanvasBatchTest, AKeptCanvasMatchesATwinBuiltFromScratchAfterEveryChange)
              p.badge->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
          }},
         {"a graphic hidden and a new one drawn in the room it left",
-         [this](Panel& p) {
+         [this](Panel& p)
+         {
              p.plain->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
-             ImageNode("late", p.canvas->transform(), {-100, 60}, {40, 40})->SetColor({0.1f, 0.9f, 0.3f, 1.0f});
+             ImageNode("late", p.canvas->transform(), {-100, 60}, {40, 40})
+                 ->SetColor({0.1f, 0.9f, 0.3f, 1.0f});
          }},
     };
     std::vector<std::function<void(Panel&)>> done;
