@@ -34,6 +34,7 @@ namespace
 {
 // How long a burst stays before it goes back to the pool, and the dust before the speed multiplier.
 constexpr float FxTime = 1.0f;
+const std::string GoldMaterial = "Material/Gold";
 constexpr float DustTime = 3.0f;
 
 Transform* Child(GameObject* go, std::string_view path)
@@ -122,7 +123,7 @@ void WorldView::WarmPools()
     {
         const std::string name = fmt::format("Enemy_{0}", level);
         InstantiateMgr::Instance().WarmObjectPool("Enemy", name, 2 * count + spares);
-        EnemyMaterial(level);
+        Material::Load(EnemyMaterial(level)); // read now, not at the first draw
         // Each parked copy gets its wrapper now, not at its first spawn.
         for (const WeakRef<GameObject>& parked : InstantiateMgr::Instance().ObjectPoolDic[name])
         {
@@ -142,6 +143,8 @@ void WorldView::WarmPools()
     ownedEnemies.reserve(wrappers);
     retiredEnemies.reserve(wrappers);
     enemyList.reserve(wrappers);
+    stepping.reserve(wrappers);
+    Material::Load(GoldMaterial); // the gold enemy comes on a timer, mid-fight
     // Each hit bursts for a second: the hero's blows (more than one a second) on everyone in its
     // reach, and every blow of those on the hero; a kill bursts coins and gems. The ring around the
     // hero holds a few dozen at most.
@@ -449,8 +452,7 @@ void WorldView::GetEnemy(FloorInfo* floorInfo, EnemyType enemyType)
     t->SetParent(enemy.Get(), false);
     t->SetPosition(spawn->position());
     t->SetRotation(spawn->rotation() * glm::quat(glm::radians(rotOffset)));
-    static const std::string goldMaterial = "Material/Gold";
-    const std::string& material = enemyType == EnemyType::Gold ? goldMaterial : EnemyMaterial(level);
+    const std::string& material = enemyType == EnemyType::Gold ? GoldMaterial : EnemyMaterial(level);
     if (auto* skin = Util::GetChildControl<SkinnedMeshRenderer>(go, "Enemy/Skin"))
     {
         skin->SetMaterial(material);
