@@ -107,6 +107,7 @@ const UIMesh& Graphic::Mesh(float pixelScale)
 
 const UIMesh& Graphic::PrepareMesh(float pixelScale)
 {
+    OnPrepare(pixelScale);
     Mesh(pixelScale);
     mesh.vertices.reserve(std::max(2 * mesh.vertices.size(), PreparedVertices()));
     mesh.indices.reserve(std::max(2 * mesh.indices.size(), PreparedVertices() * 3 / 2));

@@ -61,6 +61,8 @@ protected:
     virtual void OnPopulateMesh(UIMesh& mesh, const Rect& rect, float pixelScale);
     // Whether the mesh depends on the pixel scale (texts, anti-aliased shapes).
     virtual bool UsesPixelScale() const { return false; }
+    // Makes, ahead of `PrepareMesh`, what a later showing at this scale would make besides the mesh.
+    virtual void OnPrepare(float /*pixelScale*/) {}
 
     Color colorValue{1.0f, 1.0f, 1.0f, 1.0f};
 

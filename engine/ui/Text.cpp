@@ -170,6 +170,15 @@ float Text::preferredHeight() const
     return TextGenerator::Generate(content, Settings(rect, lastPixelScale)).height;
 }
 
+void Text::OnPrepare(float pixelScale)
+{
+    const RectTransform* rt = rectTransform();
+    TextLayout scratch;
+    TextGenerator::Generate("0123456789+-.,%KMBT",
+                            Settings(rt ? rt->rect() : Rect{}, pixelScale > 0.0f ? pixelScale : 1.0f),
+                            scratch);
+}
+
 void Text::OnPopulateMesh(UIMesh& mesh, const Rect& rect, float pixelScale)
 {
     lastPixelScale = pixelScale > 0.0f ? pixelScale : 1.0f;

@@ -66,6 +66,8 @@ public:
 protected:
     void OnPopulateMesh(UIMesh& mesh, const Rect& rect, float pixelScale) override;
     bool UsesPixelScale() const override { return true; }
+    // Numbers change most (damage, rewards): their glyphs go into the atlas at this text's size now.
+    void OnPrepare(float pixelScale) override;
 
 private:
     TextSettings Settings(const Rect& rect, float pixelScale) const;
