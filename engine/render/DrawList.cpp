@@ -452,8 +452,8 @@ void DrawList::AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest)
 void DrawList::AddMesh(const glm::mat4& model, const Mesh* mesh, const Material* material, const Color& color,
                        DrawView view, bool depthTest)
 {
-    // Made in place from its fields: a command is 150 bytes, and a default one overwritten cost twice.
-    commands.emplace_back(DrawKind::Mesh, view, depthTest, mesh, material, model, color);
+    // Made whole from its fields: a command is 150 bytes, and a default one overwritten cost twice.
+    commands.push_back(DrawCommand{DrawKind::Mesh, view, depthTest, mesh, material, model, color});
     ++stats.meshesDrawn;
     ++stats.drawCalls;
 }
