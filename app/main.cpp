@@ -70,7 +70,8 @@ struct Options
     std::string window = "450x800";
     std::string ads = "break";
     std::string storeUrl;
-    std::string audio; // empty: the sound card in a window, the null mixer headless
+    std::string audio;     // empty: the sound card in a window, the null mixer headless
+    std::string smoothing; // empty: as the window settings file says (else auto)
     bool fullscreen = false;
     bool crashTest = false;
     int64_t killAtWrite = 0;
@@ -194,6 +195,10 @@ int main(int argc, char** argv)
     app.add_option("--replay-dumps", options.replayDumps,
                    "Folder where a replay writes the dumps of the recorded dump points");
     app.add_option("--dump-end", options.dumpEnd, "Write the dump of the game as the run ends");
+    app.add_option("--smoothing", options.smoothing,
+                   "Multisampled edges: auto (off on a software rasteriser), on or off (default: "
+                   "window.json's \"smoothing\", else auto)")
+        ->check(CLI::IsMember({"auto", "on", "off"}));
     app.add_option("--audio", options.audio, "Sound: sdl (the sound card), null (mixed, not heard) or off")
         ->check(CLI::IsMember({"sdl", "null", "off"}));
     // Proves the crash report end to end: dies of SIGSEGV after the run.
@@ -358,7 +363,8 @@ int main(int argc, char** argv)
             std::cerr << "No window could be opened; use --headless to run without one\n";
             return 1;
         }
-        std::unique_ptr<GlRenderer> gl = GlRenderer::Create(sdl->window());
+        const Smoothing::Mode smoothing = Smoothing::Parse(options.smoothing).value_or(sdl->SavedSmoothing());
+        std::unique_ptr<GlRenderer> gl = GlRenderer::Create(sdl->window(), smoothing);
         if (!gl)
         {
             return 1;

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Frame benchmarks of the full board beside the Godot 3 battle-loop peer, run in turn on one machine:
-tools/bench_peer.py RIFTGUARD [--rounds N] [--frames F] [--warmup W] [--growth] [--windowed]
+tools/bench_peer.py RIFTGUARD [--rounds N] [--frames F] [--warmup W] [--growth] [--windowed [--smoothing S]]
 
 Scenarios: a full board (16 portals) with a hero that holds and the enemy cap per portal set so the
 board keeps about as many living enemies as the peer's 16x4 (~59) and 36x4 (~140) runs. Each round
 runs Riftguard, then the peer (when godot3-server is installed), so a drift of the machine's speed
 touches both alike; the figures are the medians over the rounds.
 --growth: frame median against living enemies from about 10 to 240, and the fitted exponent.
---windowed: the full board in a 450x800 window (needs a display, e.g. under xvfb-run)."""
+--windowed: the full board in a 450x800 window (needs a display, e.g. under xvfb-run); --smoothing
+auto|on|off is handed to it (default: the game's own choice, off on a software rasteriser)."""
 import math
 import os
 import re
@@ -45,7 +46,7 @@ def save(folder, floors, holds=True, power=None):
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
 
 
-def riftguard(binary, floors, cap, frames, warmup, window=None, holds=True, power=None):
+def riftguard(binary, floors, cap, frames, warmup, window=None, holds=True, power=None, extra=()):
     with tempfile.TemporaryDirectory() as data:
         save(data, floors, holds, power)
         cmd = [binary, "--bench", str(frames), "--warmup", str(warmup), "--seed", "1", "--data", data]
@@ -53,6 +54,7 @@ def riftguard(binary, floors, cap, frames, warmup, window=None, holds=True, powe
             cmd += ["--enemy-cap", str(cap)]
         if window:
             cmd += ["--window", window]
+        cmd += list(extra)
         out = subprocess.run(cmd, capture_output=True, text=True).stdout.strip().splitlines()
     line = out[-1] if out else ""
 
@@ -134,9 +136,11 @@ def main():
             print(f"  growth exponent (log-log fit): {slope:.2f}")
 
     if "--windowed" in opts:
-        r = riftguard(binary, 16, 0, 600, 600, window="450x800", holds=False)
+        smoothing = ["--smoothing", opts[opts.index("--smoothing") + 1]] if "--smoothing" in opts else []
+        r = riftguard(binary, 16, 0, 600, 600, window="450x800", holds=False, extra=smoothing)
         print(f"windowed full board 450x800: wall median {r['median'] / 1000:.1f} ms  p99 {r['p99'] / 1000:.1f} ms  "
-              f"draw calls median {r['draws']:.0f}  living {r['living']:.1f}")
+              f"main thread cpu median {r['cpu'] / 1000:.1f} ms  draw calls median {r['draws']:.0f}  "
+              f"living {r['living']:.1f}")
     return 0
 
 

@@ -63,11 +63,11 @@ std::vector<WindowRect> UsableDisplays()
 std::unique_ptr<SdlPlatform> SdlPlatform::Open(const Options& options)
 {
     GlWindow::Options windowOptions = options.window;
+    const std::optional<WindowSettings> saved =
+        options.settingsFile.empty() ? std::nullopt : WindowSettings::Load(options.settingsFile);
     if (options.placeFreely)
     {
         const std::vector<WindowRect> displays = UsableDisplays();
-        const std::optional<WindowSettings> saved =
-            options.settingsFile.empty() ? std::nullopt : WindowSettings::Load(options.settingsFile);
         std::optional<WindowRect> place;
         if (saved)
         {
@@ -92,7 +92,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const Options& options)
     }
     Options placed = options;
     placed.window = windowOptions;
-    return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(window), placed));
+    std::unique_ptr<SdlPlatform> platform(new SdlPlatform(std::move(window), placed));
+    if (saved)
+    {
+        platform->smoothing = saved->smoothing;
+    }
+    return platform;
 }
 
 SdlPlatform::SdlPlatform(std::unique_ptr<GlWindow> window, const Options& options)
@@ -121,6 +126,7 @@ WindowSettings SdlPlatform::Settings() const
     WindowSettings settings;
     settings.rect = windowedRect;
     settings.fullscreen = surface->IsFullscreen();
+    settings.smoothing = smoothing;
     return settings;
 }
 

@@ -50,8 +50,10 @@ public:
     // Window coordinates (points, origin top left) to pixels with the origin at the bottom left.
     glm::vec2 ToPixels(float x, float y) const;
     bool HasInputFocus() const { return hasInputFocus; }
-    // The window's place and size while windowed, and whether it is fullscreen now.
+    // The window's place and size while windowed, whether it is fullscreen now, and the smoothing the
+    // settings file holds (kept as it was: a command-line choice is not written back).
     WindowSettings Settings() const;
+    Smoothing::Mode SavedSmoothing() const { return smoothing; }
     void SaveSettings() const;
 
 private:
@@ -67,6 +69,7 @@ private:
     float fixedStep;
     std::filesystem::path settingsFile;
     WindowRect windowedRect;
+    Smoothing::Mode smoothing = Smoothing::Mode::Auto;
     uint64_t lastCounter = 0;
     bool hasInputFocus = true;
     bool isMinimised = false;

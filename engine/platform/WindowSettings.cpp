@@ -27,6 +27,21 @@ std::optional<WindowSettings> WindowSettings::Load(const std::filesystem::path& 
     settings.rect = {json["x"].get<int>(), json["y"].get<int>(), json["width"].get<int>(),
                      json["height"].get<int>()};
     settings.fullscreen = json["fullscreen"].get<bool>();
+    if (json.contains("smoothing"))
+    {
+        const std::optional<Smoothing::Mode> mode =
+            json["smoothing"].is_string() ? Smoothing::Parse(json["smoothing"].get<std::string>())
+                                          : std::nullopt;
+        if (mode)
+        {
+            settings.smoothing = *mode;
+        }
+        else
+        {
+            Log::Warning("Window settings in " + file.string() +
+                         ": \"smoothing\" is not auto, on or off; smoothing is auto");
+        }
+    }
     if (settings.rect.width < 64 || settings.rect.height < 64 || settings.rect.width > 16384 ||
         settings.rect.height > 16384)
     {
@@ -42,7 +57,8 @@ bool WindowSettings::Save(const std::filesystem::path& file) const
                                  {"y", rect.y},
                                  {"width", rect.width},
                                  {"height", rect.height},
-                                 {"fullscreen", fullscreen}};
+                                 {"fullscreen", fullscreen},
+                                 {"smoothing", Smoothing::Name(smoothing)}};
     // Written aside and renamed, so a kill mid-write never leaves half a file.
     const std::filesystem::path temp = file.string() + ".new";
     {

@@ -107,6 +107,8 @@ public:
         }
     }
 
+    void SetShape(const Mesh::Shape& shape) { mesh->shape = shape; }
+
     const Mesh* Finish()
     {
         mesh->RecalculateBounds();
@@ -293,6 +295,7 @@ const Mesh* Mesh::Sphere(int segments, int rings)
                   n = {std::sin(polar) * std::cos(angle), std::cos(polar), std::sin(polar) * std::sin(angle)};
                   p = n * 0.5f;
               });
+    b.SetShape({Shape::Kind::Sphere, segments, rings});
     return b.Finish();
 }
 
@@ -314,6 +317,7 @@ const Mesh* Mesh::Cylinder(int segments)
               });
     b.Disc(segments, 1.0f, 0.5f, {0, 1, 0});
     b.Disc(segments, -1.0f, 0.5f, {0, -1, 0});
+    b.SetShape({Shape::Kind::Cylinder, segments});
     return b.Finish();
 }
 
@@ -341,6 +345,7 @@ const Mesh* Mesh::Capsule(int segments, int rings)
                   n = {std::sin(polar) * std::cos(angle), std::cos(polar), std::sin(polar) * std::sin(angle)};
                   p = n * 0.5f + glm::vec3(0.0f, top ? 0.5f : -0.5f, 0.0f);
               });
+    b.SetShape({Shape::Kind::Capsule, segments, rings});
     return b.Finish();
 }
 
@@ -368,6 +373,7 @@ const Mesh* Mesh::Cone(int segments)
         b.Triangle(v0, v1, apex);
     }
     b.Disc(segments, -0.5f, 0.5f, {0, -1, 0});
+    b.SetShape({Shape::Kind::Cone, segments});
     return b.Finish();
 }
 
@@ -422,6 +428,7 @@ const Mesh* Mesh::Torus(float radius, float thickness, int segments, int sides)
                   n = {std::cos(tube) * std::cos(around), std::sin(tube), std::cos(tube) * std::sin(around)};
                   p = Around(around, radius, 0.0f) + n * thickness;
               });
+    b.SetShape({Shape::Kind::Torus, segments, sides, radius, thickness});
     return b.Finish();
 }
 

@@ -23,6 +23,26 @@ public:
     float boundsRadius = 0.0f;
     // A small number of its own, so draw lists sort by integers rather than by names.
     uint32_t sortId = NextSortId();
+    // What a procedural shape was made from, so that a coarser one of the same shape can be made
+    // (MeshDetail); Kind::None for the cube, planes, quads and mesh files.
+    struct Shape
+    {
+        enum class Kind : uint8_t
+        {
+            None,
+            Sphere,
+            Cylinder,
+            Capsule,
+            Cone,
+            Torus,
+        };
+        Kind kind = Kind::None;
+        int segments = 0;       // around the axis
+        int rings = 0;          // sphere and capsule: rows; torus: sides around the tube
+        float radius = 0.0f;    // torus only
+        float thickness = 0.0f; // torus only
+    };
+    Shape shape;
 
     void RecalculateNormals();
     void RecalculateBounds();

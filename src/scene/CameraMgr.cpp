@@ -4,6 +4,7 @@
 #include "scene/WorldView.h"
 #include "scene/WorldViewMgr.h"
 
+#include "core/MsgArgs.h"
 #include "core/ToolMgr.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -42,30 +44,30 @@ void CameraMgr::Init()
     isUp = false;
     Camera* main = Camera::main();
     cam = main;
-    BCam = main ? main->GetComponent<CameraBrain>() : nullptr;
-    camParent = main ? main->transform()->parent() : nullptr;
-    Vcam1 = FindVirtual(camParent.Get(), "VCam1");
-    Vcam2 = FindVirtual(camParent.Get(), "VCam2");
-    if (!main || !BCam || !Vcam1 || !Vcam2)
+    parts.BCam = main ? main->GetComponent<CameraBrain>() : nullptr;
+    parts.camParent = main ? main->transform()->parent() : nullptr;
+    parts.Vcam1 = FindVirtual(parts.camParent.Get(), "VCam1");
+    parts.Vcam2 = FindVirtual(parts.camParent.Get(), "VCam2");
+    if (!main || !parts.BCam || !parts.Vcam1 || !parts.Vcam2)
     {
         Log::Error("CameraMgr: the start scene needs a main camera with a CameraBrain under a parent holding "
                    "VCam1 and VCam2; the view stays fixed");
     }
-    if (VirtualCamera* one = Vcam1.Get())
+    if (VirtualCamera* one = parts.Vcam1.Get())
     {
         one->gameObject()->SetActive(true);
-        one->transform()->SetPosition(downPos);
-        one->transform()->SetEulerAngles(downRot);
-        one->fieldOfView = minFOV;
+        one->transform()->SetPosition(tuning.downPos);
+        one->transform()->SetEulerAngles(tuning.downRot);
+        one->fieldOfView = tuning.minFOV;
         targetPos = one->transform()->position();
     }
-    if (VirtualCamera* two = Vcam2.Get())
+    if (VirtualCamera* two = parts.Vcam2.Get())
     {
-        two->transform()->SetPosition(upPos);
-        two->transform()->SetLocalEulerAngles(upRot);
+        two->transform()->SetPosition(tuning.upPos);
+        two->transform()->SetLocalEulerAngles(tuning.upRot);
         two->gameObject()->SetActive(false);
     }
-    curVCam = Vcam1;
+    curVCam = parts.Vcam1;
     radio = static_cast<float>(Screen::width()) / static_cast<float>(std::max(1, Screen::height()));
     Log::Info("radio:" + ToolMgr::FormatFixed(radio, 4));
     InitMsg();
@@ -157,13 +159,13 @@ void CameraMgr::OnePointer()
         canMove = !IsPointerOverUI();
     }
     const float travel = glm::distance(pointer.position, startPos);
-    if (pointer.held && canMove && travel > moveOffset)
+    if (pointer.held && canMove && travel > tuning.moveOffset)
     {
         Move();
     }
     if (pointer.up)
     {
-        if (canMove && travel < moveOffset)
+        if (canMove && travel < tuning.moveOffset)
         {
             OnBoardTap(pointer.position);
         }
@@ -173,13 +175,14 @@ void CameraMgr::OnePointer()
     const float wheel = Input::mouseScrollDelta();
     if (wheel != 0.0f && Input::touchCount() == 0 && !IsPointerOverUI())
     {
-        vcam->fieldOfView = std::clamp(vcam->fieldOfView - wheel * wheelStep, minFOV, maxFOV);
+        vcam->fieldOfView =
+            std::clamp(vcam->fieldOfView - wheel * tuning.wheelStep, tuning.minFOV, tuning.maxFOV);
     }
     Keys();
     // The board may change under the view (a world change, a resize): keep it in sight every frame.
     targetPos = ClampToBoard(targetPos);
     Transform* node = vcam->transform();
-    node->SetPosition(SmoothDamp(node->position(), targetPos, velocity, smoothTime));
+    node->SetPosition(SmoothDamp(node->position(), targetPos, velocity, tuning.smoothTime));
 }
 
 void CameraMgr::Keys()
@@ -187,13 +190,13 @@ void CameraMgr::Keys()
     VirtualCamera* vcam = curVCam.Get();
     if (Input::GetKeyDown(KeyCode::Plus))
     {
-        vcam->fieldOfView =
-            std::clamp(vcam->fieldOfView - wheelStep, minFOV, std::max(maxFOV, vcam->fieldOfView));
+        vcam->fieldOfView = std::clamp(vcam->fieldOfView - tuning.wheelStep, tuning.minFOV,
+                                       std::max(tuning.maxFOV, vcam->fieldOfView));
     }
     if (Input::GetKeyDown(KeyCode::Minus))
     {
-        vcam->fieldOfView =
-            std::clamp(vcam->fieldOfView + wheelStep, std::min(minFOV, vcam->fieldOfView), maxFOV);
+        vcam->fieldOfView = std::clamp(vcam->fieldOfView + tuning.wheelStep,
+                                       std::min(tuning.minFOV, vcam->fieldOfView), tuning.maxFOV);
     }
     glm::vec2 along{0.0f};
     along.x += Input::GetKey(KeyCode::RightArrow) ? 1.0f : 0.0f;
@@ -209,11 +212,11 @@ void CameraMgr::Keys()
     const float c = std::cos(glm::radians(-45.0f));
     const float s = std::sin(glm::radians(-45.0f));
     const glm::vec2 d(along.x * c - along.y * s, along.x * s + along.y * c);
-    const float step = keyPanSpeed * Time::unscaledDeltaTime() / glm::length(along);
-    const float lowX = isUp ? upMinX : minX;
-    const float highX = isUp ? upMaxX : maxX;
-    const float lowZ = isUp ? upMinZ : minZ;
-    const float highZ = isUp ? upMaxZ : maxZ;
+    const float step = tuning.keyPanSpeed * Time::unscaledDeltaTime() / glm::length(along);
+    const float lowX = isUp ? tuning.upMinX : tuning.minX;
+    const float highX = isUp ? tuning.upMaxX : tuning.maxX;
+    const float lowZ = isUp ? tuning.upMinZ : tuning.minZ;
+    const float highZ = isUp ? tuning.upMaxZ : tuning.maxZ;
     targetPos.x = std::clamp(targetPos.x + d.x * step, lowX, highX);
     targetPos.z = std::clamp(targetPos.z + d.y * step, lowZ, highZ);
 }
@@ -238,8 +241,8 @@ bool CameraMgr::BoardArea(Transform*& root, glm::vec2& low, glm::vec2& high) con
         if (const Transform* tile = land->Trans.Get())
         {
             const glm::vec3 local = root->InverseTransformPoint(tile->position());
-            low = glm::min(low, glm::vec2(local.x, local.z) - tileHalfSize);
-            high = glm::max(high, glm::vec2(local.x, local.z) + tileHalfSize);
+            low = glm::min(low, glm::vec2(local.x, local.z) - tuning.tileHalfSize);
+            high = glm::max(high, glm::vec2(local.x, local.z) + tuning.tileHalfSize);
         }
     }
     return low.x <= high.x;
@@ -256,8 +259,8 @@ glm::vec3 CameraMgr::ClampToBoard(const glm::vec3& position) const
         return position;
     }
     // The screen's centre stays over a tile's middle: a whole tile and its neighbours stay in view.
-    low += tileHalfSize;
-    high -= tileHalfSize;
+    low += tuning.tileHalfSize;
+    high -= tuning.tileHalfSize;
     const glm::vec3 forward = vcam->transform()->forward();
     if (forward.y > -0.05f)
     {
@@ -283,7 +286,7 @@ float CameraMgr::Widening()
 
 void CameraMgr::FrameLandMarkers()
 {
-    VirtualCamera* top = Vcam2.Get();
+    VirtualCamera* top = parts.Vcam2.Get();
     const WorldView* view = WorldViewMgr::Instance().CurrentView();
     Transform* root = nullptr;
     glm::vec2 low{0.0f};
@@ -329,7 +332,7 @@ void CameraMgr::FrameLandMarkers()
              {glm::vec2(-1, -1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(1, 1)})
         {
             const glm::vec3 world =
-                root->TransformPoint(tile + glm::vec3(corner.x, 0.0f, corner.y) * tileHalfSize);
+                root->TransformPoint(tile + glm::vec3(corner.x, 0.0f, corner.y) * tuning.tileHalfSize);
             const glm::vec2 onScreen(glm::dot(world, right), glm::dot(world, up));
             low = glm::min(low, onScreen);
             high = glm::max(high, onScreen);
@@ -337,15 +340,18 @@ void CameraMgr::FrameLandMarkers()
     }
     const float height = std::max(top->transform()->position().y - root->position().y, 0.1f);
     const float aspect = Screen::aspect();
-    const float bandHalf = frameBandHigh - frameBandLow; // of the half-height in view units
+    const float bandHalf = tuning.frameBandHigh - tuning.frameBandLow; // of the half-height in view units
     const glm::vec2 half = (high - low) * 0.5f;
     // The vertical half-view's tangent the markers need, seen through the camera's widening.
-    const float need = std::max(half.y / (height * bandHalf), half.x / (height * aspect * frameBandWidth));
+    const float need =
+        std::max(half.y / (height * bandHalf), half.x / (height * aspect * tuning.frameBandWidth));
     const float widen = Widening();
-    const float fov = std::clamp(glm::degrees(2.0f * std::atan(need / widen)), top->fieldOfView, maxFrameFOV);
+    const float fov =
+        std::clamp(glm::degrees(2.0f * std::atan(need / widen)), top->fieldOfView, tuning.maxFrameFOV);
     top->fieldOfView = fov;
     const float shown = std::tan(glm::radians(fov) * 0.5f) * widen;
-    const float bandCentre = frameBandLow + frameBandHigh - 1.0f; // in view units from the centre
+    const float bandCentre =
+        tuning.frameBandLow + tuning.frameBandHigh - 1.0f; // in view units from the centre
     const glm::vec2 middle = (low + high) * 0.5f;
     const glm::vec3 ground = right * middle.x + up * (middle.y - bandCentre * height * shown);
     const glm::vec3 position{ground.x, top->transform()->position().y, ground.z};
@@ -363,21 +369,21 @@ void CameraMgr::Pinch()
         oldPos1 = oldPos2 = glm::vec2(0.0f);
         return;
     }
-    if (glm::distance(first.position, oldPos1) <= touchOffset &&
-        glm::distance(second.position, oldPos2) <= touchOffset)
+    if (glm::distance(first.position, oldPos1) <= tuning.touchOffset &&
+        glm::distance(second.position, oldPos2) <= tuning.touchOffset)
     {
         return;
     }
     if (oldPos1 != glm::vec2(0.0f) && oldPos2 != glm::vec2(0.0f))
     {
         VirtualCamera* vcam = curVCam.Get();
-        const float step = changeSpeed * Time::deltaTime();
+        const float step = tuning.changeSpeed * Time::deltaTime();
         const bool spreading = IsTouchCheck(first.position, second.position);
-        if (spreading && vcam->fieldOfView > minFOV)
+        if (spreading && vcam->fieldOfView > tuning.minFOV)
         {
             vcam->fieldOfView -= step;
         }
-        else if (!spreading && vcam->fieldOfView < maxFOV)
+        else if (!spreading && vcam->fieldOfView < tuning.maxFOV)
         {
             vcam->fieldOfView += step;
         }
@@ -400,10 +406,10 @@ void CameraMgr::Move()
     const glm::vec2 d(travel.x * c - travel.y * s, travel.x * s + travel.y * c);
     const float width = static_cast<float>(std::max(1, Screen::width()));
     const float height = static_cast<float>(std::max(1, Screen::height()));
-    const float lowX = isUp ? upMinX : minX;
-    const float highX = isUp ? upMaxX : maxX;
-    const float lowZ = isUp ? upMinZ : minZ;
-    const float highZ = isUp ? upMaxZ : maxZ;
+    const float lowX = isUp ? tuning.upMinX : tuning.minX;
+    const float highX = isUp ? tuning.upMaxX : tuning.maxX;
+    const float lowZ = isUp ? tuning.upMinZ : tuning.minZ;
+    const float highZ = isUp ? tuning.upMaxZ : tuning.maxZ;
     targetPos.z = std::clamp(lastPos.z - d.y / height * 5.0f, lowZ, highZ);
     targetPos.x = std::clamp(lastPos.x - d.x / width * 5.0f, lowX, highX);
     targetPos = ClampToBoard(targetPos);
@@ -411,15 +417,15 @@ void CameraMgr::Move()
 
 void CameraMgr::OnUnlockLand(const std::vector<std::any>& o)
 {
-    const bool* up = o.empty() ? nullptr : std::any_cast<bool>(&o[0]);
+    const std::optional<bool> up = MsgArgs::Read<bool>(o, 0);
     if (!up)
     {
         Log::Error("CameraMgr.OnUnlockLand: expected [bool]");
         return;
     }
     isUp = *up;
-    VirtualCamera* shown = isUp ? Vcam2.Get() : Vcam1.Get();
-    VirtualCamera* hidden = isUp ? Vcam1.Get() : Vcam2.Get();
+    VirtualCamera* shown = isUp ? parts.Vcam2.Get() : parts.Vcam1.Get();
+    VirtualCamera* hidden = isUp ? parts.Vcam1.Get() : parts.Vcam2.Get();
     if (shown)
     {
         targetPos = shown->transform()->position();

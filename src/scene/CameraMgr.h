@@ -60,52 +60,68 @@ public:
     // window's.
     void SetTapMarker(std::function<void(glm::vec2)> showMarker) { tapMarker = std::move(showMarker); }
 
-    WeakRef<Transform> camParent;
+    // What the design fixes: the two views' poses (world units, degrees), their bounds, the zoom's
+    // limits and speeds, and the screen distances (pixels) of a tap and a pinch.
+    struct Tuning
+    {
+        glm::vec3 downPos{-5.15f, 9.0f, -5.15f}; // the normal view (Vcam1)
+        glm::vec3 downRot{50.0f, 45.0f, 0.0f};
+        glm::vec3 upPos{-0.66f, 9.0f, -0.56f}; // the top view (Vcam2)
+        glm::vec3 upRot{90.0f, 45.0f, 0.0f};
+        float changeSpeed = 100.0f; // field of view a second during a pinch
+        float maxFOV = 60.0f;
+        float minFOV = 30.0f;
+        float touchOffset = 2.0f; // a finger's travel before a pinch step
+        float smoothTime = 0.2f;
+        float minX = -8.0f; // the normal view's bounds
+        float maxX = -1.0f;
+        float minZ = -8.0f;
+        float maxZ = -1.0f;
+        float upMinX = -3.06f; // the top view's bounds
+        float upMaxX = 3.8f;
+        float upMaxZ = 3.67f;
+        float upMinZ = -3.5f;
+        float moveOffset = 10.0f; // a press's travel before it drags
+        // Field-of-view change per wheel step or +/- press (the desktop's stand-ins for a pinch).
+        float wheelStep = 5.0f;
+        // World units a second the arrow keys pan the view.
+        float keyPanSpeed = 4.0f;
+        // Half the width of a land tile around its centre, for the board's extent and the framing.
+        float tileHalfSize = 0.55f;
+        // The screen band the land markers are framed in: fractions of the screen's height from the
+        // bottom (clear of the upgrade panel and the top bar) and of its width.
+        float frameBandLow = 0.34f;
+        float frameBandHigh = 0.80f;
+        float frameBandWidth = 0.86f;
+        float maxFrameFOV = 80.0f;
+    };
+
+    // The rig Init finds: the main camera's parent, its brain and the two virtual cameras.
+    struct Parts
+    {
+        WeakRef<Transform> camParent;
+        WeakRef<CameraBrain> BCam;
+        WeakRef<VirtualCamera> Vcam1;
+        WeakRef<VirtualCamera> Vcam2;
+    };
+
+    const Tuning tuning{};
+
+    // The scene's main camera (set by Init). A field of its own, outside Parts, because the health
+    // bars, the floating texts and the world view read it as one.
     WeakRef<Camera> cam;
-    WeakRef<CameraBrain> BCam;
-    glm::vec3 downPos{-5.15f, 9.0f, -5.15f};
-    glm::vec3 downRot{50.0f, 45.0f, 0.0f};
-    glm::vec3 upPos{-0.66f, 9.0f, -0.56f};
-    glm::vec3 upRot{90.0f, 45.0f, 0.0f};
-    WeakRef<VirtualCamera> Vcam1;
-    WeakRef<VirtualCamera> Vcam2;
-    WeakRef<VirtualCamera> curVCam;
-    glm::vec2 oldPos1{0.0f};
-    glm::vec2 oldPos2{0.0f};
-    float changeSpeed = 100.0f;
-    float maxFOV = 60.0f;
-    float minFOV = 30.0f;
-    float touchOffset = 2.0f;
-    float smoothTime = 0.2f;
-    glm::vec3 velocity{0.0f};
-    float minX = -8.0f;
-    float maxX = -1.0f;
-    float minZ = -8.0f;
-    float maxZ = -1.0f;
-    float upMinX = -3.06f;
-    float upMaxX = 3.8f;
-    float upMaxZ = 3.67f;
-    float upMinZ = -3.5f;
-    glm::vec3 targetPos{0.0f};
-    glm::vec3 lastPos{0.0f};
-    bool canMove = false;
-    bool isUp = false;
-    glm::vec2 startPos{0.0f};
-    float moveOffset = 10.0f;
-    // Field-of-view change per wheel step or +/- press (the desktop's stand-ins for a pinch).
-    float wheelStep = 5.0f;
-    // World units a second the arrow keys pan the view.
-    float keyPanSpeed = 4.0f;
-    // Half the width of a land tile around its centre, for the board's extent and the framing.
-    float tileHalfSize = 0.55f;
-    // The screen band the land markers are framed in: fractions of the screen's height from the
-    // bottom (clear of the upgrade panel and the top bar) and of its width.
-    float frameBandLow = 0.34f;
-    float frameBandHigh = 0.80f;
-    float frameBandWidth = 0.86f;
-    float maxFrameFOV = 80.0f;
+
+    const Parts& GetParts() const { return parts; }
+    // The virtual camera in use.
+    VirtualCamera* CurVCam() const { return curVCam.Get(); }
+    // Where the virtual camera in use is heading.
+    const glm::vec3& TargetPos() const { return targetPos; }
+    // The top view of land unlocking is in use.
+    bool IsUp() const { return isUp; }
+    // The first touch the last pinch step recorded; (0, 0) when no pinch is under way.
+    const glm::vec2& OldPos1() const { return oldPos1; }
     // Screen width / height: logged by Init, kept current by Update (the hero window reads it).
-    float radio = 1.0f;
+    float Radio() const { return radio; }
 
 private:
     void OnBoardTap(glm::vec2 pointer);
@@ -136,5 +152,17 @@ private:
     std::function<bool()> pointerOverObject;
     std::function<void(glm::vec2)> boardTap;
     std::function<void(glm::vec2)> tapMarker;
+
+    Parts parts;
+    WeakRef<VirtualCamera> curVCam;
+    glm::vec2 oldPos1{0.0f};
+    glm::vec2 oldPos2{0.0f};
+    glm::vec3 velocity{0.0f}; // the follow's running velocity
+    glm::vec3 targetPos{0.0f};
+    glm::vec3 lastPos{0.0f}; // targetPos when the current drag began
+    bool canMove = false;    // the current press began off the interface: it may drag or tap
+    bool isUp = false;
+    glm::vec2 startPos{0.0f}; // the pointer when the current press began
+    float radio = 1.0f;
     Subscriptions subscriptions;
 };

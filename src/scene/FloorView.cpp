@@ -48,7 +48,7 @@ void FloorView::ShowNewFood(int level)
 }
 
 FloorView::FloorView(GameObject* _go, WorldView* _worldView, LandView* _landView)
-    : go(_go), worldView(_worldView), landView(_landView), alive(std::make_shared<FloorView*>(this))
+    : go(_go), landView(_landView), worldView(_worldView), alive(std::make_shared<FloorView*>(this))
 {
     if (_go)
     {
@@ -93,7 +93,7 @@ void FloorView::SetData(FloorInfo* _floorInfo, bool /*isShowAnim*/)
     Tween::Kill(t);
     const float mul = std::max(ADTimeMgr::Instance().GetBoost(), 1.0f);
     std::weak_ptr<FloorView*> token = alive;
-    Tween::LocalMove(t, glm::vec3(0.0f), moveTime / mul)
+    Tween::LocalMove(t, glm::vec3(0.0f), tuning.moveTime / mul)
         .OnComplete(
             [token]
             {

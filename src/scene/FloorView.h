@@ -52,19 +52,27 @@ public:
     // The portal model back to the pool (nothing when there is none).
     void ReturnPortal();
 
+    // Public fields: the world view reads the object, the floor, the spawn point and the tile as
+    // fields, and swaps the tiles of a merge.
     WeakRef<GameObject> go;
     WeakRef<Transform> Trans;
-    WorldView* worldView = nullptr;
     FloorInfo* floorInfo = nullptr;
-    TriggerProxy* triggerProxy = nullptr;
     WeakRef<Transform> spawnPos;
     LandView* landView = nullptr;
-    int index = 0;
     WeakRef<Transform> portal;
     WeakRef<GameObject> portalGO;
-    float moveTime = 1.0f;
+
+    // What the design fixes: the rise onto the tile lasts moveTime at speed 1.
+    struct Tuning
+    {
+        float moveTime = 1.0f;
+    };
+    const Tuning tuning{};
 
 private:
+    WorldView* worldView = nullptr;
+    TriggerProxy* triggerProxy = nullptr; // declared for the design, never set
+    int index = 0;                        // declared for the design, never used
     // Delayed calls and flights reach the view only while it lives.
     std::shared_ptr<FloorView*> alive;
 };

@@ -43,7 +43,7 @@ bool Contains(const std::vector<Transform*>& list, const Transform* item)
 
 HeroView::HeroView(GameObject* _go, IWorldView* _worldView) : go(_go), worldView(_worldView)
 {
-    for (int slot = 0; slot < static_cast<int>(equipIndex.size()); ++slot)
+    for (int slot = 0; slot < static_cast<int>(tuning.equipIndex.size()); ++slot)
     {
         armourDic[slot];
     }
@@ -54,24 +54,25 @@ HeroView::HeroView(GameObject* _go, IWorldView* _worldView) : go(_go), worldView
     }
     goRef = go;
     Trans = go->transform();
-    body = Trans->Find("Hero/mixamorig_Hips");
-    if (body)
+    parts.body = Trans->Find("Hero/mixamorig_Hips");
+    if (parts.body)
     {
-        hitProxy = Util::AddMissingComponent<HitProxy>(body->gameObject());
+        parts.hitProxy = Util::AddMissingComponent<HitProxy>(parts.body->gameObject());
     }
     else
     {
         Log::Error("HeroView " + go->name + ": no child \"Hero/mixamorig_Hips\"");
     }
-    anim = Util::GetChildControl<Animator>(go, "Hero");
-    coinCount = Trans->Find("coinCount");
-    smokeFX = Util::GetChildControl<ParticleSystem>(go, "smokeFX");
-    bloodUITF = Trans->Find("BloodUI");
-    bloodUI = std::make_unique<BloodUI>(bloodUITF ? bloodUITF->gameObject() : nullptr);
-    skillFX = Util::GetChildControl<ParticleSystem>(go, "Hero/skillFX");
-    shieldFX = Util::GetChildControl<ParticleSystem>(go, "Shield");
-    triggerProxy = Util::AddMissingComponent<TriggerProxy>(go);
-    triggerProxy->onTriggerEnter.Add(this, ReachKey, [this](Collider* other) { OnTriggerEnter(other); });
+    parts.anim = Util::GetChildControl<Animator>(go, "Hero");
+    parts.coinCount = Trans->Find("coinCount");
+    parts.smokeFX = Util::GetChildControl<ParticleSystem>(go, "smokeFX");
+    parts.bloodUITF = Trans->Find("BloodUI");
+    parts.bloodUI = std::make_unique<BloodUI>(parts.bloodUITF ? parts.bloodUITF->gameObject() : nullptr);
+    parts.skillFX = Util::GetChildControl<ParticleSystem>(go, "Hero/skillFX");
+    parts.shieldFX = Util::GetChildControl<ParticleSystem>(go, "Shield");
+    parts.triggerProxy = Util::AddMissingComponent<TriggerProxy>(go);
+    parts.triggerProxy->onTriggerEnter.Add(this, ReachKey,
+                                           [this](Collider* other) { OnTriggerEnter(other); });
 }
 
 HeroView::~HeroView()
@@ -92,9 +93,9 @@ HeroView::~HeroView()
             weapon->onTriggerEnter.Remove(this, WeaponKey);
         }
     }
-    if (hitProxy)
+    if (parts.hitProxy)
     {
-        hitProxy->SetData(nullptr);
+        parts.hitProxy->SetData(nullptr);
     }
 }
 
@@ -112,30 +113,30 @@ void HeroView::SetData(HeroInfo* _heroInfo)
     }
     heroInfo = _heroInfo;
     heroInfo->Init();
-    if (hitProxy)
+    if (parts.hitProxy)
     {
-        hitProxy->SetData([this](float blow) { OnHit(blow); });
+        parts.hitProxy->SetData([this](float blow) { OnHit(blow); });
     }
     FreshStep();
-    if (skillFX)
+    if (parts.skillFX)
     {
-        skillFX->gameObject()->SetActive(ADTimeMgr::Instance().IsUseSkill);
+        parts.skillFX->gameObject()->SetActive(ADTimeMgr::Instance().IsUseSkill);
     }
     // Activating the root lets the EquipFind markers report their groups (to this view).
     go->SetActive(true);
     FreshBloodUI();
-    if (skillFX)
+    if (parts.skillFX)
     {
-        skillFX->Stop();
+        parts.skillFX->Stop();
     }
 }
 
 void HeroView::ClearData()
 {
     hitList.clear();
-    if (skillFX)
+    if (parts.skillFX)
     {
-        skillFX->Stop();
+        parts.skillFX->Stop();
     }
     if (go)
     {
@@ -186,15 +187,15 @@ void HeroView::FreshState(HeroState newState)
     switch (state)
     {
     case HeroState::Die:
-        bloodUI->ClearData();
+        parts.bloodUI->ClearData();
         isAttack = false;
         if (worldView)
         {
             worldView->OnHeroDie();
         }
-        if (smokeFX)
+        if (parts.smokeFX)
         {
-            smokeFX->Play();
+            parts.smokeFX->Play();
         }
         GetCemetery();
         if (Transform* model = Model())
@@ -238,7 +239,7 @@ void HeroView::Update(float mul)
     case HeroState::Skill:
         if (Transform* model = Model())
         {
-            const float turn = glm::radians(-rotSpeed * Time::deltaTime());
+            const float turn = glm::radians(-tuning.rotSpeed * Time::deltaTime());
             model->SetLocalRotation(glm::angleAxis(turn, glm::vec3(0.0f, 1.0f, 0.0f)) *
                                     model->localRotation());
         }
@@ -254,7 +255,7 @@ void HeroView::Update(float mul)
         {
             curAttackTime += Time::deltaTime() * mul;
             // A swing still playing keeps the timer running; the check repeats every frame.
-            if (curAttackTime >= attackCD && AnimInIdle())
+            if (curAttackTime >= tuning.attackCD && AnimInIdle())
             {
                 curAttackTime = 0.0f;
                 if (enemyList.empty())
@@ -272,10 +273,10 @@ void HeroView::Update(float mul)
     case HeroState::None:
         break;
     }
-    bloodUI->Update(mul);
+    parts.bloodUI->Update(mul);
     if (heroInfo && heroInfo->shiled == 0.0f)
     {
-        bloodUI->FreshShiledCD(heroInfo->GetShiledCDTime());
+        parts.bloodUI->FreshShiledCD(heroInfo->GetShiledCDTime());
     }
 }
 
@@ -300,9 +301,9 @@ void HeroView::OnHitTriggerEnter(Collider* other)
         victim->Hit(blow);
         SoundMgr::PlaySound(SoundType::Hit);
     }
-    if (worldView && body)
+    if (worldView && parts.body)
     {
-        worldView->GetFX(FXType::BloodFX, other->transform(), other->ClosestPoint(body->position()),
+        worldView->GetFX(FXType::BloodFX, other->transform(), other->ClosestPoint(parts.body->position()),
                          EnemyType::Normal);
     }
 }
@@ -314,7 +315,7 @@ void HeroView::OnHit(float blow)
         return;
     }
     heroInfo->OnHit(blow);
-    bloodUI->SetHp(heroInfo->GetHPProgress(), heroInfo->GetShiledProgress());
+    parts.bloodUI->SetHp(heroInfo->GetHPProgress(), heroInfo->GetShiledProgress());
     if (heroInfo->hp == 0.0f)
     {
         FreshState(HeroState::Die);
@@ -322,7 +323,7 @@ void HeroView::OnHit(float blow)
     // A harmless blow (the weakest portals' enemies hit for 0) shows no "-0" over the hero.
     if (worldView && blow > 0.0f)
     {
-        worldView->ShowDamage(blow, coinCount);
+        worldView->ShowDamage(blow, parts.coinCount);
         SoundMgr::PlaySound(SoundType::Hurt);
     }
     FreshShieldFX();
@@ -330,29 +331,29 @@ void HeroView::OnHit(float blow)
 
 void HeroView::ReBorn()
 {
-    if (smokeFX)
+    if (parts.smokeFX)
     {
-        smokeFX->Play();
+        parts.smokeFX->Play();
     }
     ReturnCemetery();
     if (Transform* model = Model())
     {
         model->gameObject()->SetActive(true);
     }
-    if (anim)
+    if (parts.anim)
     {
-        anim->Rebind();
+        parts.anim->Rebind();
     }
     if (!enemyList.empty())
     {
         FreshState(HeroState::Attack);
-        curAttackTime = attackCD; // the next swing as soon as the model stands in "Idle"
+        curAttackTime = tuning.attackCD; // the next swing as soon as the model stands in "Idle"
     }
     else
     {
         FreshState(HeroState::Idle);
     }
-    bloodUI->SetData();
+    parts.bloodUI->SetData();
     FreshBloodUI();
     FreshSpeed();
     Send::SendMsg(SendType::FreshSkill, Send::EmptyArgs);
@@ -389,17 +390,17 @@ void HeroView::FreshUseSkill()
         HeroState next = HeroState::Skill;
         if (!useSkill)
         {
-            if (skillFX)
+            if (parts.skillFX)
             {
-                skillFX->gameObject()->SetActive(false);
+                parts.skillFX->gameObject()->SetActive(false);
             }
             next = enemyList.empty() ? HeroState::Idle : HeroState::Attack;
         }
         FreshState(next);
     }
-    if (anim)
+    if (parts.anim)
     {
-        anim->SetBool("skill", useSkill);
+        parts.anim->SetBool("skill", useSkill);
     }
 }
 
@@ -415,9 +416,9 @@ void HeroView::OnHeroUpgradeOpen()
 
 void HeroView::FreshSpeed()
 {
-    if (anim)
+    if (parts.anim)
     {
-        anim->speed = WorldMgr::Instance().isOnHeroUpgrade ? 0.0f : ADTimeMgr::Instance().GetBoost();
+        parts.anim->speed = WorldMgr::Instance().isOnHeroUpgrade ? 0.0f : ADTimeMgr::Instance().GetBoost();
     }
 }
 
@@ -441,74 +442,75 @@ void HeroView::FreshBloodUI()
     {
         return;
     }
-    bloodUI->SetHp(heroInfo->GetHPProgress(), heroInfo->GetShiledProgress());
+    parts.bloodUI->SetHp(heroInfo->GetHPProgress(), heroInfo->GetShiledProgress());
     FreshShieldFX();
 }
 
 void HeroView::FreshShieldFX()
 {
-    if (!shieldFX || !heroInfo)
+    if (!parts.shieldFX || !heroInfo)
     {
         return;
     }
     if (heroInfo->shiled > 0.0f)
     {
-        shieldFX->Play();
+        parts.shieldFX->Play();
     }
     else
     {
-        shieldFX->Stop();
+        parts.shieldFX->Stop();
     }
 }
 
-void HeroView::EquipFind(const std::vector<Transform*>& parts, UpgradeType upgradeType)
+void HeroView::EquipFind(const std::vector<Transform*>& equipList, UpgradeType upgradeType)
 {
     auto found = equipDic.find(upgradeType);
     if (found != equipDic.end())
     {
-        found->second.insert(found->second.end(), parts.begin(), parts.end());
+        found->second.insert(found->second.end(), equipList.begin(), equipList.end());
     }
     else
     {
-        equipDic[upgradeType] = parts;
+        equipDic[upgradeType] = equipList;
     }
     if (upgradeType == UpgradeType::Health)
     {
-        for (Transform* part : parts)
+        for (Transform* part : equipList)
         {
-            auto slot = std::find(equipIndex.begin(), equipIndex.end(), part->gameObject()->tag);
-            if (slot == equipIndex.end())
+            auto slot =
+                std::find(tuning.equipIndex.begin(), tuning.equipIndex.end(), part->gameObject()->tag);
+            if (slot == tuning.equipIndex.end())
             {
                 Log::Error("HeroView: armour part " + part->gameObject()->name + " has no slot tag");
                 continue;
             }
-            armourDic[static_cast<int>(slot - equipIndex.begin())].push_back(part);
+            armourDic[static_cast<int>(slot - tuning.equipIndex.begin())].push_back(part);
         }
     }
     FreshStep();
     if (upgradeType == UpgradeType::Power)
     {
-        for (Transform* part : parts)
+        for (Transform* part : equipList)
         {
-            triggerProxy = Util::AddMissingComponent<TriggerProxy>(part->gameObject());
-            triggerProxy->onTriggerEnter.Add(this, WeaponKey,
-                                             [this](Collider* other) { OnHitTriggerEnter(other); });
+            parts.triggerProxy = Util::AddMissingComponent<TriggerProxy>(part->gameObject());
+            parts.triggerProxy->onTriggerEnter.Add(this, WeaponKey,
+                                                   [this](Collider* other) { OnHitTriggerEnter(other); });
         }
     }
 }
 
 void HeroView::FreshStep()
 {
-    if (static_cast<int>(equipDic.size()) != equipNum)
+    if (static_cast<int>(equipDic.size()) != tuning.equipNum)
     {
         return;
     }
-    for (const auto& [kind, parts] : equipDic)
+    for (const auto& [kind, group] : equipDic)
     {
-        const int step = UpgradeMgr::Instance().GetLevel(kind) / equipStep;
+        const int step = UpgradeMgr::Instance().GetLevel(kind) / tuning.equipStep;
         if (kind == UpgradeType::Health)
         {
-            const int shown = std::clamp(step, 0, maxEquipStep + 1);
+            const int shown = std::clamp(step, 0, tuning.maxEquipStep + 1);
             for (auto& [slot, armour] : armourDic)
             {
                 for (Transform* part : armour)
@@ -518,10 +520,10 @@ void HeroView::FreshStep()
             }
             continue;
         }
-        const int shown = std::clamp(step, 0, maxEquipStep);
-        for (size_t j = 0; j < parts.size(); ++j)
+        const int shown = std::clamp(step, 0, tuning.maxEquipStep);
+        for (size_t j = 0; j < group.size(); ++j)
         {
-            parts[j]->gameObject()->SetActive(static_cast<int>(j) == shown);
+            group[j]->gameObject()->SetActive(static_cast<int>(j) == shown);
         }
     }
 }
@@ -544,14 +546,14 @@ void HeroView::TurnToFirstEnemy()
 
 void HeroView::FireSwing()
 {
-    if (anim)
+    if (parts.anim)
     {
-        anim->SetTrigger(Random::Range(1, 3) == 1 ? "attack_1" : "attack_2");
+        parts.anim->SetTrigger(Random::Range(1, 3) == 1 ? "attack_1" : "attack_2");
         SoundMgr::PlaySound(SoundType::Swing);
     }
 }
 
 bool HeroView::AnimInIdle() const
 {
-    return anim && anim->GetCurrentAnimatorStateInfo(0).IsName("Idle");
+    return parts.anim && parts.anim->GetCurrentAnimatorStateInfo(0).IsName("Idle");
 }

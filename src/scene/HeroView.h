@@ -51,7 +51,7 @@ public:
     // Shows the weapon, shield and armour of the current upgrade levels, once all three groups exist.
     void FreshStep();
     // Registers an equipment group; weapon parts get the hit relay.
-    void EquipFind(const std::vector<Transform*>& parts, UpgradeType upgradeType);
+    void EquipFind(const std::vector<Transform*>& equipList, UpgradeType upgradeType);
     void FreshBoost();
     void OnHeroUpgradeOpen();
     void ReBorn();
@@ -66,34 +66,51 @@ public:
     void OnTriggerEnter(Collider* other);
     void OnHitTriggerEnter(Collider* other);
 
+    // The numbers the design fixes: the swing's rhythm, the skill's spin and the equipment's steps.
+    struct Tuning
+    {
+        int equipNum = 3;      // equipment groups expected: Power, Defence, Health
+        int equipStep = 5;     // upgrade levels per equipment step
+        int maxEquipStep = 4;  // the highest model of a weapon or shield group
+        float attackCD = 1.5f; // the swing's period
+        // The armour slots, 0 to 4; an armour part's tag names its slot.
+        std::array<std::string, 5> equipIndex{"Shoes", "Belt", "Handguard", "Shoulder", "Helmet"};
+        float rotSpeed = 1000.0f; // the skill's spin, degrees a second
+    };
+
+    // The hero object's pieces, looked up by the constructor.
+    struct Parts
+    {
+        Transform* body = nullptr; // carries the hero's HitProxy and the collider tagged "Hero"
+        HitProxy* hitProxy = nullptr;
+        Animator* anim = nullptr;
+        Transform* coinCount = nullptr; // where a blow's damage text shows
+        ParticleSystem* smokeFX = nullptr;
+        Transform* bloodUITF = nullptr;
+        std::unique_ptr<BloodUI> bloodUI;
+        TriggerProxy* triggerProxy = nullptr; // the relay last set up: the root's, then the weapons'
+        ParticleSystem* skillFX = nullptr;
+        ParticleSystem* shieldFX = nullptr;
+    };
+
+    const Tuning tuning{};
+
+    // The pooled hero object and its root. Fields of their own, outside Parts, because the world
+    // view reads the root as one.
     GameObject* go = nullptr;
     Transform* Trans = nullptr;
-    IWorldView* worldView = nullptr;
-    HeroInfo* heroInfo = nullptr;
-    Transform* body = nullptr;
-    HitProxy* hitProxy = nullptr;
-    Animator* anim = nullptr;
-    Transform* coinCount = nullptr;
-    ParticleSystem* smokeFX = nullptr;
-    Transform* bloodUITF = nullptr;
-    std::unique_ptr<BloodUI> bloodUI;
-    TriggerProxy* triggerProxy = nullptr;
-    std::vector<Transform*> enemyList;
-    std::map<UpgradeType, std::vector<Transform*>> equipDic;
-    int equipNum = 3;
-    int equipStep = 5;
-    int maxEquipStep = 4;
-    HeroState state = HeroState::None;
-    CemeteryProxy* cemeteryProxy = nullptr;
-    float attackCD = 1.5f;
-    float curAttackTime = 0.0f;
-    bool isAttack = false;
-    std::vector<Transform*> hitList;
-    std::array<std::string, 5> equipIndex{"Shoes", "Belt", "Handguard", "Shoulder", "Helmet"};
-    std::map<int, std::vector<Transform*>> armourDic;
-    ParticleSystem* skillFX = nullptr;
-    float rotSpeed = 1000.0f;
-    ParticleSystem* shieldFX = nullptr;
+
+    const Parts& GetParts() const { return parts; }
+    HeroState State() const { return state; }
+    // Roots of the enemies in reach that have not died, first come first.
+    const std::vector<Transform*>& EnemyList() const { return enemyList; }
+    // The equipment groups the EquipFind markers reported, and the armour parts by slot.
+    const std::map<UpgradeType, std::vector<Transform*>>& EquipDic() const { return equipDic; }
+    const std::map<int, std::vector<Transform*>>& ArmourDic() const { return armourDic; }
+    // The swing rhythm runs.
+    bool IsAttack() const { return isAttack; }
+    // The grave marker of the last death while the hero lies under it; nullptr otherwise.
+    CemeteryProxy* GetCemeteryProxy() const { return cemeteryProxy; }
 
 private:
     // The model child "Hero".
@@ -105,5 +122,19 @@ private:
     void ReturnCemetery();
     void FreshShieldFX();
 
+    // The world view still reads the state as a field (its GetHeroState).
+    friend class WorldView;
+
+    Parts parts;
     WeakRef<GameObject> goRef;
+    IWorldView* worldView = nullptr;
+    HeroInfo* heroInfo = nullptr;
+    std::vector<Transform*> enemyList;
+    std::map<UpgradeType, std::vector<Transform*>> equipDic;
+    HeroState state = HeroState::None;
+    CemeteryProxy* cemeteryProxy = nullptr; // the grave marker of the last death
+    float curAttackTime = 0.0f;
+    bool isAttack = false;
+    std::vector<Transform*> hitList; // enemy colliders the current swing has hit
+    std::map<int, std::vector<Transform*>> armourDic;
 };

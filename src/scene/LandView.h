@@ -45,17 +45,18 @@ public:
     // Saves 1 when set; a tile is never locked again, so false is kept in memory only.
     void SetIsUnlock(bool value);
 
+    // Public fields: the world view reads the floor anchor (Rot) and the index as fields.
     WeakRef<GameObject> go;
     WeakRef<Transform> Trans;
     WeakRef<Transform> land;
     WeakRef<Transform> unlock;
     int index = 0;
-    WorldView* worldView = nullptr;
     WeakRef<Button> btnUnlock;
-    std::function<bool()> action; // the purchase; false when it was refused
     WeakRef<Transform> Rot;
     WeakRef<Transform> col;
 
 private:
+    WorldView* worldView = nullptr;
+    std::function<bool()> action; // the purchase; false when it was refused
     bool m_IsUnlock = false;
 };

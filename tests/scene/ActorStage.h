@@ -209,7 +209,7 @@ protected:
 
     // IWorldView
     glm::vec3 GetHeroPos() const override { return heroView ? heroView->Trans->position() : glm::vec3(0.0f); }
-    HeroState GetHeroState() const override { return heroView ? heroView->state : HeroState::None; }
+    HeroState GetHeroState() const override { return heroView ? heroView->State() : HeroState::None; }
     void OnEnmeyDie(Enemy* enemy) override
     {
         ++deaths;

@@ -54,7 +54,7 @@ TEST_F(BoardActorsTest, AnEnemyFromThePortalReachesTheHeroIsKilledPaysAndGoesBac
     EXPECT_EQ(enemy->Floor(), &Floor(1));
     ASSERT_TRUE(RunUntil([&] { return enemy->State() == EnemyState::Attack; }, 10.0f));
     EXPECT_LT(glm::length(enemy->GetParts().Trans->position() - Hero().Trans->position()), 0.7f);
-    EXPECT_EQ(Hero().state, HeroState::Attack);
+    EXPECT_EQ(Hero().State(), HeroState::Attack);
 
     const double gold = CurrencyMgr::Instance().Gold();
     ASSERT_TRUE(RunUntil([&] { return enemy->State() == EnemyState::Die; }, 20.0f));
@@ -70,16 +70,16 @@ TEST_F(BoardActorsTest, TheHeroFallsAndTheRebornMessageBringsItBackWithTheEnemie
         RunUntil([] { return FirstLiving() && FirstLiving()->State() == EnemyState::Attack; }, 12.0f));
     Enemy* enemy = FirstLiving();
     World().heroInfo->hp = 1.0f;
-    ASSERT_TRUE(RunUntil([] { return Hero().state == HeroState::Die; }, 3.0f));
+    ASSERT_TRUE(RunUntil([] { return Hero().State() == HeroState::Die; }, 3.0f));
     EXPECT_EQ(enemy->State(), EnemyState::Idle);
     EXPECT_EQ(WorldViewMgr::Instance().GetHeroState(), HeroState::Die);
-    EXPECT_NE(Hero().cemeteryProxy, nullptr);
-    EXPECT_TRUE(Hero().cemeteryProxy->gameObject()->activeInHierarchy());
+    EXPECT_NE(Hero().GetCemeteryProxy(), nullptr);
+    EXPECT_TRUE(Hero().GetCemeteryProxy()->gameObject()->activeInHierarchy());
 
     // The model's countdown sends Reborn; the manager revives the hero, then the enemies.
-    ASSERT_TRUE(RunUntil([] { return Hero().state != HeroState::Die; }, 3.2f));
+    ASSERT_TRUE(RunUntil([] { return Hero().State() != HeroState::Die; }, 3.2f));
     EXPECT_FLOAT_EQ(World().heroInfo->hp, World().heroInfo->maxHp);
-    EXPECT_EQ(Hero().cemeteryProxy, nullptr);
+    EXPECT_EQ(Hero().GetCemeteryProxy(), nullptr);
     ASSERT_TRUE(RunUntil([&] { return enemy->State() == EnemyState::Attack; }, 1.0f));
     const float hp = World().heroInfo->hp;
     Seconds(2.0f);
@@ -91,26 +91,26 @@ TEST_F(BoardActorsTest, TheSkillButtonSpinsTheHeroForFifteenSecondsThroughTheBoo
     World().heroInfo->maxHp = World().heroInfo->hp = 100000.0f;
     ADTimeMgr::Instance().curSkillTime = 0.0f;
     ADTimeMgr::Instance().UseSkill();
-    EXPECT_EQ(Hero().state, HeroState::Skill);
-    EXPECT_TRUE(Hero().anim->GetBool("skill"));
+    EXPECT_EQ(Hero().State(), HeroState::Skill);
+    EXPECT_TRUE(Hero().GetParts().anim->GetBool("skill"));
     ASSERT_TRUE(
         RunUntil([] { return FirstLiving() && FirstLiving()->Hp() < FirstLiving()->MaxHp(); }, 14.0f));
-    EXPECT_EQ(Hero().state, HeroState::Skill);
+    EXPECT_EQ(Hero().State(), HeroState::Skill);
     EXPECT_FLOAT_EQ(FirstLiving()->MaxHp() - FirstLiving()->Hp(), 2.0f); // double damage
-    ASSERT_TRUE(RunUntil([] { return Hero().state != HeroState::Skill; }, 15.0f));
+    ASSERT_TRUE(RunUntil([] { return Hero().State() != HeroState::Skill; }, 15.0f));
     EXPECT_FALSE(ADTimeMgr::Instance().IsUseSkill);
-    EXPECT_FALSE(Hero().anim->GetBool("skill"));
-    EXPECT_EQ(Hero().state, Hero().enemyList.empty() ? HeroState::Idle : HeroState::Attack);
+    EXPECT_FALSE(Hero().GetParts().anim->GetBool("skill"));
+    EXPECT_EQ(Hero().State(), Hero().EnemyList().empty() ? HeroState::Idle : HeroState::Attack);
 }
 
 TEST_F(BoardActorsTest, AHeroUpgradeShowsTheNextWeaponOnTheBoardsHero)
 {
     Line(UpgradeType::Power).SetLevel(5);
     WorldViewMgr::Instance().OnHeroUpgrade();
-    const std::vector<Transform*>& weapons = Hero().equipDic[UpgradeType::Power];
+    const std::vector<Transform*>& weapons = Hero().EquipDic().at(UpgradeType::Power);
     ASSERT_EQ(weapons.size(), 5u);
     EXPECT_FALSE(weapons[0]->gameObject()->activeSelf());
     EXPECT_TRUE(weapons[1]->gameObject()->activeSelf());
-    EXPECT_EQ(Hero().equipDic.size(), 3u); // all three groups reported through the manager
+    EXPECT_EQ(Hero().EquipDic().size(), 3u); // all three groups reported through the manager
 }
 } // namespace

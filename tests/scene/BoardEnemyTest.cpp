@@ -194,7 +194,7 @@ TEST_F(BoardEnemyTest, AWorldWithoutAnUnlockedFloorLeavesItsHeroStandingStill)
     EXPECT_EQ(View().heroView->go->name, "Hero(Clone)");
     EXPECT_EQ(View().heroView->Trans->parent(), View().hero.Get());
     // Its three equipment groups reached it through the manager when its copy woke up.
-    EXPECT_EQ(View().heroView->equipDic.size(), 3u);
+    EXPECT_EQ(View().heroView->EquipDic().size(), 3u);
     const glm::vec3 at = View().GetHeroPos();
     Seconds(2.0f);
     EXPECT_EQ(View().GetHeroPos(), at);

@@ -163,26 +163,26 @@ TEST_P(CameraBoardTest, TheLandViewFramesEveryMarkerClearOfTheInterface)
 TEST_P(CameraBoardTest, ArrowKeysPanLikeADragTheOtherWayAndPlusMinusZoom)
 {
     CameraMgr& mgr = CameraMgr::Instance();
-    const glm::vec3 start = mgr.targetPos;
+    const glm::vec3 start = mgr.TargetPos();
     Input::InjectKey(KeyCode::RightArrow, true);
     Seconds(0.25f);
     Input::InjectKey(KeyCode::RightArrow, false);
     Frames(1);
-    const glm::vec3 byKey = mgr.targetPos - start;
+    const glm::vec3 byKey = mgr.TargetPos() - start;
     EXPECT_GT(glm::length(byKey), 0.5f);
     // A drag to the right moves the view the other way.
-    const glm::vec3 before = mgr.targetPos;
+    const glm::vec3 before = mgr.TargetPos();
     Drag({0.05f, 0.0f}, 1);
-    const glm::vec3 byDrag = mgr.targetPos - before;
+    const glm::vec3 byDrag = mgr.TargetPos() - before;
     EXPECT_LT(glm::dot(byKey, byDrag), 0.0f);
 
-    VirtualCamera* view = mgr.curVCam.Get();
+    VirtualCamera* view = mgr.CurVCam();
     const float fov = view->fieldOfView;
     Input::InjectKey(KeyCode::Minus, true);
     Frames(1);
     Input::InjectKey(KeyCode::Minus, false);
     Frames(1);
-    EXPECT_FLOAT_EQ(view->fieldOfView, fov + mgr.wheelStep);
+    EXPECT_FLOAT_EQ(view->fieldOfView, fov + mgr.tuning.wheelStep);
     Input::InjectKey(KeyCode::Plus, true);
     Frames(1);
     Input::InjectKey(KeyCode::Plus, false);

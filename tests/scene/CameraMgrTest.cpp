@@ -83,8 +83,8 @@ protected:
             << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") expected (" << expected.x << ", "
             << expected.y << ", " << expected.z << ")";
     }
-    VirtualCamera* Vcam1() const { return mgr.Vcam1.Get(); }
-    VirtualCamera* Vcam2() const { return mgr.Vcam2.Get(); }
+    VirtualCamera* Vcam1() const { return mgr.GetParts().Vcam1.Get(); }
+    VirtualCamera* Vcam2() const { return mgr.GetParts().Vcam2.Get(); }
 
     CameraMgr& mgr = CameraMgr::Instance();
     Camera* camera = nullptr;
@@ -100,15 +100,15 @@ TEST_F(CameraMgrTest, InitPosesBothViewsAndTheCameraTakesTheNormalOne)
     ASSERT_NE(Vcam1(), nullptr);
     ASSERT_NE(Vcam2(), nullptr);
     EXPECT_EQ(mgr.cam.Get(), camera);
-    EXPECT_EQ(mgr.BCam.Get(), brain);
-    EXPECT_EQ(mgr.curVCam.Get(), Vcam1());
+    EXPECT_EQ(mgr.GetParts().BCam.Get(), brain);
+    EXPECT_EQ(mgr.CurVCam(), Vcam1());
     ExpectNear(Vcam1()->transform()->position(), {-5.15f, 9.0f, -5.15f});
     ExpectNear(Vcam1()->transform()->eulerAngles(), {50.0f, 45.0f, 0.0f}, 1e-3f);
     EXPECT_EQ(Vcam1()->fieldOfView, 30.0f);
     ExpectNear(Vcam2()->transform()->position(), {-0.66f, 9.0f, -0.56f});
     EXPECT_FALSE(Vcam2()->gameObject()->activeSelf());
-    EXPECT_EQ(mgr.targetPos, Vcam1()->transform()->position());
-    EXPECT_NEAR(mgr.radio, width / height, 1e-6f);
+    EXPECT_EQ(mgr.TargetPos(), Vcam1()->transform()->position());
+    EXPECT_NEAR(mgr.Radio(), width / height, 1e-6f);
     // The brain cut to the normal view on the first frame.
     ExpectNear(camera->transform()->position(), Vcam1()->transform()->position());
     EXPECT_EQ(camera->fieldOfView, 30.0f);
@@ -132,10 +132,10 @@ TEST_F(CameraMgrTest, ShortPressesTapLongerOnesPanAndTenPixelsDoNeither)
     for (const Case& c : {Case{9.0f, true, false}, Case{11.0f, false, true}, Case{10.0f, false, false}})
     {
         taps.clear();
-        const glm::vec3 before = mgr.targetPos;
+        const glm::vec3 before = mgr.TargetPos();
         MouseDrag({200.0f, 400.0f}, {c.travel, 0.0f});
         EXPECT_EQ(taps.size(), c.tap ? 1u : 0u) << c.travel;
-        EXPECT_EQ(mgr.targetPos != before, c.pans) << c.travel;
+        EXPECT_EQ(mgr.TargetPos() != before, c.pans) << c.travel;
         if (c.tap)
         {
             EXPECT_EQ(taps[0], glm::vec2(200.0f + c.travel, 400.0f));
@@ -145,17 +145,17 @@ TEST_F(CameraMgrTest, ShortPressesTapLongerOnesPanAndTenPixelsDoNeither)
 
 TEST_F(CameraMgrTest, DragPansAgainstTheFingerTurnedByTheBoardsYaw)
 {
-    const glm::vec3 start = mgr.targetPos;
+    const glm::vec3 start = mgr.TargetPos();
     MouseDrag({100.0f, 300.0f}, {60.0f, 0.0f});
     // (60, 0) turned by -45 degrees is (42.43, -42.43).
     const float k = 60.0f * std::sqrt(0.5f);
-    ExpectNear(mgr.targetPos, start + glm::vec3(-k / width * 5.0f, 0.0f, k / height * 5.0f));
+    ExpectNear(mgr.TargetPos(), start + glm::vec3(-k / width * 5.0f, 0.0f, k / height * 5.0f));
     // The view eases after it: the virtual camera, then the main camera following it.
-    const float gap = glm::distance(Vcam1()->transform()->position(), mgr.targetPos);
+    const float gap = glm::distance(Vcam1()->transform()->position(), mgr.TargetPos());
     Frames(60);
-    EXPECT_LT(glm::distance(Vcam1()->transform()->position(), mgr.targetPos), gap);
-    ExpectNear(Vcam1()->transform()->position(), mgr.targetPos, 1e-3f);
-    ExpectNear(camera->transform()->position(), mgr.targetPos, 1e-3f);
+    EXPECT_LT(glm::distance(Vcam1()->transform()->position(), mgr.TargetPos()), gap);
+    ExpectNear(Vcam1()->transform()->position(), mgr.TargetPos(), 1e-3f);
+    ExpectNear(camera->transform()->position(), mgr.TargetPos(), 1e-3f);
 }
 
 TEST_F(CameraMgrTest, DragsStopAtTheBoundsOfEachView)
@@ -175,9 +175,9 @@ TEST_F(CameraMgrTest, DragsStopAtTheBoundsOfEachView)
     for (const Case& c : normal)
     {
         MouseDrag({225.0f, 400.0f}, c.drag);
-        EXPECT_NEAR(mgr.targetPos.x, c.x, 1e-5f) << c.drag.x << "," << c.drag.y;
-        EXPECT_NEAR(mgr.targetPos.z, c.z, 1e-5f) << c.drag.x << "," << c.drag.y;
-        EXPECT_NEAR(mgr.targetPos.y, 9.0f, 1e-5f);
+        EXPECT_NEAR(mgr.TargetPos().x, c.x, 1e-5f) << c.drag.x << "," << c.drag.y;
+        EXPECT_NEAR(mgr.TargetPos().z, c.z, 1e-5f) << c.drag.x << "," << c.drag.y;
+        EXPECT_NEAR(mgr.TargetPos().y, 9.0f, 1e-5f);
     }
     Send::SendMsg(SendType::OnUnlockLand, {true});
     const Case top[] = {{{0, -4000}, 3.8f, 3.67f},
@@ -187,14 +187,14 @@ TEST_F(CameraMgrTest, DragsStopAtTheBoundsOfEachView)
     for (const Case& c : top)
     {
         MouseDrag({225.0f, 400.0f}, c.drag);
-        EXPECT_NEAR(mgr.targetPos.x, c.x, 1e-5f) << c.drag.x << "," << c.drag.y;
-        EXPECT_NEAR(mgr.targetPos.z, c.z, 1e-5f) << c.drag.x << "," << c.drag.y;
+        EXPECT_NEAR(mgr.TargetPos().x, c.x, 1e-5f) << c.drag.x << "," << c.drag.y;
+        EXPECT_NEAR(mgr.TargetPos().z, c.z, 1e-5f) << c.drag.x << "," << c.drag.y;
     }
 }
 
 TEST_F(CameraMgrTest, APressThatBeginsOnTheInterfaceNeitherPansNorTaps)
 {
-    const glm::vec3 before = mgr.targetPos;
+    const glm::vec3 before = mgr.TargetPos();
     overUI = true;
     Input::InjectMousePosition({100.0f, 100.0f});
     Input::InjectMouseButton(0, true);
@@ -204,21 +204,21 @@ TEST_F(CameraMgrTest, APressThatBeginsOnTheInterfaceNeitherPansNorTaps)
     Frames(1);
     Input::InjectMouseButton(0, false);
     Frames(1);
-    EXPECT_EQ(mgr.targetPos, before);
+    EXPECT_EQ(mgr.TargetPos(), before);
     MouseDrag({100.0f, 100.0f}, {3.0f, 0.0f});
     EXPECT_EQ(taps.size(), 1u) << "the next press on the board taps again";
 }
 
 TEST_F(CameraMgrTest, TouchDragPansLikeTheMouse)
 {
-    const glm::vec3 before = mgr.targetPos;
+    const glm::vec3 before = mgr.TargetPos();
     Input::InjectTouchDown(0, {200.0f, 400.0f});
     Frames(1);
     Input::InjectTouchMove(0, {200.0f, 480.0f});
     Frames(1);
     Input::InjectTouchUp(0, {200.0f, 480.0f});
     Frames(1);
-    EXPECT_NE(mgr.targetPos, before);
+    EXPECT_NE(mgr.TargetPos(), before);
     EXPECT_TRUE(taps.empty());
     Input::InjectTouchDown(0, {50.0f, 50.0f});
     Frames(1);
@@ -257,7 +257,7 @@ TEST_F(CameraMgrTest, PinchingZoomsOutToTheLimitAndSpreadingStopsAtTheMinimum)
     Input::InjectTouchMove(1, {right -= 3.0f, 400.0f});
     Frames(1);
     EXPECT_EQ(Vcam1()->fieldOfView, 30.0f);
-    EXPECT_EQ(mgr.oldPos1, glm::vec2(left, 400.0f));
+    EXPECT_EQ(mgr.OldPos1(), glm::vec2(left, 400.0f));
 
     // Then 100 degrees per second, up to 60 (the last step may pass it by less than one step).
     Input::InjectTouchMove(0, {left += 3.0f, 400.0f});
@@ -272,9 +272,9 @@ TEST_F(CameraMgrTest, PinchingZoomsOutToTheLimitAndSpreadingStopsAtTheMinimum)
     }
     EXPECT_GE(Vcam1()->fieldOfView, 60.0f - 1e-3f);
     EXPECT_LT(Vcam1()->fieldOfView, 60.0f + 100.0f * frame);
-    EXPECT_EQ(mgr.targetPos, glm::vec3(-5.15f, 9.0f, -5.15f)) << "a pinch does not pan";
+    EXPECT_EQ(mgr.TargetPos(), glm::vec3(-5.15f, 9.0f, -5.15f)) << "a pinch does not pan";
     Frames(1); // the fingers rest: nothing moved, so the recorded positions are dropped
-    EXPECT_EQ(mgr.oldPos1, glm::vec2(0.0f));
+    EXPECT_EQ(mgr.OldPos1(), glm::vec2(0.0f));
 }
 
 TEST_F(CameraMgrTest, FingersOverTheInterfaceDoNotPinch)
@@ -319,13 +319,13 @@ TEST_F(CameraMgrTest, LandUnlockBlendsToTheTopViewAndBackToWhereTheNormalViewWas
     ASSERT_NE(normalAt, glm::vec3(-5.15f, 9.0f, -5.15f));
 
     Send::SendMsg(SendType::OnUnlockLand, {true});
-    EXPECT_TRUE(mgr.isUp);
-    EXPECT_EQ(mgr.curVCam.Get(), Vcam2());
+    EXPECT_TRUE(mgr.IsUp());
+    EXPECT_EQ(mgr.CurVCam(), Vcam2());
     EXPECT_TRUE(Vcam2()->gameObject()->activeSelf());
     EXPECT_FALSE(Vcam1()->gameObject()->activeSelf());
     EXPECT_FALSE(camera->Sees(5)) << "the board's interface layer is hidden in the top view";
     EXPECT_TRUE(camera->Sees(0));
-    ExpectNear(mgr.targetPos, Vcam2()->transform()->position());
+    ExpectNear(mgr.TargetPos(), Vcam2()->transform()->position());
 
     // The brain blends over its default two seconds, easing in and out.
     Frames(60);
@@ -340,10 +340,10 @@ TEST_F(CameraMgrTest, LandUnlockBlendsToTheTopViewAndBackToWhereTheNormalViewWas
     EXPECT_NEAR(camera->fieldOfView, 45.0f, 1e-3f);
 
     Send::SendMsg(SendType::OnUnlockLand, {false});
-    EXPECT_FALSE(mgr.isUp);
-    EXPECT_EQ(mgr.curVCam.Get(), Vcam1());
+    EXPECT_FALSE(mgr.IsUp());
+    EXPECT_EQ(mgr.CurVCam(), Vcam1());
     EXPECT_TRUE(camera->Sees(5));
-    ExpectNear(mgr.targetPos, normalAt);
+    ExpectNear(mgr.TargetPos(), normalAt);
     Frames(125);
     ExpectNear(camera->transform()->position(), normalAt, 1e-3f);
     EXPECT_NEAR(camera->fieldOfView, 30.0f, 1e-3f);
@@ -353,8 +353,8 @@ TEST_F(CameraMgrTest, AMalformedMessageChangesNothing)
 {
     LogCapture log;
     Send::SendMsg(SendType::OnUnlockLand, {1});
-    EXPECT_FALSE(mgr.isUp);
-    EXPECT_EQ(mgr.curVCam.Get(), Vcam1());
+    EXPECT_FALSE(mgr.IsUp());
+    EXPECT_EQ(mgr.CurVCam(), Vcam1());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "CameraMgr.OnUnlockLand: expected [bool]"));
 }
 
@@ -384,11 +384,11 @@ TEST(CameraMgrStartScene, TheStartSceneCarriesTheRig)
                               "under a parent holding VCam1 and VCam2; the view stays fixed"))
         << log.Dump();
     ASSERT_NE(mgr.cam.Get(), nullptr);
-    EXPECT_NE(mgr.BCam.Get(), nullptr);
-    ASSERT_NE(mgr.Vcam1.Get(), nullptr);
-    ASSERT_NE(mgr.Vcam2.Get(), nullptr);
-    EXPECT_EQ(mgr.camParent.Get(), mgr.Vcam1->transform()->parent());
-    EXPECT_EQ(mgr.camParent.Get(), mgr.Vcam2->transform()->parent());
+    EXPECT_NE(mgr.GetParts().BCam.Get(), nullptr);
+    ASSERT_NE(mgr.GetParts().Vcam1.Get(), nullptr);
+    ASSERT_NE(mgr.GetParts().Vcam2.Get(), nullptr);
+    EXPECT_EQ(mgr.GetParts().camParent.Get(), mgr.GetParts().Vcam1->transform()->parent());
+    EXPECT_EQ(mgr.GetParts().camParent.Get(), mgr.GetParts().Vcam2->transform()->parent());
     Scene::Active().Clear();
 }
 
@@ -396,8 +396,8 @@ TEST_F(CameraMgrTest, TheScreenRatioFollowsAResizedWindow)
 {
     Screen::SetSize(1920, 1080);
     Frames(1);
-    EXPECT_NEAR(mgr.radio, 1920.0f / 1080.0f, 1e-5f);
+    EXPECT_NEAR(mgr.Radio(), 1920.0f / 1080.0f, 1e-5f);
     Screen::SetSize(static_cast<int>(width), static_cast<int>(height));
     Frames(1);
-    EXPECT_NEAR(mgr.radio, width / height, 1e-5f);
+    EXPECT_NEAR(mgr.Radio(), width / height, 1e-5f);
 }

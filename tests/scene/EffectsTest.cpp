@@ -93,16 +93,16 @@ TEST_F(EffectsTest, TheHeroBarAlwaysShowsAndAnEmptyShieldFillsWithItsRecharge)
 {
     HeroView& hero = SpawnHero();
     HeroInfo& heroInfo = *World().heroInfo;
-    GameObject* bar = hero.bloodUITF->gameObject();
+    GameObject* bar = hero.GetParts().bloodUITF->gameObject();
     EXPECT_TRUE(bar->activeSelf()); // full health, no shield: still shown
-    EXPECT_TRUE(hero.bloodUI->imgShield->gameObject()->activeSelf());
-    EXPECT_FLOAT_EQ(hero.bloodUI->imgBlood->fillAmount(), 1.0f);
+    EXPECT_TRUE(hero.GetParts().bloodUI->imgShield->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(hero.GetParts().bloodUI->imgBlood->fillAmount(), 1.0f);
 
     heroInfo.maxShield = 4.0f;
     heroInfo.shiled = 0.0f;
     heroInfo.curReTime = 0.0f;
     Seconds(2.5f);
-    EXPECT_NEAR(hero.bloodUI->imgShield->fillAmount(), 0.5f, 0.02f);
+    EXPECT_NEAR(hero.GetParts().bloodUI->imgShield->fillAmount(), 0.5f, 0.02f);
 }
 
 TEST_F(EffectsTest, ACoinReachesItsBurstPointInHalfASecondPerUnitThenFliesAtFiveUnitsASecond)

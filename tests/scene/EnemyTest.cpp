@@ -32,7 +32,7 @@ TEST_F(EnemyTest, WalksOutOfItsPortalToTheHeroOnItsAgentAndStopsToSwing)
     EXPECT_EQ(enemy.TargetPos(), hero.Trans->position());
 
     ASSERT_TRUE(RunUntil([&] { return enemy.State() == EnemyState::Attack; }, 6.0f));
-    EXPECT_EQ(enemy.Hero(), hero.body);
+    EXPECT_EQ(enemy.Hero(), hero.GetParts().body);
     EXPECT_FALSE(enemy.GetParts().agent->enabled());
     EXPECT_FALSE(enemy.GetParts().anim->GetBool("isMove"));
     const float reached = GroundDistance(enemy.GetParts().Trans->position(), hero.Trans->position());
@@ -138,18 +138,22 @@ TEST_F(EnemyTest, EachSwingLandsOnceThroughTheBodysTriggerAndTheShieldDecidesThe
     EXPECT_FLOAT_EQ(heroInfo.shiled, 0.0f);
     EXPECT_FLOAT_EQ(heroInfo.hp, 1000.0f);
     ASSERT_EQ(CountFx(FXType::ShieldFX), 1);
-    EXPECT_EQ(fxShown.back().parent, heroView->body);
+    EXPECT_EQ(fxShown.back().parent, heroView->GetParts().body);
 
     // Shield now below the blow (and nothing to refill it with): blood at the hero, health takes
     // the rest. One blow per swing.
     heroInfo.maxShield = 0.0f;
-    const int bloodBefore = static_cast<int>(std::count_if(
-        fxShown.begin(), fxShown.end(),
-        [&](const FxRecord& r) { return r.type == FXType::BloodFX && r.parent == heroView->body; }));
+    const int bloodBefore = static_cast<int>(std::count_if(fxShown.begin(), fxShown.end(),
+                                                           [&](const FxRecord& r) {
+                                                               return r.type == FXType::BloodFX &&
+                                                                      r.parent == heroView->GetParts().body;
+                                                           }));
     Seconds(3 * 1.5f + 0.1f);
-    const int bloodAfter = static_cast<int>(std::count_if(
-        fxShown.begin(), fxShown.end(),
-        [&](const FxRecord& r) { return r.type == FXType::BloodFX && r.parent == heroView->body; }));
+    const int bloodAfter = static_cast<int>(std::count_if(fxShown.begin(), fxShown.end(),
+                                                          [&](const FxRecord& r) {
+                                                              return r.type == FXType::BloodFX &&
+                                                                     r.parent == heroView->GetParts().body;
+                                                          }));
     EXPECT_EQ(bloodAfter - bloodBefore, 3);
     EXPECT_FLOAT_EQ(heroInfo.hp, 1000.0f - 3 * 9.0f);
 }

@@ -17,7 +17,7 @@ protected:
         for (float t = 0.0f; t < seconds; t += Step)
         {
             FrameLoop::RunFrame(Step);
-            const AnimatorStateInfo info = heroView->anim->GetCurrentAnimatorStateInfo(0);
+            const AnimatorStateInfo info = heroView->GetParts().anim->GetCurrentAnimatorStateInfo(0);
             const bool now = info.IsName("Attack_1") || info.IsName("Attack_2");
             if (now && !swinging)
             {
@@ -44,18 +44,18 @@ protected:
 TEST_F(HeroViewTest, SwingsEveryOneAndAHalfSecondsAndHitsEachEnemyOncePerSwing)
 {
     HeroView& hero = SpawnToughHero();
-    EXPECT_EQ(hero.state, HeroState::None);
+    EXPECT_EQ(hero.State(), HeroState::None);
     Floor(1).FloorUnlock(9); // 90 health: many swings
     Enemy& enemy = SpawnEnemy(Floor(1), {0.0f, 0.0f, 1.5f}, glm::vec3(0.0f));
-    ASSERT_TRUE(RunUntil([&] { return hero.state == HeroState::Attack; }, 4.0f));
-    EXPECT_EQ(hero.enemyList.size(), 1u);
-    EXPECT_EQ(hero.enemyList.front(), enemy.GetParts().Trans);
+    ASSERT_TRUE(RunUntil([&] { return hero.State() == HeroState::Attack; }, 4.0f));
+    EXPECT_EQ(hero.EnemyList().size(), 1u);
+    EXPECT_EQ(hero.EnemyList().front(), enemy.GetParts().Trans);
     const float before = enemy.Hp();
     const std::vector<float> swings = Swings(9.1f);
     ASSERT_GE(swings.size(), 6u);
     for (size_t i = 1; i < swings.size(); ++i)
     {
-        EXPECT_NEAR(swings[i] - swings[i - 1], hero.attackCD, 1.5f * Step) << "swing " << i;
+        EXPECT_NEAR(swings[i] - swings[i - 1], hero.tuning.attackCD, 1.5f * Step) << "swing " << i;
     }
     // One point of damage (Power 0) per swing, never two from one swing.
     const float dealt = before - enemy.Hp();
@@ -71,15 +71,15 @@ TEST_F(HeroViewTest, TwoEnemiesInReachAtOnceStartOneRhythmAndEachIsHitAtMostOnce
     Floor(1).FloorUnlock(9);
     Enemy& left = SpawnEnemy(Floor(1), {-0.25f, 0.0f, 0.9f}, glm::vec3(-0.25f, 0.0f, 0.0f));
     Enemy& right = SpawnEnemy(Floor(1), {0.25f, 0.0f, 0.9f}, glm::vec3(0.25f, 0.0f, 0.0f));
-    ASSERT_TRUE(RunUntil([&] { return hero.enemyList.size() == 2u; }, 3.0f));
-    EXPECT_EQ(hero.state, HeroState::Attack);
+    ASSERT_TRUE(RunUntil([&] { return hero.EnemyList().size() == 2u; }, 3.0f));
+    EXPECT_EQ(hero.State(), HeroState::Attack);
     const float leftBefore = left.Hp();
     const float rightBefore = right.Hp();
     const std::vector<float> swings = Swings(7.6f);
     ASSERT_GE(swings.size(), 5u);
     for (size_t i = 1; i < swings.size(); ++i)
     {
-        EXPECT_NEAR(swings[i] - swings[i - 1], hero.attackCD, 1.5f * Step);
+        EXPECT_NEAR(swings[i] - swings[i - 1], hero.tuning.attackCD, 1.5f * Step);
     }
     EXPECT_LE(leftBefore - left.Hp(), static_cast<float>(swings.size()) + 1.0f);
     EXPECT_LE(rightBefore - right.Hp(), static_cast<float>(swings.size()) + 1.0f);
@@ -94,19 +94,19 @@ TEST_F(HeroViewTest, DiesUnderAGraveMarkerAndIsRebornAfterThreeSecondsWithTheEne
     Floor(1).FloorUnlock(9);
     Enemy& enemy = SpawnEnemy(Floor(1), {0.0f, 0.0f, 1.2f}, glm::vec3(0.0f));
     heroInfo.hp = 1.0f;
-    ASSERT_TRUE(RunUntil([&] { return hero.state == HeroState::Die; }, 5.0f));
+    ASSERT_TRUE(RunUntil([&] { return hero.State() == HeroState::Die; }, 5.0f));
 
     EXPECT_FLOAT_EQ(heroInfo.hp, 0.0f);
     EXPECT_TRUE(heroInfo.isOnReborn);
     EXPECT_FALSE(hero.Trans->Find("Hero")->gameObject()->activeSelf());
-    EXPECT_FALSE(hero.bloodUITF->gameObject()->activeSelf());
-    EXPECT_FALSE(hero.isAttack);
+    EXPECT_FALSE(hero.GetParts().bloodUITF->gameObject()->activeSelf());
+    EXPECT_FALSE(hero.IsAttack());
     EXPECT_EQ(enemy.State(), EnemyState::Idle);
     EXPECT_EQ(messages.Count(SendType::FreshSkill), 1);
     GameObject* grave = ActiveCemetery();
     ASSERT_NE(grave, nullptr);
     EXPECT_LT(glm::length(grave->transform()->position() - hero.Trans->position()), 1e-4f);
-    EXPECT_TRUE(hero.smokeFX->isPlaying());
+    EXPECT_TRUE(hero.GetParts().smokeFX->isPlaying());
     // Dead heroes take no blows.
     hero.OnHit(5.0f);
     EXPECT_FLOAT_EQ(heroInfo.hp, 0.0f);
@@ -117,16 +117,16 @@ TEST_F(HeroViewTest, DiesUnderAGraveMarkerAndIsRebornAfterThreeSecondsWithTheEne
     EXPECT_NEAR(progress->fillAmount(), 0.5f, 0.05f);
     EXPECT_EQ(enemy.State(), EnemyState::Idle);
 
-    ASSERT_TRUE(RunUntil([&] { return hero.state != HeroState::Die; }, 1.6f));
+    ASSERT_TRUE(RunUntil([&] { return hero.State() != HeroState::Die; }, 1.6f));
     EXPECT_EQ(messages.Count(SendType::Reborn), 1);
-    EXPECT_EQ(hero.state, HeroState::Attack);
+    EXPECT_EQ(hero.State(), HeroState::Attack);
     // With the enemy still in reach the first swing follows at once.
     Seconds(2 * Step);
-    const AnimatorStateInfo swing = hero.anim->GetCurrentAnimatorStateInfo(0);
+    const AnimatorStateInfo swing = hero.GetParts().anim->GetCurrentAnimatorStateInfo(0);
     EXPECT_TRUE(swing.IsName("Attack_1") || swing.IsName("Attack_2")) << swing.name;
     EXPECT_FLOAT_EQ(heroInfo.hp, heroInfo.maxHp);
     EXPECT_TRUE(hero.Trans->Find("Hero")->gameObject()->activeSelf());
-    EXPECT_TRUE(hero.bloodUITF->gameObject()->activeSelf());
+    EXPECT_TRUE(hero.GetParts().bloodUITF->gameObject()->activeSelf());
     EXPECT_EQ(ActiveCemetery(), nullptr);
     EXPECT_EQ(messages.Count(SendType::FreshSkill), 2);
 
@@ -146,8 +146,8 @@ TEST_F(HeroViewTest, TheSkillSpinsTheHeroWithDoubleDamageUntilItEnds)
     ADTimeMgr::Instance().curSkillTime = 0.0f;
     ADTimeMgr::Instance().UseSkill();
     hero.FreshUseSkill(); // the manager passes the start on to the current hero
-    EXPECT_EQ(hero.state, HeroState::Skill);
-    EXPECT_TRUE(hero.anim->GetBool("skill"));
+    EXPECT_EQ(hero.State(), HeroState::Skill);
+    EXPECT_TRUE(hero.GetParts().anim->GetBool("skill"));
     Transform* model = hero.Trans->Find("Hero");
     const float yaw0 = model->localEulerAngles().y;
     Seconds(0.1f);
@@ -155,13 +155,13 @@ TEST_F(HeroViewTest, TheSkillSpinsTheHeroWithDoubleDamageUntilItEnds)
     turned = std::fmod(turned + 720.0f, 360.0f);
     EXPECT_NEAR(turned, 100.0f, 8.0f);
     Seconds(0.2f);
-    EXPECT_TRUE(hero.skillFX->gameObject()->activeInHierarchy()); // the skill clip shows the whirl
+    EXPECT_TRUE(hero.GetParts().skillFX->gameObject()->activeInHierarchy()); // the skill clip shows the whirl
 
     // New enemies in reach do not interrupt the spin; every blow is doubled.
     Enemy& enemy = SpawnEnemy(Floor(1), {0.0f, 0.0f, 1.2f}, glm::vec3(0.0f));
     ASSERT_TRUE(RunUntil([&] { return enemy.Hp() < enemy.MaxHp(); }, 4.0f));
-    EXPECT_EQ(hero.state, HeroState::Skill);
-    EXPECT_FALSE(hero.enemyList.empty());
+    EXPECT_EQ(hero.State(), HeroState::Skill);
+    EXPECT_FALSE(hero.EnemyList().empty());
     // The hero's blows (Power 0: 1 each) show doubled; the enemy's own blows on the hero are its ATK.
     EXPECT_NE(std::find(damageShown.begin(), damageShown.end(), 2.0f), damageShown.end());
     EXPECT_EQ(std::find(damageShown.begin(), damageShown.end(), 1.0f), damageShown.end());
@@ -169,9 +169,9 @@ TEST_F(HeroViewTest, TheSkillSpinsTheHeroWithDoubleDamageUntilItEnds)
     // The active phase ends after 15 s; the manager tells the hero, which attacks what is in reach.
     ASSERT_TRUE(RunUntil([] { return !ADTimeMgr::Instance().IsUseSkill; }, 15.5f));
     hero.FreshUseSkill();
-    EXPECT_EQ(hero.state, HeroState::Attack);
-    EXPECT_FALSE(hero.anim->GetBool("skill"));
-    EXPECT_FALSE(hero.skillFX->gameObject()->activeSelf());
+    EXPECT_EQ(hero.State(), HeroState::Attack);
+    EXPECT_FALSE(hero.GetParts().anim->GetBool("skill"));
+    EXPECT_FALSE(hero.GetParts().skillFX->gameObject()->activeSelf());
 }
 
 TEST_F(HeroViewTest, TheSkillEndingWithNothingInReachIdlesAndDeathDuringItEndsIt)
@@ -182,14 +182,14 @@ TEST_F(HeroViewTest, TheSkillEndingWithNothingInReachIdlesAndDeathDuringItEndsIt
     hero.FreshUseSkill();
     ADTimeMgr::Instance().IsUseSkill = false;
     hero.FreshUseSkill();
-    EXPECT_EQ(hero.state, HeroState::Idle);
+    EXPECT_EQ(hero.State(), HeroState::Idle);
 
     ADTimeMgr::Instance().curSkillTime = 0.0f;
     ADTimeMgr::Instance().UseSkill();
     hero.FreshUseSkill();
-    ASSERT_EQ(hero.state, HeroState::Skill);
+    ASSERT_EQ(hero.State(), HeroState::Skill);
     hero.OnHit(1000.0f);
-    EXPECT_EQ(hero.state, HeroState::Die);
+    EXPECT_EQ(hero.State(), HeroState::Die);
     EXPECT_FALSE(ADTimeMgr::Instance().IsUseSkill);
     EXPECT_FLOAT_EQ(ADTimeMgr::Instance().curSkillTime, 60.0f);
 }
@@ -219,8 +219,8 @@ TEST_P(HeroHitTest, TheShieldTakesTheBlowFirstAndTheWholeBlowShows)
     EXPECT_FLOAT_EQ(heroInfo.hp, hit.hpAfter);
     ASSERT_EQ(damageShown.size(), 1u);
     EXPECT_FLOAT_EQ(damageShown[0], hit.blow);
-    EXPECT_EQ(hero.shieldFX->isPlaying(), hit.shieldAfter > 0.0f);
-    EXPECT_TRUE(hero.bloodUITF->gameObject()->activeSelf() == (hit.hpAfter > 0.0f));
+    EXPECT_EQ(hero.GetParts().shieldFX->isPlaying(), hit.shieldAfter > 0.0f);
+    EXPECT_TRUE(hero.GetParts().bloodUITF->gameObject()->activeSelf() == (hit.hpAfter > 0.0f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Blows, HeroHitTest,
@@ -256,9 +256,9 @@ TEST_P(HeroEquipTest, EquipmentShowsTheModelsOfItsUpgradeLevel)
     {
         for (int slot = 0; slot < 5; ++slot)
         {
-            ASSERT_FALSE(hero.armourDic[slot].empty()) << hero.equipIndex[slot];
-            const bool first = hero.armourDic[slot].front()->gameObject()->activeSelf();
-            for (Transform* part : hero.armourDic[slot])
+            ASSERT_FALSE(hero.ArmourDic().at(slot).empty()) << hero.tuning.equipIndex[slot];
+            const bool first = hero.ArmourDic().at(slot).front()->gameObject()->activeSelf();
+            for (Transform* part : hero.ArmourDic().at(slot))
             {
                 EXPECT_EQ(part->gameObject()->activeSelf(), first);
             }
@@ -267,7 +267,7 @@ TEST_P(HeroEquipTest, EquipmentShowsTheModelsOfItsUpgradeLevel)
     }
     else
     {
-        for (Transform* part : hero.equipDic[equip.kind])
+        for (Transform* part : hero.EquipDic().at(equip.kind))
         {
             shown.push_back(part->gameObject()->activeSelf());
         }

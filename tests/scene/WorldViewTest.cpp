@@ -418,7 +418,7 @@ TEST_F(WorldViewTest, InTheTopViewATapOnATilesButtonUnlocksIt)
     GameObject::Create("EventSystem")->AddComponent<EventSystem>();
     int purchases = 0;
     WorldViewMgr::Instance().ShowLandUI([&purchases] { return ++purchases > 0; });
-    ASSERT_TRUE(CameraMgr::Instance().isUp);
+    ASSERT_TRUE(CameraMgr::Instance().IsUp());
     Seconds(2.5f); // the brain's blend to the top view
     GameObject* button = Land(0).btnUnlock->gameObject();
     const std::optional<glm::vec2> pixel = InterfaceSpace::ScreenPointOf(button);
@@ -439,7 +439,7 @@ TEST_F(WorldViewTest, InTheTopViewATapOnATilesButtonUnlocksIt)
     Seconds(Step);
     EXPECT_EQ(purchases, 1);
     EXPECT_TRUE(Land(0).IsUnlock());
-    EXPECT_FALSE(CameraMgr::Instance().isUp) << "the camera goes back to the normal view";
+    EXPECT_FALSE(CameraMgr::Instance().IsUp()) << "the camera goes back to the normal view";
     Input::Reset();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Screen.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshDetail.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlShaderSources.h"
@@ -10,13 +11,16 @@
 
 #include <epoxy/gl.h>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <limits>
 
 namespace
 {
@@ -31,21 +35,32 @@ std::string Hex(unsigned value)
 }
 } // namespace
 
-std::unique_ptr<GlRenderer> GlRenderer::Create(GlWindow& window)
+std::unique_ptr<GlRenderer> GlRenderer::Create(GlWindow& window, Smoothing::Mode smoothing)
 {
     window.MakeCurrent();
     std::unique_ptr<GlRenderer> renderer(new GlRenderer(window));
     std::string error;
-    if (!renderer->BuildShaders(GlslDialect::Desktop330, renderer->meshShader, renderer->spriteShader, error))
+    if (!renderer->BuildShaders(GlslDialect::Desktop330, renderer->meshShaders, renderer->spriteShader,
+                                error))
     {
         Log::Error("GL renderer: " + error);
         return nullptr;
     }
-    const GlShader& m = renderer->meshShader;
-    renderer->mu = {m.Uniform("uViewProjection"), m.Uniform("uTiling"),  m.Uniform("uTexture"),
-                    m.Uniform("uEmission"),       m.Uniform("uLit"),     m.Uniform("uLightDirection"),
-                    m.Uniform("uLightColor"),     m.Uniform("uAmbient"), m.Uniform("uCameraPosition"),
-                    m.Uniform("uSpecular"),       m.Uniform("uRim")};
+    for (int i = 0; i < meshVariants; ++i)
+    {
+        const GlShader& m = renderer->meshShaders[static_cast<size_t>(i)];
+        renderer->meshUniforms[static_cast<size_t>(i)] = {
+            m.Uniform("uViewProjection"), m.Uniform("uTiling"),
+            m.Uniform("uTexture"),        m.Uniform("uEmission"),
+            m.Uniform("uToLight"),        m.Uniform("uLightColor"),
+            m.Uniform("uAmbient"),        m.Uniform("uCameraPosition"),
+            m.Uniform("uSpecular"),       m.Uniform("uRim")};
+    }
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const Smoothing::Choice choice = Smoothing::Choose(smoothing, window.RendererName(), maxSamples);
+    renderer->samples = choice.samples;
+    Log::Info("Smoothing: " + choice.reason);
     renderer->spriteViewProjection = renderer->spriteShader.Uniform("uViewProjection");
     renderer->spriteTexture = renderer->spriteShader.Uniform("uTexture");
     return renderer;
@@ -57,26 +72,7 @@ GlRenderer::GlRenderer(GlWindow& target) : window(target), contextId(nextContext
     Texture::SetReleaseHook(&GlRenderer::ReleaseTexture);
 
     glGenVertexArrays(1, &streamArray);
-    glGenBuffers(1, &streamVertices);
-    glGenBuffers(1, &streamIndices);
-    glGenBuffers(1, &instanceBuffer);
-    glBindVertexArray(streamArray);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, streamIndices);
-    const GLsizei stride = sizeof(UIVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
-    glBindVertexArray(0);
 
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples = std::min(4, static_cast<int>(maxSamples));
     glFrontFace(GL_CW); // meshes wind clockwise seen from outside (left-handed space)
     glCullFace(GL_BACK);
 }
@@ -92,9 +88,6 @@ GlRenderer::~GlRenderer()
     glDeleteVertexArrays(static_cast<GLsizei>(meshArrays.size()), meshArrays.data());
     glDeleteBuffers(static_cast<GLsizei>(meshBuffers.size()), meshBuffers.data());
     glDeleteVertexArrays(1, &streamArray);
-    glDeleteBuffers(1, &streamVertices);
-    glDeleteBuffers(1, &streamIndices);
-    glDeleteBuffers(1, &instanceBuffer);
     if (live == this)
     {
         live = nullptr;
@@ -102,10 +95,22 @@ GlRenderer::~GlRenderer()
     }
 }
 
-bool GlRenderer::BuildShaders(GlslDialect dialect, GlShader& mesh, GlShader& sprite, std::string& error)
+bool GlRenderer::BuildShaders(GlslDialect dialect, std::array<GlShader, meshVariants>& mesh, GlShader& sprite,
+                              std::string& error)
 {
-    return mesh.Build("mesh", GlShaderSources::meshVertex, GlShaderSources::meshFragment, dialect, error) &&
-           sprite.Build("sprite", GlShaderSources::spriteVertex, GlShaderSources::spriteFragment, dialect,
+    for (int i = 0; i < meshVariants; ++i)
+    {
+        const std::string defines =
+            std::string((i & 1) != 0 ? "#define TEXTURED\n" : "") + ((i & 2) != 0 ? "#define LIT\n" : "");
+        const std::string name = std::string("mesh (") + ((i & 1) != 0 ? "textured" : "plain") +
+                                 ((i & 2) != 0 ? ", lit)" : ", unlit)");
+        if (!mesh[static_cast<size_t>(i)].Build(name, GlShaderSources::meshVertex,
+                                                GlShaderSources::meshFragment, dialect, error, defines))
+        {
+            return false;
+        }
+    }
+    return sprite.Build("sprite", GlShaderSources::spriteVertex, GlShaderSources::spriteFragment, dialect,
                         error);
 }
 
@@ -116,7 +121,7 @@ bool GlRenderer::BuildEsShaders(std::string& error)
         error = "this context has no GL_ARB_ES3_compatibility";
         return false;
     }
-    GlShader mesh;
+    std::array<GlShader, meshVariants> mesh;
     GlShader sprite;
     const bool ok = BuildShaders(GlslDialect::Es300, mesh, sprite, error);
     boundProgram = 0;
@@ -214,14 +219,18 @@ void GlRenderer::UploadStream()
     {
         return;
     }
-    // Orphan the old storage each frame so the driver never waits on last frame's draws.
-    glBindBuffer(GL_ARRAY_BUFFER, streamVertices);
-    const auto vertexBytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(UIVertex));
-    glBufferData(GL_ARRAY_BUFFER, vertexBytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, vertices.data());
-    const auto indexBytes = static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t));
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indexBytes, nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, indices.data());
+    // The stream's buffers change from frame to frame (GlStreamBuffer): point the attributes at this one's.
+    streamVertices.Upload(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(UIVertex));
+    const GLsizei stride = sizeof(UIVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UIVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UIVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    streamIndices.Upload(GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size() * sizeof(uint32_t));
 }
 
 void GlRenderer::Upload(Texture& texture)
@@ -336,7 +345,7 @@ void GlRenderer::BindMesh(const Mesh& mesh)
     meshBuffers.insert(meshBuffers.end(), {buffers[0], buffers[1]});
 }
 
-void GlRenderer::UseProgram(const GlShader& shader, DrawView view)
+void GlRenderer::UseProgram(const GlShader& shader, const MeshUniforms* mesh, DrawView view)
 {
     const int viewIndex = static_cast<int>(view);
     if (boundProgram == shader.Program() && boundView == viewIndex)
@@ -350,15 +359,17 @@ void GlRenderer::UseProgram(const GlShader& shader, DrawView view)
     }
     boundView = viewIndex;
     const ViewState& eye = list.View(view);
-    if (&shader == &meshShader)
+    if (mesh)
     {
         const LightState& light = list.Light();
-        glUniformMatrix4fv(mu.viewProjection, 1, GL_FALSE, glm::value_ptr(eye.viewProjection));
-        glUniform3fv(mu.cameraPosition, 1, glm::value_ptr(eye.cameraPosition));
-        glUniform3fv(mu.lightDirection, 1, glm::value_ptr(light.direction));
-        glUniform3fv(mu.lightColor, 1, glm::value_ptr(light.color));
-        glUniform3fv(mu.ambient, 1, glm::value_ptr(light.ambient));
-        glUniform1i(mu.texture, 0);
+        const float length = glm::length(light.direction);
+        const glm::vec3 toLight = length > 0.0f ? -light.direction / length : glm::vec3(0.0f);
+        glUniformMatrix4fv(mesh->viewProjection, 1, GL_FALSE, glm::value_ptr(eye.viewProjection));
+        glUniform3fv(mesh->cameraPosition, 1, glm::value_ptr(eye.cameraPosition));
+        glUniform3fv(mesh->toLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(mesh->lightColor, 1, glm::value_ptr(light.color));
+        glUniform3fv(mesh->ambient, 1, glm::value_ptr(light.ambient));
+        glUniform1i(mesh->texture, 0);
     }
     else
     {
@@ -446,32 +457,131 @@ bool Joins(const DrawCommand& a, const DrawCommand& b)
 }
 } // namespace
 
-void GlRenderer::UploadInstances()
+namespace
+{
+void AppendInstance(std::vector<float>& data, const DrawCommand& command)
+{
+    const float* m = glm::value_ptr(command.model);
+    data.insert(data.end(), m, m + 16);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(command.model)));
+    const float* n = glm::value_ptr(normalMatrix);
+    data.insert(data.end(), n, n + 9);
+    data.insert(data.end(), {command.color.r, command.color.g, command.color.b, command.color.a});
+}
+} // namespace
+
+void GlRenderer::UploadInstances(float height)
 {
     instanceData.clear();
-    for (const DrawCommand& command : list.Commands())
+    pieces.clear();
+    const std::vector<DrawCommand>& commands = list.Commands();
+    for (size_t i = 0; i < commands.size(); ++i)
     {
-        if (command.kind != DrawKind::Mesh)
+        if (commands[i].kind != DrawKind::Mesh)
         {
             continue;
         }
-        const float* m = glm::value_ptr(command.model);
-        instanceData.insert(instanceData.end(), m, m + 16);
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(command.model)));
-        const float* n = glm::value_ptr(normalMatrix);
-        instanceData.insert(instanceData.end(), n, n + 9);
-        instanceData.insert(instanceData.end(),
-                            {command.color.r, command.color.g, command.color.b, command.color.a});
+        size_t end = i + 1;
+        while (end < commands.size() && Joins(commands[i], commands[end]))
+        {
+            ++end;
+        }
+        const Mesh& authored = *commands[i].mesh;
+        const ScreenScale scale = ScaleOf(commands[i].view, height);
+        const bool shaped = authored.shape.kind != Mesh::Shape::Kind::None;
+        if (SeeThrough(commands[i]) || !shaped)
+        {
+            // See-through runs keep their back-to-front order: one piece, detailed for the largest.
+            float most = 0.0f;
+            for (size_t j = i; j < end && shaped; ++j)
+            {
+                most = std::max(most, PixelsPerUnit(commands[j], scale));
+            }
+            const Mesh* mesh = shaped ? MeshDetail::ForScreen(authored, most) : &authored;
+            pieces.push_back({i, mesh, instanceData.size() / floatsPerInstance, end - i});
+            for (size_t j = i; j < end; ++j)
+            {
+                AppendInstance(instanceData, commands[j]);
+            }
+            i = end - 1;
+            continue;
+        }
+        // Opaque instances in any order look the same: each takes the detail its own size needs
+        // (sizes rounded up to quarter octaves, so a run makes only a few), one draw per detail.
+        detailOf.clear();
+        runOrder.clear();
+        const size_t firstPiece = pieces.size();
+        for (size_t j = i; j < end; ++j)
+        {
+            const float pixels = PixelsPerUnit(commands[j], scale);
+            const float rounded = std::isfinite(pixels) && pixels > 0.0f
+                                      ? std::exp2(std::ceil(std::log2(pixels) * 4.0f) / 4.0f)
+                                      : std::numeric_limits<float>::infinity();
+            auto known = std::find_if(detailOf.begin(), detailOf.end(),
+                                      [rounded](const auto& entry) { return entry.first == rounded; });
+            const Mesh* mesh =
+                known != detailOf.end() ? known->second : MeshDetail::ForScreen(authored, rounded);
+            if (known == detailOf.end())
+            {
+                detailOf.emplace_back(rounded, mesh);
+            }
+            size_t p = firstPiece;
+            while (p < pieces.size() && pieces[p].mesh != mesh)
+            {
+                ++p;
+            }
+            if (p == pieces.size())
+            {
+                pieces.push_back({i, mesh, 0, 0});
+            }
+            ++pieces[p].count;
+            runOrder.push_back(static_cast<uint32_t>(p));
+        }
+        // Instances laid out piece by piece.
+        size_t next = instanceData.size() / floatsPerInstance;
+        for (size_t p = firstPiece; p < pieces.size(); ++p)
+        {
+            pieces[p].instance = next;
+            next += pieces[p].count;
+            for (size_t j = i; j < end; ++j)
+            {
+                if (runOrder[j - i] == p)
+                {
+                    AppendInstance(instanceData, commands[j]);
+                }
+            }
+        }
+        i = end - 1;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData.size() * sizeof(float)),
-                 instanceData.empty() ? nullptr : instanceData.data(), GL_STREAM_DRAW);
+    instances.Upload(GL_ARRAY_BUFFER, instanceData.data(), instanceData.size() * sizeof(float));
 }
 
-void GlRenderer::DrawMeshes(const DrawCommand* first, const DrawCommand* end, size_t instance)
+GlRenderer::ScreenScale GlRenderer::ScaleOf(DrawView view, float height) const
+{
+    const ViewState& eye = list.View(view);
+    const glm::vec4 up = eye.viewProjection * glm::vec4(eye.up, 0.0f);
+    return {&eye.viewProjection, glm::length(glm::vec2(up)) * height * 0.5f,
+            (eye.viewProjection * glm::vec4(eye.forward, 0.0f)).w};
+}
+
+float GlRenderer::PixelsPerUnit(const DrawCommand& command, const ScreenScale& screen)
+{
+    const Mesh& mesh = *command.mesh;
+    const glm::mat4& model = command.model;
+    const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                  glm::length(glm::vec3(model[2]))});
+    const float w = (*screen.viewProjection * model * glm::vec4(mesh.boundsCenter, 1.0f)).w;
+    const float nearest = w - screen.depthPerUnit * mesh.boundsRadius * scale; // its side facing the camera
+    if (!(nearest > 1e-3f))
+    {
+        return std::numeric_limits<float>::infinity();
+    }
+    return scale * screen.unit / nearest;
+}
+
+void GlRenderer::DrawMeshes(const Mesh& mesh, const DrawCommand* first, size_t count, size_t instance)
 {
     const DrawCommand& command = *first;
-    const Mesh& mesh = *command.mesh;
     const Material& material = command.material ? *command.material : *Material::Default();
     if (mesh.indices.empty())
     {
@@ -481,12 +591,17 @@ void GlRenderer::DrawMeshes(const DrawCommand* first, const DrawCommand* end, si
     SetBlend(seeThrough, material.blend);
     SetDepth(command.depthTest, !seeThrough);
     SetCulling(!material.doubleSided);
-    UseProgram(meshShader, command.view);
-    BindTexture(material.texture);
+    const int variant = MeshVariant(material);
+    mu = &meshUniforms[static_cast<size_t>(variant)];
+    UseProgram(meshShaders[static_cast<size_t>(variant)], mu, command.view);
+    if (material.texture)
+    {
+        BindTexture(material.texture);
+    }
     BindMesh(mesh);
 
     // The instance attributes point at this run's slice of the instance buffer.
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, instances.Current());
     const GLsizei stride = floatsPerInstance * sizeof(float);
     const size_t base = instance * floatsPerInstance * sizeof(float);
     // Locations 3-6 the model matrix, 7-9 the normal matrix, 10 the colour.
@@ -499,13 +614,12 @@ void GlRenderer::DrawMeshes(const DrawCommand* first, const DrawCommand* end, si
         glVertexAttribDivisor(3 + i, 1);
         offset += static_cast<size_t>(sizes[i]) * sizeof(float);
     }
-    glUniform2f(mu.tiling, material.tiling.x, material.tiling.y);
-    glUniform3f(mu.emission, material.emission.r, material.emission.g, material.emission.b);
-    glUniform1f(mu.lit, material.lit ? 1.0f : 0.0f);
-    glUniform1f(mu.specular, material.specular);
-    glUniform1f(mu.rim, material.rim);
+    glUniform2f(mu->tiling, material.tiling.x, material.tiling.y);
+    glUniform3f(mu->emission, material.emission.r, material.emission.g, material.emission.b);
+    glUniform1f(mu->specular, material.specular);
+    glUniform1f(mu->rim, material.rim);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(end - first));
+                            static_cast<GLsizei>(count));
     ++drawCalls;
 }
 
@@ -518,7 +632,7 @@ void GlRenderer::DrawSprites(const DrawCommand& command)
     SetBlend(true, command.blend);
     SetDepth(command.depthTest, false);
     SetCulling(false);
-    UseProgram(spriteShader, command.view);
+    UseProgram(spriteShader, nullptr, command.view);
     BindTexture(command.texture);
     glBindVertexArray(streamArray);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
@@ -556,10 +670,10 @@ void GlRenderer::RenderFrame()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
     UploadStream();
-    UploadInstances();
+    UploadInstances(static_cast<float>(size.y));
 
     const std::vector<DrawCommand>& commands = list.Commands();
-    size_t instance = 0;
+    size_t piece = 0;
     for (size_t i = 0; i < commands.size(); ++i)
     {
         const DrawCommand& command = commands[i];
@@ -567,15 +681,15 @@ void GlRenderer::RenderFrame()
         {
         case DrawKind::Mesh:
         {
-            // Repeated mesh and material (tiles, trees, enemies of one level): one draw for the run.
-            size_t end = i + 1;
-            while (end < commands.size() && Joins(command, commands[end]))
+            // Repeated mesh and material (tiles, trees, enemies of one level): one draw for the run, or
+            // one for each detail its shapes take (UploadInstances).
+            size_t end = i;
+            for (; piece < pieces.size() && pieces[piece].command == i; ++piece)
             {
-                ++end;
+                DrawMeshes(*pieces[piece].mesh, &command, pieces[piece].count, pieces[piece].instance);
+                end += pieces[piece].count;
             }
-            DrawMeshes(&commands[i], commands.data() + end, instance);
-            instance += end - i;
-            i = end - 1;
+            i = std::max(end, i + 1) - 1;
             break;
         }
         case DrawKind::Sprites:

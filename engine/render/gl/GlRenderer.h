@@ -6,13 +6,18 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GlShader.h"
+#include "engine/render/gl/GlStreamBuffer.h"
+#include "engine/render/gl/Smoothing.h"
 
+#include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class GlWindow;
@@ -23,8 +28,10 @@ class GlRenderer : public Renderer
 {
 public:
     // Needs `window`'s context current. nullptr (and the logged error "GL renderer: <reason>") when
-    // the shaders do not build.
-    static std::unique_ptr<GlRenderer> Create(GlWindow& window);
+    // the shaders do not build. Multisampling as `smoothing` and the driver decide (Smoothing::Choose),
+    // logged as "Smoothing: <choice>".
+    static std::unique_ptr<GlRenderer> Create(GlWindow& window,
+                                              Smoothing::Mode smoothing = Smoothing::Mode::Auto);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -39,6 +46,11 @@ public:
     // text when this context refuses or cannot compile ES shaders.
     bool BuildEsShaders(std::string& error);
     int Samples() const { return samples; }
+    // Times the per-frame buffers (instances, the vertex stream) were given new storage.
+    int StreamAllocations() const
+    {
+        return streamVertices.Allocations() + streamIndices.Allocations() + instances.Allocations();
+    }
 
 private:
     struct Target
@@ -48,8 +60,21 @@ private:
         uint32_t depth = 0;
     };
 
+    struct MeshUniforms
+    {
+        int viewProjection, tiling, texture, emission, toLight, lightColor, ambient, cameraPosition, specular,
+            rim;
+    };
+    // The mesh program's variants: textured or plain colour, lit or unlit.
+    static constexpr int meshVariants = 4;
+    static int MeshVariant(const Material& material)
+    {
+        return (material.texture ? 1 : 0) | (material.lit ? 2 : 0);
+    }
+
     explicit GlRenderer(GlWindow& target);
-    bool BuildShaders(GlslDialect dialect, GlShader& mesh, GlShader& sprite, std::string& error);
+    bool BuildShaders(GlslDialect dialect, std::array<GlShader, meshVariants>& mesh, GlShader& sprite,
+                      std::string& error);
     void EnsureTargets(const glm::ivec2& size);
     void FreeTargets();
     bool MakeTarget(Target& target, const glm::ivec2& size, int sampleCount, bool withDepth);
@@ -57,12 +82,26 @@ private:
     void BindTexture(Texture* texture);
     void Upload(Texture& texture);
     void BindMesh(const Mesh& mesh);
-    // Commands [first, end) share mesh, material and state: one instanced draw; `instance` is the
-    // first one's place in the instance buffer.
-    void DrawMeshes(const DrawCommand* first, const DrawCommand* end, size_t instance);
-    void UploadInstances();
+    // `count` instances of `first`'s material and state: one instanced draw of `mesh` (theirs, or a
+    // coarser one of the same shape); `instance` is the first one's place in the instance buffer.
+    void DrawMeshes(const Mesh& mesh, const DrawCommand* first, size_t count, size_t instance);
+    // A view's clip space in pixels, for a target `height` pixels high.
+    struct ScreenScale
+    {
+        const glm::mat4* viewProjection;
+        float unit;         // pixels a unit along the camera's up spans where w is 1
+        float depthPerUnit; // w per unit towards the camera: 1 in perspective, 0 orthographic
+    };
+    ScreenScale ScaleOf(DrawView view, float height) const;
+    // Pixels one unit of the mesh's own space spans on screen at most; infinite when the mesh comes
+    // up to the camera.
+    static float PixelsPerUnit(const DrawCommand& command, const ScreenScale& screen);
+    // Fills the instance buffer and `pieces`: each run of joined mesh commands split by the detail
+    // its instances take (MeshDetail), for a target `height` pixels high.
+    void UploadInstances(float height);
     void DrawSprites(const DrawCommand& command);
-    void UseProgram(const GlShader& shader, DrawView view);
+    // `mesh`: the variant's uniforms when `shader` is a mesh program, else nullptr.
+    void UseProgram(const GlShader& shader, const MeshUniforms* mesh, DrawView view);
     void SetBlend(bool on, BlendMode mode);
     void SetDepth(bool test, bool write);
     void SetCulling(bool on);
@@ -71,21 +110,28 @@ private:
     GlWindow& window;
     uint32_t contextId = 0;
     DrawList list;
-    GlShader meshShader;
+    std::array<GlShader, meshVariants> meshShaders;
     GlShader spriteShader;
-    struct MeshUniforms
-    {
-        int viewProjection, tiling, texture, emission, lit, lightDirection, lightColor, ambient,
-            cameraPosition, specular, rim;
-    } mu{};
+    std::array<MeshUniforms, meshVariants> meshUniforms{};
+    const MeshUniforms* mu = &meshUniforms[0]; // the bound variant's
     int spriteViewProjection = -1;
     int spriteTexture = -1;
 
     uint32_t streamArray = 0;
-    uint32_t streamVertices = 0;
-    uint32_t streamIndices = 0;
-    uint32_t instanceBuffer = 0;     // per mesh command: model matrix and colour
+    GlStreamBuffer streamVertices;
+    GlStreamBuffer streamIndices;
+    GlStreamBuffer instances;        // per mesh command: model matrix, normal matrix and colour
     std::vector<float> instanceData; // kept from frame to frame
+    struct MeshPiece
+    {
+        size_t command;   // the run's first command
+        const Mesh* mesh; // drawn for its instances
+        size_t instance;  // first place in the instance buffer
+        size_t count;
+    };
+    std::vector<MeshPiece> pieces;                       // this frame's, in draw order
+    std::vector<std::pair<float, const Mesh*>> detailOf; // one run's: rounded size -> mesh
+    std::vector<uint32_t> runOrder;                      // one run's: the piece of each instance
     std::vector<uint32_t> meshArrays;
     std::vector<uint32_t> meshBuffers;
     std::unordered_map<uint32_t, glm::ivec2> textureSizes; // handle -> uploaded size

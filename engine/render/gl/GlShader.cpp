@@ -57,7 +57,8 @@ GlShader::~GlShader()
     }
 }
 
-std::string GlShader::WithVersion(std::string_view body, GlslDialect dialect, bool fragment)
+std::string GlShader::WithVersion(std::string_view body, GlslDialect dialect, bool fragment,
+                                  std::string_view defines)
 {
     std::string source = dialect == GlslDialect::Es300 ? "#version 300 es\n" : "#version 330 core\n";
     if (dialect == GlslDialect::Es300)
@@ -65,21 +66,23 @@ std::string GlShader::WithVersion(std::string_view body, GlslDialect dialect, bo
         source +=
             fragment ? "precision highp float;\nprecision mediump sampler2D;\n" : "precision highp float;\n";
     }
+    source += defines;
     source += body;
     return source;
 }
 
 bool GlShader::Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
-                     GlslDialect dialect, std::string& error)
+                     GlslDialect dialect, std::string& error, std::string_view defines)
 {
     const std::string prefix = std::string(name) + ": ";
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, WithVersion(vertexBody, dialect, false), error);
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, WithVersion(vertexBody, dialect, false, defines), error);
     if (vertex == 0)
     {
         error = prefix + error;
         return false;
     }
-    const GLuint fragment = Compile(GL_FRAGMENT_SHADER, WithVersion(fragmentBody, dialect, true), error);
+    const GLuint fragment =
+        Compile(GL_FRAGMENT_SHADER, WithVersion(fragmentBody, dialect, true, defines), error);
     if (fragment == 0)
     {
         error = prefix + error;

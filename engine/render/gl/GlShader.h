@@ -20,11 +20,13 @@ public:
     GlShader(const GlShader&) = delete;
     GlShader& operator=(const GlShader&) = delete;
 
-    // Compiles and links; false with the compiler's log in `error` ("<name>: ...").
+    // Compiles and links; false with the compiler's log in `error` ("<name>: ..."). `defines` (lines
+    // such as "#define LIT\n") go in front of both bodies.
     bool Build(std::string_view name, std::string_view vertexBody, std::string_view fragmentBody,
-               GlslDialect dialect, std::string& error);
+               GlslDialect dialect, std::string& error, std::string_view defines = {});
     // The source as handed to the compiler.
-    static std::string WithVersion(std::string_view body, GlslDialect dialect, bool fragment);
+    static std::string WithVersion(std::string_view body, GlslDialect dialect, bool fragment,
+                                   std::string_view defines = {});
 
     uint32_t Program() const { return program; }
     // -1 when the program has no such uniform (optimised away).

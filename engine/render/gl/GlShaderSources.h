@@ -37,6 +37,10 @@ void main()
 }
 )";
 
+// Built in four variants (GlShader defines TEXTURED and LIT as asked), so that a plain colour samples
+// no texture and an unlit surface runs no lighting: a software rasteriser pays for every instruction of
+// every pixel, both sides of a branch included. uToLight comes normalised; the powers are multiplied
+// out (x^32 by squaring) rather than left to pow's exp2/log2.
 inline constexpr const char* meshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -44,8 +48,7 @@ in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 uniform vec3 uEmission;
-uniform float uLit;
-uniform vec3 uLightDirection;
+uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
@@ -54,24 +57,33 @@ uniform float uRim;
 layout(location = 0) out vec4 fragColor;
 void main()
 {
+#ifdef TEXTURED
     vec4 base = vColor * texture(uTexture, vUv);
+#else
+    vec4 base = vColor;
+#endif
     vec3 rgb = base.rgb;
-    if (uLit > 0.5)
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing)
     {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing)
-        {
-            n = -n;
-        }
-        vec3 toLight = -normalize(uLightDirection);
-        vec3 toEye = normalize(uCameraPosition - vWorld);
-        float diffuse = max(dot(n, toLight), 0.0);
-        vec3 halfway = normalize(toLight + toEye);
-        float highlight = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), 32.0) * uSpecular : 0.0;
-        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * uRim;
-        rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * highlight +
-              (uAmbient + uLightColor) * (rim * 0.5);
+        n = -n;
     }
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+    float diffuse = max(dot(n, uToLight), 0.0);
+    vec3 halfway = normalize(uToLight + toEye);
+    float shine = max(dot(n, halfway), 0.0);
+    shine *= shine;
+    shine *= shine;
+    shine *= shine;
+    shine *= shine;
+    shine *= shine;
+    float highlight = diffuse > 0.0 ? shine * uSpecular : 0.0;
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = edge * edge * edge * uRim;
+    rgb = base.rgb * (uAmbient + uLightColor * diffuse) + uLightColor * highlight +
+          (uAmbient + uLightColor) * (rim * 0.5);
+#endif
     fragColor = vec4(rgb + uEmission, base.a);
 }
 )";

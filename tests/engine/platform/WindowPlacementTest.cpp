@@ -88,3 +88,34 @@ TEST(WindowSettings, RoundTripAndUnreadableFilesOpenAsNew)
     std::filesystem::remove(file);
     EXPECT_FALSE(WindowSettings::Load(file).has_value());
 }
+
+TEST(WindowSettings, SmoothingIsKeptAndAMissingOrUnknownValueIsAuto)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("riftguard-window-smoothing-" + std::to_string(getpid()) + ".json");
+    WindowSettings settings;
+    settings.rect = {0, 0, 450, 800};
+    settings.smoothing = Smoothing::Mode::Off;
+    ASSERT_TRUE(settings.Save(file));
+    std::optional<WindowSettings> back = WindowSettings::Load(file);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->smoothing, Smoothing::Mode::Off);
+    const char* geometry = R"("x":0,"y":0,"width":450,"height":800,"fullscreen":false)";
+    const struct
+    {
+        std::string text;
+        Smoothing::Mode expected;
+    } cases[] = {{std::string("{") + geometry + "}", Smoothing::Mode::Auto},
+                 {std::string("{") + geometry + R"(,"smoothing":"on"})", Smoothing::Mode::On},
+                 {std::string("{") + geometry + R"(,"smoothing":"sharp"})", Smoothing::Mode::Auto},
+                 {std::string("{") + geometry + R"(,"smoothing":0})", Smoothing::Mode::Auto}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::ofstream(file) << c.text;
+        back = WindowSettings::Load(file);
+        ASSERT_TRUE(back.has_value()); // a bad smoothing value loses nothing else
+        EXPECT_EQ(back->smoothing, c.expected);
+    }
+    std::filesystem::remove(file);
+}

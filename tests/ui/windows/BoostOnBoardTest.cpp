@@ -122,7 +122,7 @@ protected:
             EXPECT_FLOAT_EQ(enemy.GetParts().agent->speed, speed);
         }
         EXPECT_FLOAT_EQ(enemy.GetParts().anim->speed, speed);
-        EXPECT_FLOAT_EQ(Hero().anim->speed, speed);
+        EXPECT_FLOAT_EQ(Hero().GetParts().anim->speed, speed);
         EXPECT_FLOAT_EQ(Physics::gravity.y, -9.81f * speed);
     }
     static void BuyBoost()
@@ -205,12 +205,12 @@ TEST_F(BoostOnBoardTest, TheSkillButtonSpinsTheHeroWithDoubleDamageForFifteenSec
     ADTimeMgr::Instance().curSkillTime = 0.05f;
     Seconds(0.1f);
     ASSERT_TRUE(main.Ctrl().btnSkill->enabled());
-    ASSERT_NE(Hero().state, HeroState::Skill);
+    ASSERT_NE(Hero().State(), HeroState::Skill);
     Tap(&main, "SkillBG/btnSkill");
     const float tapped = Time::time();
     ASSERT_TRUE(ADTimeMgr::Instance().IsUseSkill);
-    EXPECT_EQ(Hero().state, HeroState::Skill);
-    EXPECT_TRUE(Hero().anim->GetBool("skill"));
+    EXPECT_EQ(Hero().State(), HeroState::Skill);
+    EXPECT_TRUE(Hero().GetParts().anim->GetBool("skill"));
     EXPECT_FALSE(main.Ctrl().btnSkill->enabled());
 
     Transform* model = Hero().Trans->Find("Hero");
@@ -235,14 +235,14 @@ TEST_F(BoostOnBoardTest, TheSkillButtonSpinsTheHeroWithDoubleDamageForFifteenSec
             return hit != nullptr;
         },
         14.0f));
-    EXPECT_EQ(Hero().state, HeroState::Skill);
+    EXPECT_EQ(Hero().State(), HeroState::Skill);
     EXPECT_FLOAT_EQ(hit->MaxHp() - hit->Hp(), 2.0f * damage);
 
     // Fifteen seconds after the tap the spin is over and the cooldown starts again from the top.
     ASSERT_TRUE(RunUntil([] { return !ADTimeMgr::Instance().IsUseSkill; }, 15.5f));
     EXPECT_NEAR(Time::time() - tapped, 15.0f, 1.5f * Step);
-    EXPECT_NE(Hero().state, HeroState::Skill);
-    EXPECT_FALSE(Hero().anim->GetBool("skill"));
+    EXPECT_NE(Hero().State(), HeroState::Skill);
+    EXPECT_FALSE(Hero().GetParts().anim->GetBool("skill"));
     EXPECT_FLOAT_EQ(ADTimeMgr::Instance().curSkillTime, 60.0f);
     EXPECT_FALSE(main.Ctrl().btnSkill->enabled());
 }
@@ -253,19 +253,19 @@ TEST_F(BoostOnBoardTest, AFallDuringTheSkillEndsItAndTheRebornHeroNoLongerSpins)
     ADTimeMgr::Instance().curSkillTime = 0.05f;
     Seconds(0.1f);
     Tap(&main, "SkillBG/btnSkill");
-    ASSERT_EQ(Hero().state, HeroState::Skill);
+    ASSERT_EQ(Hero().State(), HeroState::Skill);
     Seconds(1.0f);
 
     // A blow through the hero's body, as an enemy lands it, that no shield or health survives.
-    Hero().hitProxy->Hit(1.0e7f);
-    EXPECT_EQ(Hero().state, HeroState::Die);
+    Hero().GetParts().hitProxy->Hit(1.0e7f);
+    EXPECT_EQ(Hero().State(), HeroState::Die);
     EXPECT_FALSE(ADTimeMgr::Instance().IsUseSkill);
     EXPECT_FLOAT_EQ(ADTimeMgr::Instance().curSkillTime, 60.0f);
     EXPECT_FALSE(main.Ctrl().btnSkill->enabled());
 
-    ASSERT_TRUE(RunUntil([] { return Hero().state != HeroState::Die; }, 4.0f));
-    EXPECT_NE(Hero().state, HeroState::Skill);
-    EXPECT_FALSE(Hero().anim->GetBool("skill"));
+    ASSERT_TRUE(RunUntil([] { return Hero().State() != HeroState::Die; }, 4.0f));
+    EXPECT_NE(Hero().State(), HeroState::Skill);
+    EXPECT_FALSE(Hero().GetParts().anim->GetBool("skill"));
     Seconds(1.0f);
     EXPECT_LT(ADTimeMgr::Instance().curSkillTime, 60.0f) << "the cooldown runs again";
     EXPECT_FALSE(ADTimeMgr::Instance().CanUseSkillCheck());

@@ -5,6 +5,7 @@
 #include "scene/CameraMgr.h"
 
 #include "engine/core/RectTransform.h"
+#include "engine/input/Screen.h"
 
 namespace
 {
@@ -137,22 +138,29 @@ TEST_F(HeroUpgradeWindowTest, EquipmentFollowsTheLevelsInStepsOfFive)
 
 TEST_F(HeroUpgradeWindowTest, TheModelSitsLowerAndLargerOnNarrowScreens)
 {
+    // The screen's ratio of width to height: 0.5625, 0.7 and 0.75 at a height of 800.
     struct Case
     {
-        float radio;
+        int width;
         glm::vec2 pos;
         float scale;
     };
-    for (const Case& c : {Case{0.5625f, {0.0f, -63.0f}, 1.0f}, Case{0.7f, {0.0f, -63.0f}, 1.0f},
-                          Case{0.75f, {0.0f, 0.0f}, 0.7f}})
+    const int screenWidth = Screen::width();
+    const int screenHeight = Screen::height();
+    for (const Case& c :
+         {Case{450, {0.0f, -63.0f}, 1.0f}, Case{560, {0.0f, -63.0f}, 1.0f}, Case{600, {0.0f, 0.0f}, 0.7f}})
     {
-        CameraMgr::Instance().radio = c.radio;
+        Screen::SetSize(c.width, 800);
+        CameraMgr::Instance().Update(); // the camera reads the screen's shape every frame
+        const float radio = CameraMgr::Instance().Radio();
         HeroUpgradeWindow& window = OpenHero();
-        EXPECT_EQ(window.modelRect->anchoredPosition(), c.pos) << c.radio;
-        EXPECT_FLOAT_EQ(window.model->localScale().x, c.scale) << c.radio;
+        EXPECT_EQ(window.modelRect->anchoredPosition(), c.pos) << radio;
+        EXPECT_FLOAT_EQ(window.model->localScale().x, c.scale) << radio;
         WindowMgr::Instance().CloseWindow<HeroUpgradeWindow>();
         Seconds(0.5f);
     }
+    Screen::SetSize(screenWidth, screenHeight);
+    CameraMgr::Instance().Update();
 }
 
 TEST_F(HeroUpgradeWindowTest, TheHeroBadgeFollowsThePriceAskedAfterEachStep)

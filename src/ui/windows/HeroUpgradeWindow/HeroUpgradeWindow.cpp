@@ -102,7 +102,7 @@ void HeroUpgradeWindow::OnOpen()
 {
     if (model)
     {
-        if (CameraMgr::Instance().radio > 0.7f)
+        if (CameraMgr::Instance().Radio() > 0.7f)
         {
             if (modelRect)
             {

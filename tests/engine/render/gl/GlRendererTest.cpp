@@ -203,6 +203,50 @@ TEST_F(GlRendererTest, ShadersAlsoBuildAsGlslEs300)
     EXPECT_TRUE(renderer->BuildEsShaders(error)) << error;
 }
 
+TEST_F(GlRendererTest, SmoothingSettingDecidesWhetherEdgesAreMultisampled)
+{
+    MakeCamera();
+    MeshRenderer* quad =
+        MakeMesh("Quad", MakeMaterial({1.0f, 0.0f, 0.0f, 1.0f}, false), {0.0f, 0.0f, 0.0f}, glm::vec3(2.5f));
+    quad->transform()->SetEulerAngles({0.0f, 0.0f, 30.0f}); // slanted edges
+    // Pixels that are neither the quad's red nor the background: the blend of edge samples.
+    const auto blended = [](const Shot& shot)
+    {
+        int count = 0;
+        for (int y = 0; y < shot.h; ++y)
+        {
+            for (int x = 0; x < shot.w; ++x)
+            {
+                const glm::ivec3 c = shot.At(x, y);
+                count += !Near(c, {255, 0, 0}, 2) && !Near(c, Bytes(background), 2) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    for (Smoothing::Mode mode : {Smoothing::Mode::On, Smoothing::Mode::Off, Smoothing::Mode::Auto})
+    {
+        SCOPED_TRACE(Smoothing::Name(mode));
+        renderer.reset();
+        LogCapture log;
+        renderer = GlRenderer::Create(*window, mode);
+        ASSERT_NE(renderer, nullptr);
+        GLint maxSamples = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+        const Smoothing::Choice choice = Smoothing::Choose(mode, window->RendererName(), maxSamples);
+        EXPECT_EQ(renderer->Samples(), choice.samples);
+        EXPECT_TRUE(log.Contains(LogLevel::Info, "Smoothing: " + choice.reason)) << log.Dump();
+        const int edge = blended(Shoot());
+        if (choice.samples > 1)
+        {
+            EXPECT_GT(edge, 50);
+        }
+        else
+        {
+            EXPECT_EQ(edge, 0);
+        }
+    }
+}
+
 TEST_F(GlRendererTest, ScreenshotBeforeAnyFrameFailsWithALoggedError)
 {
     LogCapture log;
@@ -346,4 +390,70 @@ TEST_F(GlRendererTest, RepeatedMeshAndMaterialDrawInOneCallEachInstanceWithItsOw
             EXPECT_TRUE(Near(image.At(width / 2, gap), Bytes(background))) << "above quad " << i;
         }
     }
+}
+
+TEST_F(GlRendererTest, ShapesOfOneRunDrawWithTheDetailOfTheirOwnSizeEachInItsOwnPlaceAndColour)
+{
+    MakeCamera();
+    const Material* shared = MakeMaterial({0.5f, 0.5f, 0.5f, 1.0f}, false);
+    // Big and small spheres in turn up a column: the small ones take a coarser copy, so the run
+    // splits in two draws and the instances are laid out again by detail.
+    const Color colours[] = {
+        {0.9f, 0.1f, 0.1f, 1.0f}, {0.1f, 0.9f, 0.1f, 1.0f}, {0.1f, 0.1f, 0.9f, 1.0f},
+        {0.9f, 0.9f, 0.1f, 1.0f}, {0.9f, 0.1f, 0.9f, 1.0f},
+    };
+    for (int i = 0; i < 5; ++i)
+    {
+        const float size = i % 2 == 0 ? 0.9f : 0.3f;
+        MakeMesh("Sphere(24,16)", shared, {0.0f, (i - 2) * 1.1f, 0.0f}, glm::vec3(size))
+            ->SetColor(colours[i]);
+    }
+    const Shot image = Shoot();
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 2);
+    EXPECT_EQ(renderer->LastFrameStats().meshesDrawn, 5);
+    for (int i = 0; i < 5; ++i)
+    {
+        const int y = height / 2 - static_cast<int>((i - 2) * 1.1f * height / 5.7735f);
+        EXPECT_TRUE(Near(image.At(width / 2, y), Bytes(colours[i]))) << "sphere " << i;
+        // Just outside a small sphere's outline: the background.
+        if (i % 2 == 1)
+        {
+            EXPECT_TRUE(Near(image.At(width / 2 + 12, y), Bytes(background))) << "beside sphere " << i;
+        }
+    }
+}
+
+TEST_F(GlRendererTest, PerFrameBuffersKeepTheirStorageWhileEveryFrameStillDrawsItsOwnScene)
+{
+    MakeCamera({0.0f, 5.0f, 0.0f}, {90.0f, 0.0f, 0.0f});
+    MakeMesh("Plane", MakeMaterial(Color::White(), false), {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    const Material* red = MakeMaterial({0.9f, 0.1f, 0.1f, 1.0f}, false);
+    MeshRenderer* marker = MakeMesh("Cube", red, {-1.0f, 0.5f, 0.0f}, glm::vec3(0.6f));
+    GameObject* character = GameObject::Create("Character");
+    BlobShadow* shadow = character->AddComponent<BlobShadow>();
+    shadow->radius = 0.8f;
+    shadow->opacity = 0.5f;
+    // The first frames give each of the buffers taken in turn its storage; after that the same
+    // amount of data goes into the storage there is, and each frame shows where things are now.
+    int settled = 0;
+    for (int frame = 0; frame < 9; ++frame)
+    {
+        const float x = frame % 2 == 0 ? -1.0f : 1.0f;
+        marker->transform()->SetPosition({x, 0.5f, 0.0f});
+        character->transform()->SetPosition({-x, 0.0f, 0.0f});
+        const Shot image = Shoot();
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        // Looking down with the screen's right along +x: one unit is height / 5.77 pixels.
+        const float unit = height / 5.7735f;
+        const int markerX = width / 2 + static_cast<int>(x * unit);
+        const int shadowX = width / 2 - static_cast<int>(x * unit);
+        EXPECT_TRUE(Near(image.At(markerX, height / 2), {230, 26, 26}, 8));
+        EXPECT_TRUE(Near(image.At(shadowX, height / 2), {128, 128, 128}, 12));
+        if (frame == GlStreamBuffer::slots - 1)
+        {
+            settled = renderer->StreamAllocations();
+        }
+    }
+    EXPECT_GT(settled, 0);
+    EXPECT_EQ(renderer->StreamAllocations(), settled);
 }
