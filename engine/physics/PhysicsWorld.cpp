@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/LayeredBroadphase.h"
 #include "engine/physics/Physics.h"
 
 #include <btBulletCollisionCommon.h>
@@ -141,7 +142,7 @@ PhysicsWorld::PhysicsWorld()
     : filter(std::make_unique<Filter>(*this)),
       configuration(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
-      broadphase(std::make_unique<btDbvtBroadphase>()),
+      broadphase(std::make_unique<LayeredBroadphase>()),
       world(std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get()))
 {
     world->getPairCache()->setOverlapFilterCallback(filter.get());
@@ -288,7 +289,7 @@ void PhysicsWorld::Sync(int slot)
     e.object->setWorldTransform(pose);
     if (!e.inWorld)
     {
-        world->addCollisionObject(e.object.get());
+        world->addCollisionObject(e.object.get(), e.role.layer, -1); // the layer picks its box tree
         e.inWorld = true;
     }
 }
