@@ -128,6 +128,15 @@ void Animator::ResetTrigger(std::string_view parameter)
     }
 }
 
+void Animator::Prepare()
+{
+    if (current && !bound)
+    {
+        Bind(); // reads the targets, moves none
+        bound = false;
+    }
+}
+
 void Animator::Rebind()
 {
     if (bound)

@@ -22,6 +22,9 @@ public:
     // Fields: "controller" ("Anim/<name>"), "speed", "keepStateOnDisable".
     void Read(const FieldReader& in) override;
     void OnEnable() override;
+    // Binds once to make the lists' room, then forgets the binding: the first play binds again (in
+    // that room) to the pose it finds then.
+    void Prepare() override;
     void OnDisable() override;
 
     // Playback speed of the whole animator; 0 freezes it where it stands.

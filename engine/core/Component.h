@@ -52,6 +52,9 @@ public:
 
     // Reads the component's fields from a template. Unknown fields are ignored.
     virtual void Read(const FieldReader& /*in*/) {}
+    // Makes ahead of time the room a first use would make (a pool warming its copies calls it, so
+    // a copy handed out mid-game allocates nothing). Changes nothing that shows or plays.
+    virtual void Prepare() {}
 
     bool IsAwake() const { return awoken; }
 

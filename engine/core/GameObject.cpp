@@ -24,6 +24,18 @@ size_t GameObject::ChildCount() const
     return transformComponent->Children().size();
 }
 
+void GameObject::PrepareComponents()
+{
+    for (const auto& component : components)
+    {
+        component->Prepare();
+    }
+    for (size_t i = 0; i < ChildCount(); ++i)
+    {
+        ChildObject(i)->PrepareComponents();
+    }
+}
+
 GameObject* GameObject::ChildObject(size_t index) const
 {
     return transformComponent->Children()[index]->gameObject();

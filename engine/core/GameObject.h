@@ -42,6 +42,9 @@ public:
     template <class T> T* GetComponentInParent() const;
     template <class T> std::vector<T*> GetComponents() const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    // Every component here and below, active or not, makes the room its first use needs
+    // (`Component::Prepare`).
+    void PrepareComponents();
 
     // Tree walking without needing Transform's definition here.
     size_t ChildCount() const;

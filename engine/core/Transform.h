@@ -17,6 +17,8 @@ public:
     ~Transform() override;
 
     bool WantsUpdate() const override { return false; }
+    // Room for a few children more than it has: a burst or a text parented for a moment.
+    void Prepare() override { children.reserve(children.size() + 4); }
 
     // Local space. Every setter (local and world) that is given the value the transform already has
     // does nothing: no new Version(), so canvases and caches watching it do not rebuild.

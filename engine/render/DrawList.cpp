@@ -337,15 +337,25 @@ void DrawList::CollectParticles(const Camera* main)
 void DrawList::EmitMain()
 {
     // Opaque meshes grouped by material and mesh, so the back end changes state rarely.
+    // A copy into a shorter list would allocate exactly its size, again at every new high: room
+    // for twice the keys is made instead.
+    const auto copyKeepingRoom = [](std::vector<uint64_t>& to, const std::vector<uint64_t>& from)
+    {
+        if (to.capacity() < from.size())
+        {
+            to.reserve(2 * from.size());
+        }
+        to = from;
+    };
     if (opaqueOrder == lastFound)
     {
-        opaqueOrder = lastSorted;
+        copyKeepingRoom(opaqueOrder, lastSorted);
     }
     else
     {
-        lastFound = opaqueOrder;
+        copyKeepingRoom(lastFound, opaqueOrder);
         std::sort(opaqueOrder.begin(), opaqueOrder.end());
-        lastSorted = opaqueOrder;
+        copyKeepingRoom(lastSorted, opaqueOrder);
     }
     constexpr uint64_t field = (1u << 20) - 1;
     for (const uint64_t key : opaqueOrder)

@@ -57,7 +57,7 @@ private:
 
     std::vector<std::unique_ptr<Entry>> entries;
     std::vector<std::unique_ptr<Entry>> spareEntries;
-    static constexpr size_t maxSpareEntries = 256;
+    static constexpr size_t maxSpareEntries = 1024; // a crowd's bursts each run one
     uint64_t nextId = 1;
     int depth = 0;
 };

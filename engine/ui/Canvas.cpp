@@ -30,6 +30,7 @@ struct Registry
     std::vector<Canvas*> enabled; // in enable order
     std::vector<Canvas*> roots;   // the last ActiveCanvases() answer
     uint64_t nextSequence = 1;
+    size_t prepared = 0; // canvases that made their room ahead: the lists keep room for them all
 };
 
 Registry& Canvases()
@@ -412,6 +413,7 @@ void Canvas::Rebuild()
             batches.clear();
             batchTextures.clear();
             placements.clear();
+            pieceCursor = 0;
             for (size_t e = 0; e < entries.size(); ++e)
             {
                 Graphic* graphic = entries[e].graphic;
@@ -420,7 +422,7 @@ void Canvas::Rebuild()
                 {
                     continue;
                 }
-                Piece& piece = pieces[graphic];
+                Piece& piece = PieceFor(graphic);
                 piece.used = rebuilds;
                 if (PieceIsStale(piece, *graphic, sig, scale))
                 {
@@ -455,8 +457,7 @@ void Canvas::Rebuild()
             }
         }
     }
-    // Forget graphics that are no longer drawn.
-    std::erase_if(pieces, [this](const auto& item) { return item.second.used != rebuilds; });
+    FreeUnused();
     builtSignature = signature;
     builtPixelScale = scale;
     builtAtlasGeneration = GlyphAtlas::Instance().generation();
@@ -474,6 +475,7 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::
     const uint64_t generation = GlyphAtlas::Instance().generation();
     drawnPieces.clear();
     drawnChanged.clear();
+    pieceCursor = 0;
     for (size_t e = 0; e < entries.size(); ++e)
     {
         Graphic* graphic = entries[e].graphic;
@@ -482,7 +484,7 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::
         {
             continue;
         }
-        Piece& piece = pieces[graphic];
+        Piece& piece = PieceFor(graphic);
         piece.used = rebuilds;
         const bool stale = PieceIsStale(piece, *graphic, sig, scale);
         if (stale)
@@ -491,7 +493,7 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::
         }
         if (!piece.indices.empty())
         {
-            drawnPieces.emplace_back(graphic, &piece);
+            drawnPieces.emplace_back(graphic, static_cast<size_t>(&piece - pieces.data()));
             drawnChanged.push_back(stale);
         }
     }
@@ -503,7 +505,8 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::
     plannedTextures.clear();
     for (size_t k = 0; k < drawnPieces.size(); ++k)
     {
-        const auto& [graphic, piece] = drawnPieces[k];
+        const auto& [graphic, pieceIndex] = drawnPieces[k];
+        const Piece* piece = &pieces[pieceIndex];
         const Placement& was = placements[k];
         const size_t index = BatchFor(plannedTextures, batchBoxes, piece->texture, piece->box);
         if (graphic != was.graphic || index != was.batch || piece->vertices.size() != was.vertexCount ||
@@ -524,7 +527,7 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::
         {
             continue;
         }
-        const Piece& piece = *drawnPieces[k].second;
+        const Piece& piece = pieces[drawnPieces[k].second];
         const Placement& at = placements[k];
         UIDrawBatch& batch = batches[at.batch];
         std::copy(piece.vertices.begin(), piece.vertices.end(), batch.vertices.begin() + at.firstVertex);
@@ -535,6 +538,119 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::
         }
     }
     return true;
+}
+
+Canvas::Piece& Canvas::PieceFor(const Graphic* graphic)
+{
+    if (pieceCursor < pieces.size() && pieces[pieceCursor].graphic == graphic)
+    {
+        return pieces[pieceCursor++];
+    }
+    size_t slot = pieces.size();
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        if (pieces[i].graphic == graphic)
+        {
+            pieceCursor = i + 1;
+            return pieces[i];
+        }
+        if (!pieces[i].graphic && slot == pieces.size())
+        {
+            slot = i;
+        }
+    }
+    if (slot == pieces.size())
+    {
+        pieces.emplace_back();
+    }
+    Piece& piece = pieces[slot];
+    piece.graphic = graphic;
+    piece.id = 0; // its buffers hold another graphic (or nothing): built afresh
+    pieceCursor = slot + 1;
+    return piece;
+}
+
+void Canvas::FreeUnused()
+{
+    for (Piece& piece : pieces)
+    {
+        if (piece.used != rebuilds)
+        {
+            piece.graphic = nullptr;
+            piece.id = 0;
+        }
+    }
+}
+
+void Canvas::Prepare()
+{
+    // Each graphic builds its mesh and takes a piece with the room its mesh keeps (twice its
+    // geometry or more: a text may grow); the canvas's lists and spare batches get room for all of them drawn
+    // at once.
+    if (!isRootCanvas())
+    {
+        return; // drawn as part of another
+    }
+    Registry& registry = Canvases();
+    const size_t listed = registry.enabled.size() + ++registry.prepared;
+    if (registry.enabled.capacity() < listed)
+    {
+        registry.enabled.reserve(2 * listed);
+        registry.roots.reserve(2 * listed);
+    }
+    std::vector<Graphic*> graphics = gameObject()->GetComponentsInChildren<Graphic>(true);
+    const float scale = pixelScale();
+    size_t vertices = 0;
+    size_t indices = 0;
+    pieceCursor = 0;
+    for (Graphic* graphic : graphics)
+    {
+        const UIMesh& mesh = graphic->PrepareMesh(scale);
+        Piece& piece = PieceFor(graphic);
+        piece.vertices.reserve(mesh.vertices.capacity());
+        piece.indices.reserve(mesh.indices.capacity());
+        vertices += mesh.vertices.capacity();
+        indices += mesh.indices.capacity();
+    }
+    const size_t count = graphics.size();
+    entries.reserve(count);
+    signature.reserve(count);
+    builtSignature.reserve(count);
+    placements.reserve(count);
+    batches.reserve(count);
+    plannedTextures.reserve(count);
+    batchTextures.reserve(count);
+    drawnPieces.reserve(count);
+    drawnChanged.reserve(count);
+    // At most a batch a graphic.
+    if (batchBoxes.size() < count)
+    {
+        batchBoxes.resize(count);
+    }
+    for (BatchBoxes& boxes : batchBoxes)
+    {
+        boxes.each.reserve(count);
+    }
+    while (batches.size() + spare.size() < count)
+    {
+        spare.emplace_back();
+    }
+    for (UIDrawBatch& batch : spare)
+    {
+        batch.vertices.reserve(vertices);
+        batch.indices.reserve(indices);
+    }
+    for (UIDrawBatch& batch : batches)
+    {
+        batch.vertices.reserve(vertices);
+        batch.indices.reserve(indices);
+    }
+    // Nothing is marked as built: the first showing builds in full, in the room made here.
+    for (Piece& piece : pieces)
+    {
+        piece.graphic = nullptr;
+        piece.id = 0;
+    }
 }
 
 void Canvas::BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,

@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +43,9 @@ public:
     bool WantsUpdate() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;
+    // Builds every graphic below once, shown or not, and keeps room for all of them in the pieces
+    // and batches, so that a pooled copy's first showing allocates nothing.
+    void Prepare() override;
 
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
@@ -126,6 +128,7 @@ private:
     // One graphic's world-space geometry as last built, reused while nothing about it changed.
     struct Piece
     {
+        const Graphic* graphic = nullptr; // nullptr: free, its buffers kept for the next graphic
         uint64_t id = 0;
         Signature signature;
         float pixelScale = -1.0f;
@@ -140,6 +143,11 @@ private:
     };
 
     void Walk(Transform* node, float alpha, bool blocked, bool isRoot);
+    // The piece of `graphic`, or a free one (made stale) when it has none. Pieces are asked for in
+    // the order they were drawn, so the one after the last found is tried first.
+    Piece& PieceFor(const Graphic* graphic);
+    // Pieces not drawn in this rebuild are freed, their buffers kept.
+    void FreeUnused();
     // The alpha and raycast blocking the canvas groups from the root down to `node` give.
     static void GroupsAbove(const GameObject* node, float& alpha, bool& blocked);
     void Rebuild();
@@ -179,13 +187,14 @@ private:
     uint64_t builtAtlasGeneration = 0;
     std::vector<UIDrawBatch> batches;
     std::vector<UIDrawBatch> spare;
-    std::vector<BatchBoxes> batchBoxes;                               // per batch, what its graphics cover
-    std::vector<Texture*> batchTextures;                              // per batch, while building
-    std::vector<Placement> placements;                                // of the batches above
-    std::vector<Texture*> plannedTextures;                            // scratch of PatchInPlace
-    std::vector<std::pair<const Graphic*, const Piece*>> drawnPieces; // scratch of PatchInPlace
-    std::vector<bool> drawnChanged;                                   // scratch of PatchInPlace
-    std::unordered_map<const Graphic*, Piece> pieces;
+    std::vector<BatchBoxes> batchBoxes;                         // per batch, what its graphics cover
+    std::vector<Texture*> batchTextures;                        // per batch, while building
+    std::vector<Placement> placements;                          // of the batches above
+    std::vector<Texture*> plannedTextures;                      // scratch of PatchInPlace
+    std::vector<std::pair<const Graphic*, size_t>> drawnPieces; // scratch of PatchInPlace
+    std::vector<bool> drawnChanged;                             // scratch of PatchInPlace
+    std::vector<Piece> pieces; // kept with their buffers: a graphic shown again reuses one
+    size_t pieceCursor = 0;
     int rebuilds = 0;
     uint64_t enableSequence = 0;
     bool warnedNoRect = false;

@@ -12,6 +12,7 @@ CanvasDrawSource& CanvasDrawSource::Instance()
 const std::vector<DrawCanvas*>& CanvasDrawSource::Canvases()
 {
     const std::vector<Canvas*>& active = Canvas::ActiveCanvases();
+    canvases.reserve(active.capacity()); // as much room as the canvases' own list keeps
     canvases.assign(active.begin(), active.end());
     return canvases;
 }

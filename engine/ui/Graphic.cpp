@@ -6,6 +6,8 @@
 #include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/MeshEffect.h"
 
+#include <algorithm>
+
 void Graphic::Read(const FieldReader& in)
 {
     in.Get("color", colorValue);
@@ -100,6 +102,15 @@ const UIMesh& Graphic::Mesh(float pixelScale)
         }
     }
     built = key;
+    return mesh;
+}
+
+const UIMesh& Graphic::PrepareMesh(float pixelScale)
+{
+    OnPrepare(pixelScale);
+    Mesh(pixelScale);
+    mesh.vertices.reserve(std::max(2 * mesh.vertices.size(), PreparedVertices()));
+    mesh.indices.reserve(std::max(2 * mesh.indices.size(), PreparedVertices() * 3 / 2));
     return mesh;
 }
 

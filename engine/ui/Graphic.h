@@ -49,6 +49,10 @@ public:
     // Rect-space mesh for the current rect, effects applied; rebuilt only when something changed.
     // `pixelScale` is screen pixels per interface unit (text rasterises at that resolution).
     const UIMesh& Mesh(float pixelScale);
+    // Builds the mesh as `Mesh` does and keeps room for twice its size (a text may grow).
+    const UIMesh& PrepareMesh(float pixelScale);
+    // The least room `PrepareMesh` keeps, in vertices (a text keeps room for a longer text).
+    virtual size_t PreparedVertices() const { return 0; }
     // Glyph quads are nudged onto whole pixels on screen canvases.
     virtual bool SnapsToPixels() const { return false; }
 
@@ -57,6 +61,8 @@ protected:
     virtual void OnPopulateMesh(UIMesh& mesh, const Rect& rect, float pixelScale);
     // Whether the mesh depends on the pixel scale (texts, anti-aliased shapes).
     virtual bool UsesPixelScale() const { return false; }
+    // Makes, ahead of `PrepareMesh`, what a later showing at this scale would make besides the mesh.
+    virtual void OnPrepare(float /*pixelScale*/) {}
 
     Color colorValue{1.0f, 1.0f, 1.0f, 1.0f};
 

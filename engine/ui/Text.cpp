@@ -15,6 +15,12 @@ Text::Text()
     colorValue = Color(0.196f, 0.196f, 0.196f, 1.0f);
 }
 
+void Text::Prepare()
+{
+    lastLayout.glyphs.reserve(8);
+    lastLayout.lines.reserve(2);
+}
+
 void Text::Read(const FieldReader& in)
 {
     Graphic::Read(in);
@@ -162,6 +168,15 @@ float Text::preferredHeight() const
     const Rect rect = rt ? rt->rect() : Rect{};
     // Wrapped within the rect's width.
     return TextGenerator::Generate(content, Settings(rect, lastPixelScale)).height;
+}
+
+void Text::OnPrepare(float pixelScale)
+{
+    const RectTransform* rt = rectTransform();
+    TextLayout scratch;
+    TextGenerator::Generate("0123456789+-.,%KMBT",
+                            Settings(rt ? rt->rect() : Rect{}, pixelScale > 0.0f ? pixelScale : 1.0f),
+                            scratch);
 }
 
 void Text::OnPopulateMesh(UIMesh& mesh, const Rect& rect, float pixelScale)

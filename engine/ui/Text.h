@@ -32,6 +32,10 @@ public:
     void Read(const FieldReader& in) override;
     Texture* mainTexture() const override;
     bool SnapsToPixels() const override { return true; }
+    // Eight glyphs with an outline's four copies.
+    size_t PreparedVertices() const override { return 8 * 4 * 5; }
+    // The layout's lists keep room for eight glyphs on two lines.
+    void Prepare() override;
 
     const std::string& text() const { return content; }
     void SetText(std::string value);
@@ -62,6 +66,8 @@ public:
 protected:
     void OnPopulateMesh(UIMesh& mesh, const Rect& rect, float pixelScale) override;
     bool UsesPixelScale() const override { return true; }
+    // Numbers change most (damage, rewards): their glyphs go into the atlas at this text's size now.
+    void OnPrepare(float pixelScale) override;
 
 private:
     TextSettings Settings(const Rect& rect, float pixelScale) const;

@@ -72,6 +72,7 @@ void InstantiateMgr::FillObjectPool(const std::string& path, const std::string& 
         GameObject* go = Object::Instantiate(original);
         list.emplace_back(go);
         Park(go, root);
+        go->PrepareComponents(); // a copy handed out later allocates nothing at its first use
     }
 }
 
@@ -97,6 +98,7 @@ void InstantiateMgr::WarmObjectPool(const std::string& path, const std::string& 
         GameObject* go = Object::Instantiate(original);
         list.emplace_back(go);
         Park(go, root);
+        go->PrepareComponents(); // a copy handed out later allocates nothing at its first use
     }
 }
 

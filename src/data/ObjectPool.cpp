@@ -107,6 +107,7 @@ void ObjectPool::Warm(const std::string& path, const std::string& templateName, 
         GameObject* go = Object::Instantiate(original, poolTrans);
         go->name = cloneName;
         go->SetActive(false);
+        go->PrepareComponents(); // a copy handed out later allocates nothing at its first use
         list.emplace_back(go);
     }
 }

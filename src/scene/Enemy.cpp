@@ -24,10 +24,11 @@
 
 namespace
 {
-// Keys of the relay handlers an enemy adds, so that it removes exactly those.
-const std::string RootEnterKey = "Enemy.OnTriggerEnter";
-const std::string RootExitKey = "Enemy.OnTriggerExit";
-const std::string BodyEnterKey = "Enemy.OnHitTriggerEnter";
+// Keys of the relay handlers an enemy adds, so that it removes exactly those. Short enough to be
+// held inside the string itself: a spawn adds them without allocating.
+const std::string RootEnterKey = "Enemy.Enter";
+const std::string RootExitKey = "Enemy.Exit";
+const std::string BodyEnterKey = "Enemy.Swing";
 } // namespace
 
 Enemy::Enemy(GameObject* _go, IWorldView* _worldView) : worldView(_worldView)
@@ -58,7 +59,6 @@ Enemy::Enemy(GameObject* _go, IWorldView* _worldView) : worldView(_worldView)
     if (parts.body)
     {
         parts.hitProxy = Util::AddMissingComponent<HitProxy>(parts.body->gameObject());
-        parts.hitProxy->SetData([this](float blow) { GetHit(blow); });
     }
     else
     {
@@ -67,19 +67,33 @@ Enemy::Enemy(GameObject* _go, IWorldView* _worldView) : worldView(_worldView)
     parts.bloodUI = std::make_unique<BloodUI>(parts.bloodUITF ? parts.bloodUITF->gameObject() : nullptr);
     parts.agent = parts.go->GetComponent<NavMeshAgent>();
     parts.cols = parts.go->GetComponentsInChildren<Collider>(true);
+
+    // The relays of the root (the touch of the hero) and of the body (the swing) exist from here,
+    // their handlers come and go with each life. The bus is heard for as long as this wrapper
+    // keeps its object (the view keeps both between lives), and only while it lives.
+    parts.triggerProxy = Util::AddMissingComponent<TriggerProxy>(parts.go);
+    parts.triggerProxy->onTriggerEnter.Reserve(1);
+    parts.triggerProxy->onTriggerExit.Reserve(1);
+    if (parts.body)
+    {
+        parts.bodyTriggerProxy = Util::AddMissingComponent<TriggerProxy>(parts.body->gameObject());
+        parts.bodyTriggerProxy->onTriggerEnter.Reserve(1);
+    }
+    subscriptions.Add(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &Enemy::WorldUpgrade));
+}
+
+GameObject* Enemy::Object() const
+{
+    return goRef.Get();
 }
 
 Enemy::~Enemy()
 {
-    // Freed while still alive (its view went away without ending it): the pooled object outlives
-    // this Enemy, so nothing of it may still call into this one.
-    if (living)
+    // The pooled object outlives this Enemy, so nothing of it may still call into this one.
+    subscriptions.Clear();
+    if (goRef.Get() && !goRef->IsDestroying())
     {
-        subscriptions.Clear();
-        if (goRef.Get())
-        {
-            ReleaseRelays();
-        }
+        ReleaseRelays();
     }
 }
 
@@ -99,6 +113,8 @@ void Enemy::SetData(FloorInfo* _floorInfo, EnemyType _enemyType)
     floorInfo = _floorInfo;
     enemyType = _enemyType;
     state = EnemyState::None;
+    curAttackTime = 0.0f; // a kept wrapper starts as a new one would
+    stateInfo = AnimatorStateInfo{};
     Transform* model = Model();
     scale = model ? model->localScale() : glm::vec3(1.0f);
 
@@ -137,18 +153,22 @@ void Enemy::SetData(FloorInfo* _floorInfo, EnemyType _enemyType)
     }
     parts.bloodUI->FaceCamera();
 
-    // 7. Contacts of the root (the touch of the hero) and of the body (the swing).
-    parts.triggerProxy = Util::AddMissingComponent<TriggerProxy>(parts.go);
+    // 7. Contacts of the root (the touch of the hero) and of the body (the swing); the body takes
+    // blows.
+    parts.triggerProxy = parts.go->GetComponent<TriggerProxy>();
     parts.triggerProxy->onTriggerEnter.Add(this, RootEnterKey,
                                            [this](Collider* other) { OnTriggerEnter(other); });
     parts.triggerProxy->onTriggerExit.Add(this, RootExitKey,
                                           [this](Collider* other) { OnTriggerExit(other); });
-    if (parts.body)
+    if (parts.bodyTriggerProxy)
     {
-        parts.bodyTriggerProxy = Util::AddMissingComponent<TriggerProxy>(parts.body->gameObject());
         parts.bodyTriggerProxy->onTriggerEnter.Add(this, BodyEnterKey,
                                                    [this](Collider* other) { OnHitTriggerEnter(other); });
         parts.triggerProxy = parts.bodyTriggerProxy;
+    }
+    if (parts.hitProxy)
+    {
+        parts.hitProxy->SetData([this](float blow) { GetHit(blow); });
     }
 
     // 8. Out it goes.
@@ -157,7 +177,6 @@ void Enemy::SetData(FloorInfo* _floorInfo, EnemyType _enemyType)
     hero = nullptr;
     parts.go->SetActive(true);
     FreshState(EnemyState::MoveForward);
-    subscriptions.Add(SendType::WorldUpgrade, BroadcastCallBack::Of(this, &Enemy::WorldUpgrade));
 }
 
 void Enemy::ClearData()
@@ -189,9 +208,8 @@ void Enemy::ClearData()
     parts.go->SetActive(false);
     InstantiateMgr::Instance().RecoveryObject(parts.go);
 
-    // 4.-5. Out of the bus and the view. The view may free this Enemy in RemoveEnemy, so what the
-    // last step needs is read first.
-    subscriptions.Clear();
+    // 4.-5. Out of the view (the bus is not heard while not living). The view may free this Enemy
+    // in RemoveEnemy, so what the last step needs is read first.
     const bool wasGold = enemyType == EnemyType::Gold;
     IWorldView* view = worldView;
     if (view)
@@ -374,7 +392,7 @@ void Enemy::FreshState(EnemyState newState)
 
 void Enemy::OnHitTriggerEnter(Collider* other)
 {
-    if (!other || !other->gameObject()->CompareTag("Hero") || isHit || isDie)
+    if (!living || !other || !other->gameObject()->CompareTag("Hero") || isHit || isDie)
     {
         return;
     }
@@ -413,7 +431,7 @@ void Enemy::FreshHp()
 
 void Enemy::OnTriggerEnter(Collider* other)
 {
-    if (state != EnemyState::Attack && other && other->gameObject()->CompareTag("Hero") && !isDie)
+    if (living && state != EnemyState::Attack && other && other->gameObject()->CompareTag("Hero") && !isDie)
     {
         hero = other->transform();
         FreshState(EnemyState::Attack);

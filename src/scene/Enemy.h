@@ -107,6 +107,8 @@ public:
     const Tuning tuning{};
 
     const Parts& GetParts() const { return parts; }
+    // The pooled object this wraps (nullptr once it is gone).
+    GameObject* Object() const;
     EnemyState State() const { return state; }
     EnemyType Type() const { return enemyType; }
     FloorInfo* Floor() const { return floorInfo; }

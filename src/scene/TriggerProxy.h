@@ -28,6 +28,8 @@ public:
         int Count() const;
         bool Contains(const void* owner, const std::string& key) const;
         bool Empty() const { return Count() == 0; }
+        // Room for `more` handlers beyond those listed now, so that adding them later allocates nothing.
+        void Reserve(size_t more) { entries.reserve(entries.size() + more); }
 
     private:
         struct Entry

@@ -34,6 +34,7 @@ namespace
 {
 // How long a burst stays before it goes back to the pool, and the dust before the speed multiplier.
 constexpr float FxTime = 1.0f;
+const std::string GoldMaterial = "Material/Gold";
 constexpr float DustTime = 3.0f;
 
 Transform* Child(GameObject* go, std::string_view path)
@@ -120,26 +121,57 @@ void WorldView::WarmPools()
     // A floor refills as soon as one dies, while the fallen still lie there: twice the living.
     for (const auto& [level, count] : enemiesPerLevel)
     {
-        InstantiateMgr::Instance().WarmObjectPool("Enemy", fmt::format("Enemy_{0}", level),
-                                                  2 * count + spares);
+        const std::string name = fmt::format("Enemy_{0}", level);
+        InstantiateMgr::Instance().WarmObjectPool("Enemy", name, 2 * count + spares);
+        Material::Load(EnemyMaterial(level)); // read now, not at the first draw
+        // Each parked copy gets its wrapper now, not at its first spawn.
+        for (const WeakRef<GameObject>& parked : InstantiateMgr::Instance().ObjectPoolDic[name])
+        {
+            GameObject* go = parked.Get();
+            const bool wrapped =
+                std::any_of(spareEnemies.begin(), spareEnemies.end(),
+                            [go](const std::unique_ptr<Enemy>& e) { return e->Object() == go; });
+            if (go && !wrapped)
+            {
+                spareEnemies.push_back(std::make_unique<Enemy>(go, this));
+            }
+        }
     }
+    // The lists an enemy passes through between lives keep room for all of them.
+    const size_t wrappers = spareEnemies.size() + ownedEnemies.size();
+    spareEnemies.reserve(wrappers);
+    ownedEnemies.reserve(wrappers);
+    retiredEnemies.reserve(wrappers);
+    enemyList.reserve(wrappers);
+    stepping.reserve(wrappers);
+    Material::Load(GoldMaterial); // the gold enemy comes on a timer, mid-fight
     // Each hit bursts for a second: the hero's blows (more than one a second) on everyone in its
     // reach, and every blow of those on the hero; a kill bursts coins and gems. The ring around the
     // hero holds a few dozen at most.
     constexpr int reach = 32;
     constexpr int hitsPerBurst = 3;
     const int ring = std::min(enemies, reach);
-    for (FXType type : {FXType::BloodFX, FXType::ShieldFX})
-    {
-        InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(type)),
-                                                  hitsPerBurst * ring + spares);
-    }
+    // A hero that holds draws every living enemy to it, and then the bursts in flight grow with the
+    // crowd: about two blood bursts and one shield burst a living enemy at ~140 living.
+    InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(FXType::BloodFX)),
+                                              std::max(hitsPerBurst * ring, 2 * enemies) + spares);
+    InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(FXType::ShieldFX)),
+                                              std::max(hitsPerBurst * ring, enemies) + spares);
     for (FXType type : {FXType::CoinFX, FXType::GemFX})
     {
         InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(type)), ring + spares);
     }
     InstantiateMgr::Instance().WarmObjectPool("Particle", "hpCount",
                                               static_cast<int>(MaxDamageTexts) + spares);
+    // Every burst goes back to its pool through a routine of its own: as many as can be in flight
+    // start now on nothing and end at the next step, leaving their frames and runner entries for
+    // the fight.
+    const int bursts = std::max(hitsPerBurst * ring, 2 * enemies) + std::max(hitsPerBurst * ring, enemies) +
+                       2 * (ring + spares);
+    for (int i = 0; i < bursts; ++i)
+    {
+        RecoverLater(nullptr, 0.0f);
+    }
     // The interface's pool: the reward texts over the board.
     for (const char* reward : {"coinCount", "gemCount"})
     {
@@ -373,6 +405,13 @@ void WorldView::Update(float mul)
 
 void WorldView::FreeRetired()
 {
+    for (std::unique_ptr<Enemy>& retired : retiredEnemies)
+    {
+        if (retired->Object())
+        {
+            spareEnemies.push_back(std::move(retired));
+        }
+    }
     retiredEnemies.clear();
     retiredHeroes.clear();
 }
@@ -413,13 +452,12 @@ void WorldView::GetEnemy(FloorInfo* floorInfo, EnemyType enemyType)
     t->SetParent(enemy.Get(), false);
     t->SetPosition(spawn->position());
     t->SetRotation(spawn->rotation() * glm::quat(glm::radians(rotOffset)));
-    const std::string material = enemyType == EnemyType::Gold ? std::string("Material/Gold")
-                                                              : fmt::format("Material/Enemy_{0}", level);
+    const std::string& material = enemyType == EnemyType::Gold ? GoldMaterial : EnemyMaterial(level);
     if (auto* skin = Util::GetChildControl<SkinnedMeshRenderer>(go, "Enemy/Skin"))
     {
         skin->SetMaterial(material);
     }
-    auto wrapped = std::make_unique<Enemy>(go, this);
+    std::unique_ptr<Enemy> wrapped = WrapperFor(go);
     Enemy* spawned = wrapped.get();
     ownedEnemies.push_back(std::move(wrapped));
     enemyList.push_back(spawned);
@@ -429,6 +467,35 @@ void WorldView::GetEnemy(FloorInfo* floorInfo, EnemyType enemyType)
     {
         enemyDic[floorInfo] += 1;
     }
+}
+
+const std::string& WorldView::EnemyMaterial(int level)
+{
+    auto [it, added] = enemyMaterials.try_emplace(level);
+    if (added)
+    {
+        it->second = fmt::format("Material/Enemy_{0}", level);
+    }
+    return it->second;
+}
+
+std::unique_ptr<Enemy> WorldView::WrapperFor(GameObject* go)
+{
+    std::erase_if(spareEnemies, [](const std::unique_ptr<Enemy>& e) { return !e->Object(); });
+    // A wrapper retired in this very frame is still in the list freed after it: taken from there.
+    for (std::vector<std::unique_ptr<Enemy>>* list : {&spareEnemies, &retiredEnemies})
+    {
+        auto kept = std::find_if(list->begin(), list->end(),
+                                 [go](const std::unique_ptr<Enemy>& e) { return e && e->Object() == go; });
+        if (kept != list->end())
+        {
+            std::unique_ptr<Enemy> wrapper = std::move(*kept);
+            *kept = std::move(list->back());
+            list->pop_back();
+            return wrapper;
+        }
+    }
+    return std::make_unique<Enemy>(go, this);
 }
 
 bool WorldView::CanGetEnemy(const FloorInfo* floorInfo) const

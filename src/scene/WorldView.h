@@ -149,6 +149,13 @@ private:
     std::vector<std::unique_ptr<LandView>> lands;
     std::vector<std::unique_ptr<Enemy>> ownedEnemies;
     std::vector<std::unique_ptr<Enemy>> retiredEnemies;
+    // Wrappers kept with their parked objects: a copy handed out again is wrapped by its own.
+    std::vector<std::unique_ptr<Enemy>> spareEnemies;
+    // The wrapper kept for `go`, or a new one.
+    std::unique_ptr<Enemy> WrapperFor(GameObject* go);
+    // "Material/Enemy_<level>", made once per level.
+    const std::string& EnemyMaterial(int level);
+    std::map<int, std::string> enemyMaterials;
     std::vector<std::unique_ptr<HeroView>> retiredHeroes;
     std::vector<Enemy*> stepping;
     int64_t spawnCount = 0;

@@ -4,6 +4,7 @@
 
 #include "scene/Enemy.h"
 #include "scene/HeroView.h"
+#include "scene/TriggerProxy.h"
 
 #include <glm/geometric.hpp>
 
@@ -252,4 +253,47 @@ TEST_F(BoardEnemyTest, TheMessagesNoPartSendsStillWork)
     EXPECT_EQ(FloorViewOf(2)->landView, land1);
     EXPECT_FALSE(FloorViewOf(2)->go->activeSelf());
     EXPECT_FALSE(FloorViewOf(2)->portalGO);
+}
+
+TEST_F(BoardEnemyTest, AnObjectServedAgainKeepsItsWrapperAndStartsItsNextLifeAsANewEnemy)
+{
+    OneFloor(1);
+    Spawn(EnemyType::Normal);
+    Enemy* first = First(EnemyType::Normal);
+    ASSERT_NE(first, nullptr);
+    GameObject* object = first->Object();
+    // A life that ends part-way through: struck, walking, then killed and handed back.
+    first->GetHit(first->MaxHp() * 0.4f);
+    Seconds(0.5f);
+    first->GetHit(first->Hp());
+    // The pool hands its copies out oldest first: the object comes back within a few lives.
+    Enemy* again = nullptr;
+    for (int step = 0; step < 300 && !again; ++step)
+    {
+        Seconds(0.1f);
+        for (Enemy* enemy : View().enemyList)
+        {
+            if (enemy->Object() == object && !enemy->IsDie())
+            {
+                again = enemy;
+            }
+            else if (!enemy->IsDie())
+            {
+                enemy->GetHit(enemy->Hp());
+            }
+        }
+    }
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, first) << "the wrapper kept with its object serves it again";
+    EXPECT_FLOAT_EQ(again->Hp(), again->MaxHp());
+    EXPECT_FALSE(again->IsDie());
+    EXPECT_EQ(again->State(), EnemyState::MoveForward);
+    EXPECT_FALSE(again->GetParts().bloodUITF->gameObject()->activeSelf());
+    // Its relays answer once, for this life.
+    EXPECT_EQ(object->GetComponent<TriggerProxy>()->onTriggerEnter.Count(), 1);
+    EXPECT_EQ(again->GetParts().triggerProxy->onTriggerEnter.Count(), 1);
+    const int64_t before = View().KillCount();
+    again->GetHit(again->Hp());
+    EXPECT_EQ(View().KillCount(), before + 1);
+    EXPECT_EQ(again->State(), EnemyState::Die);
 }

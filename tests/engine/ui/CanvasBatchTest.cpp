@@ -498,6 +498,7 @@ TEST_F(CanvasBatchTest, AKeptCanvasMatchesATwinBuiltFromScratchAfterEveryChange)
         return p;
     };
     Panel kept = make("Kept");
+    kept.canvas->Prepare(); // as a pooled copy: room made ahead, nothing built yet
     kept.canvas->Batches();
     const std::vector<std::pair<const char*, std::function<void(Panel&)>>> changes = {
         {"a colour",
@@ -527,6 +528,13 @@ TEST_F(CanvasBatchTest, AKeptCanvasMatchesATwinBuiltFromScratchAfterEveryChange)
         {"a graphic shown again",
          [](Panel& p) {
              p.badge->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+         }},
+        {"a graphic hidden and a new one drawn in the room it left",
+         [this](Panel& p)
+         {
+             p.plain->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
+             ImageNode("late", p.canvas->transform(), {-100, 60}, {40, 40})
+                 ->SetColor({0.1f, 0.9f, 0.3f, 1.0f});
          }},
     };
     std::vector<std::function<void(Panel&)>> done;
