@@ -122,9 +122,6 @@ private:
     void ReturnCemetery();
     void FreshShieldFX();
 
-    // The world view still reads the state as a field (its GetHeroState).
-    friend class WorldView;
-
     Parts parts;
     WeakRef<GameObject> goRef;
     IWorldView* worldView = nullptr;

@@ -577,7 +577,7 @@ glm::vec3 WorldView::GetHeroPos() const
 
 HeroState WorldView::GetHeroState() const
 {
-    return heroView ? heroView->state : HeroState::None;
+    return heroView ? heroView->State() : HeroState::None;
 }
 
 void WorldView::OnHeroDie()

@@ -31,12 +31,18 @@ TEST(TimeMgr, RoundsToTheNearestUnitWithTiesToEven)
 
 TEST(TimeMgr, StampFollowsTheUtcClock)
 {
-    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    // Bracketed by the same clock the stamp reads: std::time() reads the kernel's coarse clock, which
+    // can still show the last second a few milliseconds after the precise clock has passed it.
+    using std::chrono::duration_cast;
+    using std::chrono::milliseconds;
+    const auto now = [] { return std::chrono::system_clock::now().time_since_epoch(); };
+    const int64_t before = duration_cast<milliseconds>(now()).count();
     const int64_t seconds = TimeMgr::Instance().GetTimeStamp(true);
     const int64_t millis = TimeMgr::Instance().GetTimeStamp(false);
-    const int64_t after = static_cast<int64_t>(std::time(nullptr));
-    EXPECT_GE(seconds, before);
-    EXPECT_LE(seconds, after + 1);
-    EXPECT_GE(millis, before * 1000);
-    EXPECT_LE(millis, (after + 1) * 1000);
+    const int64_t after = duration_cast<milliseconds>(now()).count();
+    // Both round to the nearest unit: at most half a unit either side of the bracket.
+    EXPECT_GE(seconds * 1000, before - 500);
+    EXPECT_LE(seconds * 1000, after + 501);
+    EXPECT_GE(millis, before - 1);
+    EXPECT_LE(millis, after + 1);
 }
