@@ -52,6 +52,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component)
     Component* added = component.get();
     added->owner = this;
     components.push_back(std::move(component));
+    transformComponent->ComponentsChanged();
     if (ownerScene)
     {
         ownerScene->OnComponentAdded(added);

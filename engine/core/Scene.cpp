@@ -209,6 +209,7 @@ void Scene::QueueDestroy(GameObject* object)
         return;
     }
     MarkDestroying(object);
+    object->transform()->ComponentsChanged();
     destroyObjects.emplace_back(object);
 }
 
@@ -224,6 +225,7 @@ void Scene::QueueDestroy(Component* component)
         return;
     }
     component->destroying = true;
+    component->gameObject()->transform()->ComponentsChanged();
     destroyComponents.emplace_back(component);
 }
 
@@ -254,6 +256,7 @@ void Scene::FlushDestroyed()
             if (it != list.end())
             {
                 list.erase(it);
+                owner->transform()->ComponentsChanged();
             }
         }
 

@@ -23,9 +23,19 @@ Transform::~Transform()
 void Transform::Replaced()
 {
     placeVersion = ++lastPlaceVersion;
+    componentsVersion = ++lastComponentsVersion;
     for (Transform* child : children)
     {
         child->Replaced();
+    }
+}
+
+void Transform::ComponentsChanged()
+{
+    componentsVersion = ++lastComponentsVersion;
+    for (Transform* child : children)
+    {
+        child->ComponentsChanged();
     }
 }
 

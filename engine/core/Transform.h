@@ -87,6 +87,11 @@ public:
     // never otherwise: caches of where something sits in the tree (which canvas a renderer draws
     // under) stay valid while it holds. Numbers are never reused, not even by a new transform.
     uint64_t PlaceVersion() const { return placeVersion; }
+    // Changes whenever PlaceVersion does and whenever a component is added to or removed from this
+    // object or an ancestor (one queued for destroying counts as removed), and never otherwise:
+    // caches of a component found on the way up (the body a collider belongs to) stay valid while
+    // it holds. Numbers are never reused.
+    uint64_t ComponentsVersion() const { return componentsVersion; }
 
 protected:
     virtual void OnParentChanged() {}
@@ -94,6 +99,7 @@ protected:
 
 private:
     friend class Scene;
+    friend class GameObject;
     void DetachFromParent();
     void RefreshWorld() const
     {
@@ -104,8 +110,10 @@ private:
     }
     void RecomputeWorld() const;
     void SetParentForFree() { DetachFromParent(); }
-    // Gives this transform and everything below it a new PlaceVersion.
+    // Gives this transform and everything below it a new PlaceVersion (and ComponentsVersion).
     void Replaced();
+    // Gives this transform and everything below it a new ComponentsVersion.
+    void ComponentsChanged();
 
     glm::vec3 localPos{0.0f};
     glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
@@ -120,4 +128,6 @@ private:
     uint64_t version = 0;
     static inline uint64_t lastPlaceVersion = 0;
     uint64_t placeVersion = ++lastPlaceVersion;
+    static inline uint64_t lastComponentsVersion = 0;
+    uint64_t componentsVersion = ++lastComponentsVersion;
 };

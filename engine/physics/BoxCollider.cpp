@@ -20,3 +20,8 @@ ColliderShape BoxCollider::WorldShape() const
     shape.halfExtents = glm::abs(size * transform()->lossyScale()) * 0.5f;
     return shape;
 }
+
+Collider::LocalVolume BoxCollider::Local() const
+{
+    return {center, glm::vec4(size, 0.0f)};
+}

@@ -8,6 +8,7 @@ class BoxCollider : public Collider
 public:
     void Read(const FieldReader& in) override;
     ColliderShape WorldShape() const override;
+    LocalVolume Local() const override;
 
     glm::vec3 size{1.0f};
 };

@@ -36,3 +36,8 @@ ColliderShape CapsuleCollider::WorldShape() const
     shape.halfHeight = std::max(std::abs(height) * scale[axis] * 0.5f - shape.radius, 0.0f);
     return shape;
 }
+
+Collider::LocalVolume CapsuleCollider::Local() const
+{
+    return {center, glm::vec4(radius, height, static_cast<float>(direction), 0.0f)};
+}

@@ -8,6 +8,7 @@ class CapsuleCollider : public Collider
 public:
     void Read(const FieldReader& in) override;
     ColliderShape WorldShape() const override;
+    LocalVolume Local() const override;
 
     float radius = 0.5f;
     float height = 2.0f;

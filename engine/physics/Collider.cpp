@@ -34,7 +34,19 @@ void Collider::OnDisable()
 
 Rigidbody* Collider::attachedRigidbody() const
 {
-    return gameObject() ? gameObject()->GetComponentInParent<Rigidbody>() : nullptr;
+    if (!gameObject())
+    {
+        return nullptr;
+    }
+    // A body can only appear, go or be freed by a change of components on the way up, or by the
+    // object moving elsewhere in the tree: both give the transform a new ComponentsVersion.
+    const uint64_t version = transform()->ComponentsVersion();
+    if (version != bodyVersion)
+    {
+        body = gameObject()->GetComponentInParent<Rigidbody>();
+        bodyVersion = version;
+    }
+    return body;
 }
 
 ColliderShape Collider::BaseShape(ColliderShape::Type type) const

@@ -6,6 +6,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
 
 class Rigidbody;
 
@@ -46,7 +49,8 @@ public:
     bool isTrigger = false;
     glm::vec3 center{0.0f}; // local to the object
 
-    // The nearest Rigidbody on this object or an ancestor; nullptr when there is none.
+    // The nearest Rigidbody on this object or an ancestor; nullptr when there is none. Looked up
+    // again only after components came or went on the way up (or the object moved in the tree).
     Rigidbody* attachedRigidbody() const;
     // The point of the volume nearest to `point` (world); `point` itself when it lies inside.
     glm::vec3 ClosestPoint(const glm::vec3& point) const;
@@ -55,6 +59,16 @@ public:
     // The volume as it stands now.
     virtual ColliderShape WorldShape() const = 0;
 
+    // The collider's own fields the world volume is made from besides the transform: the physics
+    // step works the volume out again only when these or the transform changed.
+    struct LocalVolume
+    {
+        glm::vec3 center{0.0f};
+        glm::vec4 size{0.0f}; // each kind packs its own fields (radius, height, box size, axis)
+        bool operator==(const LocalVolume&) const = default;
+    };
+    virtual LocalVolume Local() const = 0;
+
 protected:
     // Common part of WorldShape: centre and rotation from the transform.
     ColliderShape BaseShape(ColliderShape::Type type) const;
@@ -62,4 +76,6 @@ protected:
 private:
     friend class PhysicsWorld;
     int physicsSlot = -1;
+    mutable Rigidbody* body = nullptr;
+    mutable uint64_t bodyVersion = 0; // the ComponentsVersion `body` was found at; 0: never looked
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/LayeredBroadphase.h"
 #include "engine/physics/Physics.h"
 
 #include <btBulletCollisionCommon.h>
@@ -141,10 +142,12 @@ PhysicsWorld::PhysicsWorld()
     : filter(std::make_unique<Filter>(*this)),
       configuration(std::make_unique<btDefaultCollisionConfiguration>(PoolSizes())),
       dispatcher(std::make_unique<btCollisionDispatcher>(configuration.get())),
-      broadphase(std::make_unique<btDbvtBroadphase>()),
+      broadphase(std::make_unique<LayeredBroadphase>()),
       world(std::make_unique<btCollisionWorld>(dispatcher.get(), broadphase.get(), configuration.get()))
 {
     world->getPairCache()->setOverlapFilterCallback(filter.get());
+    // Only colliders that moved (active) get their boxes refreshed; see Sync.
+    world->setForceUpdateAllAabbs(false);
     matrixRevision = Physics::LayerMatrixRevision();
     FrameLoop::AddStep(FramePhase::Physics, this, [this] { Step(); });
 }
@@ -170,7 +173,6 @@ void PhysicsWorld::Register(Collider* collider)
     // Triggers only: nothing here is simulated or pushed apart.
     e.object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
-    e.object->setActivationState(DISABLE_DEACTIVATION);
     collider->physicsSlot = slot;
 }
 
@@ -243,7 +245,6 @@ void PhysicsWorld::Sync(int slot)
         }
         return;
     }
-    const ColliderShape s = c->WorldShape();
     const Role role{c->isTrigger, c->attachedRigidbody() != nullptr, c->gameObject()->layer};
     if (role != e.role)
     {
@@ -252,6 +253,18 @@ void PhysicsWorld::Sync(int slot)
         RemoveFromWorld(e);
         e.role = role;
     }
+    const uint64_t version = c->transform()->Version();
+    const Collider::LocalVolume local = c->Local();
+    if (e.inWorld && version == e.builtVersion && local == e.local)
+    {
+        // Nothing moved: Bullet neither refreshes its box nor tests it against others that stood still.
+        e.object->forceActivationState(ISLAND_SLEEPING);
+        return;
+    }
+    e.builtVersion = version;
+    e.local = local;
+    e.object->forceActivationState(ACTIVE_TAG);
+    const ColliderShape s = c->WorldShape();
     if (!e.shape || e.built.type != s.type || e.built.axis != s.axis)
     {
         // Another kind of volume needs another shape and other pair algorithms: out and back in, so
@@ -276,7 +289,7 @@ void PhysicsWorld::Sync(int slot)
     e.object->setWorldTransform(pose);
     if (!e.inWorld)
     {
-        world->addCollisionObject(e.object.get());
+        world->addCollisionObject(e.object.get(), e.role.layer, -1); // the layer picks its box tree
         e.inWorld = true;
     }
 }

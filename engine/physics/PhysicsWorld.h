@@ -29,7 +29,9 @@ public:
 
     // One physics step (the frame loop's Physics phase): sync transforms, find overlaps, call back.
     // A collider keeps its broadphase proxy and its pairs while it stays on: moves and size changes
-    // only refresh its box (resized shapes in place); it leaves Bullet's world only when disabled,
+    // only refresh its box (resized shapes in place), and one whose transform and own fields did not
+    // change since the last step is not looked at again, nor its box or its pairs with others that
+    // stood still (what they found holds); it leaves Bullet's world only when disabled,
     // deactivated, destroyed, or when its kind of volume changes. Pairs that could never report (no
     // trigger or no body on either side, or layers that do not meet) are refused by the broadphase,
     // so Bullet keeps no pair and runs no narrow phase for them; a change of trigger flag, body, layer
@@ -59,7 +61,9 @@ private:
         Collider* collider = nullptr;
         std::unique_ptr<btCollisionObject> object;
         std::unique_ptr<btCollisionShape> shape;
-        ColliderShape built; // the volume the shape was made for
+        ColliderShape built;         // the volume the shape was made for
+        uint64_t builtVersion = 0;   // the transform's Version() at the last sync
+        Collider::LocalVolume local; // the collider's own fields at the last sync
         bool inWorld = false;
         Role role;
         bool resized = false; // this step, in place: its cached contact points are stale

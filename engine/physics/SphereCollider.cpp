@@ -21,3 +21,8 @@ ColliderShape SphereCollider::WorldShape() const
     shape.radius = std::abs(radius) * glm::max(scale.x, glm::max(scale.y, scale.z));
     return shape;
 }
+
+Collider::LocalVolume SphereCollider::Local() const
+{
+    return {center, glm::vec4(radius, 0.0f, 0.0f, 0.0f)};
+}

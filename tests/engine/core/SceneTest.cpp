@@ -192,6 +192,51 @@ TEST_F(SceneTest, WorldMatrixIsTheProductOfEveryLinkAboveAfterEachMove)
 
 // Setting the value a transform already has leaves its version (and its children's) alone, so
 // canvases and caches that watch it do not rebuild; a real change still moves the whole subtree.
+TEST_F(SceneTest, ComponentsVersionChangesWithComponentsOnTheWayUpAndNothingElse)
+{
+    GameObject* top = GameObject::Create("Top");
+    GameObject* mid = GameObject::Create("Mid", top->transform());
+    GameObject* leaf = GameObject::Create("Leaf", mid->transform());
+    GameObject* below = GameObject::Create("Below", leaf->transform());
+    GameObject* aside = GameObject::Create("Aside", top->transform());
+    GameObject* elsewhere = GameObject::Create("Elsewhere");
+    Recorder* onMid = mid->AddComponent<Recorder>();
+    Recorder* onLeaf = leaf->AddComponent<Recorder>();
+    Scene::Active().FlushDestroyed();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"added to the object", [&] { leaf->AddComponent<Recorder>(); }},
+        {"added to the grandparent", [&] { top->AddComponent<Recorder>(); }},
+        {"queued for destroying on the parent", [&] { Object::Destroy(onMid); }},
+        {"removed from the parent at the frame's end", [&] { Scene::Active().FlushDestroyed(); }},
+        {"queued for destroying on the object", [&] { Object::Destroy(onLeaf); }},
+        {"the parent changes parent", [&] { mid->transform()->SetParent(elsewhere->transform()); }},
+        {"the object changes parent", [&] { leaf->transform()->SetParent(top->transform()); }},
+    };
+    for (const auto& [what, change] : changes)
+    {
+        const uint64_t before = leaf->transform()->ComponentsVersion();
+        change();
+        EXPECT_NE(leaf->transform()->ComponentsVersion(), before) << what;
+    }
+    const std::vector<std::pair<const char*, std::function<void()>>> unrelated = {
+        {"added to a child", [&] { below->AddComponent<Recorder>(); }},
+        {"added to a sibling", [&] { aside->AddComponent<Recorder>(); }},
+        {"added to another root", [&] { elsewhere->AddComponent<Recorder>(); }},
+        {"the object moves",
+         [&] {
+             leaf->transform()->SetPosition({1, 2, 3});
+         }},
+        {"a child changes parent", [&] { below->transform()->SetParent(aside->transform()); }},
+        {"the object is switched off", [&] { leaf->SetActive(false); }},
+    };
+    for (const auto& [what, change] : unrelated)
+    {
+        const uint64_t before = leaf->transform()->ComponentsVersion();
+        change();
+        EXPECT_EQ(leaf->transform()->ComponentsVersion(), before) << what;
+    }
+}
+
 TEST_F(SceneTest, UnchangedSetsKeepTheVersionRealChangesBumpIt)
 {
     GameObject* parent = GameObject::Create("P");

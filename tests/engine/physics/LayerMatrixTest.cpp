@@ -186,3 +186,38 @@ TEST_F(LayerMatrixTest, StaysGoOnlyToComponentsThatAskForThem)
     Step();
     EXPECT_EQ(b.notes->seen, (Seen{"Enter:A", "Exit:A"})); // exits come whether asked or not
 }
+
+// A crowd on a layer that ignores itself, packed round one ball it meets and milling about: the
+// broadphase holds no pair inside the crowd, each member pairs with the ball, and the pairs go once the
+// ball walks away.
+TEST_F(LayerMatrixTest, ACrowdThatIgnoresItselfPairsOnlyWithWhatItMeets)
+{
+    constexpr int crowdLayer = 12;
+    Physics::IgnoreLayerCollision(crowdLayer, crowdLayer);
+    Ball hero = MakeBall("Hero", 0.0f, 9);
+    std::vector<Ball> crowd;
+    for (int i = 0; i < 12; ++i)
+    {
+        crowd.push_back(MakeBall("C" + std::to_string(i), 0.05f * static_cast<float>(i - 6), crowdLayer));
+    }
+    for (int step = 0; step < 10; ++step)
+    {
+        for (size_t i = 0; i < crowd.size(); ++i)
+        {
+            const float sway = 0.08f * static_cast<float>((step + static_cast<int>(i)) % 3) - 0.08f;
+            crowd[i].object->transform()->Translate({0.0f, sway, 0.0f});
+        }
+        Step();
+        EXPECT_EQ(PhysicsWorld::Instance().BroadphasePairCount(), 12) << "step " << step;
+    }
+    EXPECT_EQ(PhysicsWorld::Instance().OverlapCount(), 12);
+    for (const Ball& member : crowd)
+    {
+        EXPECT_EQ(member.notes->seen, Seen{"Enter:Hero"});
+    }
+    hero.object->transform()->SetPosition({5.0f, 0.0f, 0.0f});
+    Step();
+    EXPECT_EQ(PhysicsWorld::Instance().OverlapCount(), 0);
+    EXPECT_EQ(PhysicsWorld::Instance().BroadphasePairCount(), 0);
+    EXPECT_EQ(hero.notes->seen.size(), 24u); // twelve enters, twelve exits
+}

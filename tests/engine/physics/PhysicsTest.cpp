@@ -171,6 +171,109 @@ TEST_F(PhysicsTest, DeactivatedColliderLeavesSilentlyAndEntersAgainOnReturn)
     EXPECT_EQ(b.log->seen, (Seen{"Enter:A", "Enter:A"}));
 }
 
+// The step looks again only at colliders whose transform or fields changed: a move of an ancestor,
+// a change of a field while nothing moves, and a move made while the collider was off must all count.
+TEST_F(PhysicsTest, ColliderFollowsMovesOfItsAncestorsAndChangesOfItsOwnFields)
+{
+    GameObject* rig = GameObject::Create("Rig");
+    GameObject* arm = GameObject::Create("Arm", rig->transform());
+    GameObject* blade = GameObject::Create("Blade", arm->transform());
+    blade->AddComponent<SphereCollider>()->isTrigger = true;
+    blade->AddComponent<Rigidbody>();
+    auto* bladeLog = blade->AddComponent<ContactLog>();
+    Ball target = MakeBall("Target", {3.0f, 0.0f, 0.0f}, false, false);
+    Step();
+    Step(); // both stood still for a step: neither is looked at again
+    EXPECT_TRUE(bladeLog->seen.empty());
+    rig->transform()->SetPosition({2.4f, 0.0f, 0.0f}); // the grandparent carries the blade in
+    Step();
+    EXPECT_EQ(bladeLog->seen, Seen{"Enter:Target"});
+    arm->transform()->SetLocalPosition({-1.5f, 0.0f, 0.0f}); // and the parent takes it out
+    Step();
+    EXPECT_EQ(bladeLog->seen, (Seen{"Enter:Target", "Exit:Target"}));
+
+    // Nothing moves; the target's own fields reach the blade (centre), leave it, then reach it again
+    // (radius).
+    bladeLog->seen.clear();
+    target.collider->center = {-1.5f, 0.0f, 0.0f};
+    Step();
+    target.collider->center = {0.0f, 0.0f, 0.0f};
+    Step();
+    target.collider->radius = 2.5f;
+    Step();
+    EXPECT_EQ(bladeLog->seen, (Seen{"Enter:Target", "Exit:Target", "Enter:Target"}));
+    EXPECT_EQ(target.log->seen.back(), "Enter:Blade");
+}
+
+TEST_F(PhysicsTest, StaticColliderTurnedBackOnIsWhereItsTransformNowSays)
+{
+    Ball a = MakeBall("A", {0.0f, 0.0f, 0.0f}, true, true);
+    Ball b = MakeBall("B", {0.5f, 0.0f, 0.0f}, false, false);
+    Step();
+    Step();
+    for (const bool byObject : {false, true})
+    {
+        const auto turn = [&](bool on) { byObject ? b.object->SetActive(on) : b.collider->SetEnabled(on); };
+        a.log->seen.clear();
+        turn(false);
+        b.object->transform()->SetPosition({4.0f, 0.0f, 0.0f}); // moved while off
+        Step();
+        turn(true);
+        Step();
+        Step();
+        EXPECT_TRUE(a.log->seen.empty()) << "byObject " << byObject; // back far away: no contact
+        turn(false);
+        b.object->transform()->SetPosition({0.5f, 0.0f, 0.0f});
+        Step();
+        turn(true);
+        Step();
+        EXPECT_EQ(a.log->seen, Seen{"Enter:B"}) << "byObject " << byObject;
+    }
+}
+
+TEST_F(PhysicsTest, BodyAddedRemovedOrReachedByReparentingLaterIsSeen)
+{
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* reach = GameObject::Create("Reach", holder->transform());
+    auto* trigger = reach->AddComponent<SphereCollider>();
+    trigger->isTrigger = true;
+    auto* log = reach->AddComponent<ContactLog>();
+    MakeBall("Target", {0.6f, 0.0f, 0.0f}, false, false);
+    Step();
+    Step();
+    EXPECT_TRUE(log->seen.empty()); // a trigger with no body on either side
+    EXPECT_EQ(trigger->attachedRigidbody(), nullptr);
+
+    auto* body = holder->AddComponent<Rigidbody>(); // on the parent, later
+    EXPECT_EQ(trigger->attachedRigidbody(), body);
+    Step();
+    EXPECT_EQ(log->seen, Seen{"Enter:Target"});
+
+    Object::Destroy(body); // a body on its way out no longer counts, this very frame
+    EXPECT_EQ(trigger->attachedRigidbody(), nullptr);
+    Step();
+    Step();
+    EXPECT_EQ(log->seen, (Seen{"Enter:Target", "Exit:Target"}));
+
+    GameObject* carrier = GameObject::Create("Carrier");
+    auto* carried = carrier->AddComponent<Rigidbody>();
+    reach->transform()->SetParent(carrier->transform()); // a new line of ancestors, with a body
+    EXPECT_EQ(trigger->attachedRigidbody(), carried);
+    Step();
+    EXPECT_EQ(log->seen, (Seen{"Enter:Target", "Exit:Target", "Enter:Target"}));
+
+    reach->transform()->SetParent(nullptr); // out from under the body again
+    EXPECT_EQ(trigger->attachedRigidbody(), nullptr);
+    Step();
+    EXPECT_EQ(log->seen.back(), "Exit:Target");
+    reach->transform()->SetParent(carrier->transform());
+    Object::Destroy(carrier->GetComponent<Rigidbody>());
+    Step(); // the body is freed at the frame's end: nothing may still point at it
+    Step();
+    EXPECT_EQ(trigger->attachedRigidbody(), nullptr);
+    EXPECT_EQ(log->seen, (Seen{"Enter:Target", "Exit:Target", "Enter:Target", "Exit:Target"}));
+}
+
 TEST_F(PhysicsTest, DisabledColliderLeavesSilentlyEvenWhenBackWithinOneFrame)
 {
     Ball a = MakeBall("A", {0.0f, 0.0f, 0.0f}, true, true);
