@@ -65,6 +65,8 @@ public:
     // Every renderer that is enabled on an active object, in the order they were enabled.
     static const std::vector<MeshRenderer*>& Enabled();
 
+    int enabledSlot = -1; // the place in Enabled(), kept by the registry (-1: not listed)
+
 private:
     friend class DrawList;
     // Which of the draw list's screen layers this renderer draws in (-1: the board), worked out once
