@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace
 {
@@ -22,6 +24,22 @@ int Rows(int authored, float needed, float fraction, int fewest)
 {
     const int rows = static_cast<int>(std::ceil(needed * fraction));
     return std::min(authored, std::max(fewest, rows));
+}
+
+// The shape of `source` at (first, second) chords: asked of the mesh cache once, then remembered
+// here, because the cache finds a shape by a name it builds, which allocates on every frame's ask.
+// Shapes live as long as the program, so the pointers stay good.
+template <typename Make> const Mesh* Remembered(const Mesh& source, int first, int second, Make make)
+{
+    static std::map<std::tuple<const Mesh*, int, int>, const Mesh*> known;
+    const auto key = std::make_tuple(&source, first, second);
+    if (const auto found = known.find(key); found != known.end())
+    {
+        return found->second;
+    }
+    const Mesh* made = make();
+    known.emplace(key, made);
+    return made;
 }
 } // namespace
 
@@ -50,27 +68,39 @@ const Mesh* MeshDetail::ForScreen(const Mesh& mesh, float pixelsPerUnit)
     case Kind::Sphere:
     {
         const float needed = ChordsNeeded(0.5f * pixelsPerUnit);
-        coarser = Mesh::Sphere(Around(shape.segments, needed), Rows(shape.rings, needed, 0.5f, 3));
+        const int around = Around(shape.segments, needed);
+        const int rows = Rows(shape.rings, needed, 0.5f, 3);
+        coarser = Remembered(mesh, around, rows, [&] { return Mesh::Sphere(around, rows); });
         break;
     }
     case Kind::Capsule:
     {
         const float needed = ChordsNeeded(0.5f * pixelsPerUnit);
-        coarser = Mesh::Capsule(Around(shape.segments, needed), Rows(shape.rings, needed, 0.25f, 2));
+        const int around = Around(shape.segments, needed);
+        const int rows = Rows(shape.rings, needed, 0.25f, 2);
+        coarser = Remembered(mesh, around, rows, [&] { return Mesh::Capsule(around, rows); });
         break;
     }
     case Kind::Cylinder:
-        coarser = Mesh::Cylinder(Around(shape.segments, ChordsNeeded(0.5f * pixelsPerUnit)));
+    {
+        const int around = Around(shape.segments, ChordsNeeded(0.5f * pixelsPerUnit));
+        coarser = Remembered(mesh, around, 0, [&] { return Mesh::Cylinder(around); });
         break;
+    }
     case Kind::Cone:
-        coarser = Mesh::Cone(Around(shape.segments, ChordsNeeded(0.5f * pixelsPerUnit)));
+    {
+        const int around = Around(shape.segments, ChordsNeeded(0.5f * pixelsPerUnit));
+        coarser = Remembered(mesh, around, 0, [&] { return Mesh::Cone(around); });
         break;
+    }
     case Kind::Torus:
     {
-        const float around = ChordsNeeded((shape.radius + shape.thickness) * pixelsPerUnit);
+        const float aroundNeeded = ChordsNeeded((shape.radius + shape.thickness) * pixelsPerUnit);
         const float tube = ChordsNeeded(shape.thickness * pixelsPerUnit);
+        const int around = Around(shape.segments, aroundNeeded);
         const int sides = std::min(shape.rings, std::max(6, static_cast<int>(std::ceil(tube / 2.0f)) * 2));
-        coarser = Mesh::Torus(shape.radius, shape.thickness, Around(shape.segments, around), sides);
+        coarser = Remembered(mesh, around, sides,
+                             [&] { return Mesh::Torus(shape.radius, shape.thickness, around, sides); });
         break;
     }
     case Kind::None:
