@@ -10,16 +10,13 @@
 
 REGISTER_COMPONENT(MeshRenderer)
 
-namespace
-{
 // A slot per renderer: enabling and disabling one of ~1,500 cost a search of the whole list, which
 // made the frame that spawns an enemy (a dozen renderers) the slowest of a fight.
-SlotRegistry<MeshRenderer, &MeshRenderer::enabledSlot>& Registry()
+SlotRegistry<MeshRenderer, &MeshRenderer::enabledSlot>& MeshRenderer::Registry()
 {
     static auto* enabled = new SlotRegistry<MeshRenderer, &MeshRenderer::enabledSlot>();
     return *enabled;
 }
-} // namespace
 
 MeshRenderer::~MeshRenderer()
 {

@@ -13,6 +13,7 @@
 
 class Material;
 class Mesh;
+template <class T, int T::*Slot> class SlotRegistry;
 
 class MeshRenderer : public Component
 {
@@ -65,8 +66,6 @@ public:
     // Every renderer that is enabled on an active object, in the order they were enabled.
     static const std::vector<MeshRenderer*>& Enabled();
 
-    int enabledSlot = -1; // the place in Enabled(), kept by the registry (-1: not listed)
-
 private:
     friend class DrawList;
     // Which of the draw list's screen layers this renderer draws in (-1: the board), worked out once
@@ -93,6 +92,9 @@ private:
 
     void ResolveMesh() const;
     void ResolveMaterial() const;
+
+    int enabledSlot = -1; // the place in Enabled(), kept by the registry (-1: not listed)
+    static SlotRegistry<MeshRenderer, &MeshRenderer::enabledSlot>& Registry();
 
     LayerMark layerMark;
     BoundsMark boundsMark;
