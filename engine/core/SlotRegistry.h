@@ -45,6 +45,21 @@ public:
                 visit(*item);
             }
         }
+        CloseGaps();
+    }
+
+    // The members in the order they joined, gaps closed first: for walks that neither add nor remove.
+    const std::vector<T*>& Members()
+    {
+        CloseGaps();
+        return items;
+    }
+
+    int Count() const { return live; }
+
+private:
+    void CloseGaps()
+    {
         if (static_cast<int>(items.size()) != live)
         {
             std::erase(items, nullptr);
@@ -55,9 +70,6 @@ public:
         }
     }
 
-    int Count() const { return live; }
-
-private:
     std::vector<T*> items;
     int live = 0;
 };

@@ -225,8 +225,13 @@ void Transform::DetachFromParent()
     Replaced();
     if (parentTransform)
     {
+        // A child is listed once: stop at it. A pool's root holds hundreds of parked copies and
+        // hands out the oldest, near the front, so a full sweep of the list was most of a hand-out.
         auto& siblings = parentTransform->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        if (auto at = std::find(siblings.begin(), siblings.end(), this); at != siblings.end())
+        {
+            siblings.erase(at);
+        }
         parentTransform = nullptr;
     }
     else if (gameObject() && gameObject()->scene())

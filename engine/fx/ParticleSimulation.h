@@ -15,6 +15,8 @@ public:
 
     void Step(float deltaTime);
     int Count() const { return systems.Count(); }
+    // The systems that joined, in joining order: for walks that neither add nor remove.
+    const std::vector<ParticleSystem*>& Systems() { return systems.Members(); }
 
 private:
     ParticleSimulation();

@@ -174,24 +174,16 @@ glm::vec3 RandomUnitVector()
 }
 } // namespace
 
-namespace
-{
-std::vector<ParticleSystem*>& EnabledSystems()
-{
-    static auto* enabled = new std::vector<ParticleSystem*>();
-    return *enabled;
-}
-} // namespace
-
 ParticleSystem::~ParticleSystem()
 {
     ParticleSimulation::Instance().Remove(this);
-    std::erase(EnabledSystems(), this);
 }
 
 const std::vector<ParticleSystem*>& ParticleSystem::Enabled()
 {
-    return EnabledSystems();
+    // The simulation lists the same systems in the same order, each by its own slot: a second list
+    // searched on every enable and disable cost every burst handed out a walk over all of them.
+    return ParticleSimulation::Instance().Systems();
 }
 
 void ParticleSystem::Read(const FieldReader& in)
@@ -215,11 +207,6 @@ void ParticleSystem::Read(const FieldReader& in)
 void ParticleSystem::OnEnable()
 {
     ParticleSimulation::Instance().Add(this);
-    std::vector<ParticleSystem*>& enabled = EnabledSystems();
-    if (std::find(enabled.begin(), enabled.end(), this) == enabled.end())
-    {
-        enabled.push_back(this);
-    }
     if (main.playOnAwake)
     {
         PlayOne();
@@ -229,7 +216,6 @@ void ParticleSystem::OnEnable()
 void ParticleSystem::OnDisable()
 {
     ParticleSimulation::Instance().Remove(this);
-    std::erase(EnabledSystems(), this);
     StopOne(ParticleStopBehavior::StopEmittingAndClear);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldReader.h"
+#include "engine/core/SlotRegistry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
@@ -9,18 +10,17 @@
 
 REGISTER_COMPONENT(MeshRenderer)
 
-namespace
+// A slot per renderer: enabling and disabling one of ~1,500 cost a search of the whole list, which
+// made the frame that spawns an enemy (a dozen renderers) the slowest of a fight.
+SlotRegistry<MeshRenderer, &MeshRenderer::enabledSlot>& MeshRenderer::Registry()
 {
-std::vector<MeshRenderer*>& Registry()
-{
-    static auto* enabled = new std::vector<MeshRenderer*>();
+    static auto* enabled = new SlotRegistry<MeshRenderer, &MeshRenderer::enabledSlot>();
     return *enabled;
 }
-} // namespace
 
 MeshRenderer::~MeshRenderer()
 {
-    std::erase(Registry(), this);
+    Registry().Remove(this);
 }
 
 void MeshRenderer::Read(const FieldReader& in)
@@ -44,21 +44,17 @@ void MeshRenderer::Read(const FieldReader& in)
 void MeshRenderer::OnEnable()
 {
     layerMark = LayerMark{};
-    std::vector<MeshRenderer*>& enabled = Registry();
-    if (std::find(enabled.begin(), enabled.end(), this) == enabled.end())
-    {
-        enabled.push_back(this);
-    }
+    Registry().Add(this);
 }
 
 void MeshRenderer::OnDisable()
 {
-    std::erase(Registry(), this);
+    Registry().Remove(this);
 }
 
 const std::vector<MeshRenderer*>& MeshRenderer::Enabled()
 {
-    return Registry();
+    return Registry().Members();
 }
 
 void MeshRenderer::SetMesh(std::string_view spec)

@@ -13,6 +13,7 @@
 
 class Material;
 class Mesh;
+template <class T, int T::*Slot> class SlotRegistry;
 
 class MeshRenderer : public Component
 {
@@ -91,6 +92,9 @@ private:
 
     void ResolveMesh() const;
     void ResolveMaterial() const;
+
+    int enabledSlot = -1; // the place in Enabled(), kept by the registry (-1: not listed)
+    static SlotRegistry<MeshRenderer, &MeshRenderer::enabledSlot>& Registry();
 
     LayerMark layerMark;
     BoundsMark boundsMark;

@@ -62,3 +62,34 @@ TEST(SlotRegistryTest, MembersLeavingAndJoiningDuringAWalkAreHandledAndGapsClose
     EXPECT_EQ(visited, (std::vector<int>{1, 3}));
     EXPECT_EQ(late.slot, -1);
 }
+
+TEST(SlotRegistryTest, MembersListsTheLiveInJoiningOrderAndTheirSlotsStillRemoveThem)
+{
+    Registry registry;
+    Member a{1};
+    Member b{2};
+    Member c{3};
+    Member d{4};
+    registry.Add(&a);
+    registry.Add(&b);
+    registry.Add(&c);
+    registry.Remove(&a);
+    registry.Add(&d);
+    registry.Add(&a); // back in: joins at the end
+    const auto ids = [&]
+    {
+        std::vector<int> out;
+        for (const Member* m : registry.Members())
+        {
+            out.push_back(m->id);
+        }
+        return out;
+    };
+    EXPECT_EQ(ids(), (std::vector<int>{2, 3, 4, 1}));
+    registry.Remove(&c);
+    registry.Remove(&a);
+    EXPECT_EQ(ids(), (std::vector<int>{2, 4}));
+    EXPECT_EQ(b.slot, 0);
+    EXPECT_EQ(d.slot, 1);
+    EXPECT_EQ(c.slot, -1);
+}
