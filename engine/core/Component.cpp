@@ -17,6 +17,7 @@ void Component::SetEnabled(bool value)
         return;
     }
     isEnabled = value;
+    Scene::NoteActivityChanged();
     if (!owner || owner->constructing || !owner->activeInHierarchy())
     {
         return;

@@ -110,6 +110,7 @@ void GameObject::RefreshHierarchyActive(bool parentActive)
         return;
     }
     hierarchyActive = active;
+    Scene::NoteActivityChanged();
     if (!constructing)
     {
         WeakRef<GameObject> self(this);

@@ -94,10 +94,12 @@ void Scene::MergePendingUpdates()
 void Scene::RunStarts()
 {
     MergePendingUpdates();
-    if (pendingStart.empty())
+    if (pendingStart.empty() ||
+        (pendingStart.size() == startWalkedCount && activityVersion == startWalkedActivity))
     {
         return;
     }
+    startWalkedActivity = activityVersion;
     // Kept buffers: inactive pooled objects wait here frame after frame, and a steady frame allocates
     // nothing.
     std::vector<WeakRef<Component>>& waiting = startWaiting;
@@ -122,11 +124,15 @@ void Scene::RunStarts()
             waiting.push_back(ref);
         }
     }
-    // Components added by a Start wait for the next frame, as the ones added during Update do.
+    // Components added by a Start wait for the next frame, as the ones added during Update do; they
+    // are not counted as walked, so the next frame looks at them.
+    const size_t walked = waiting.size();
     waiting.insert(waiting.end(), pendingStart.begin(), pendingStart.end());
     pendingStart.swap(waiting);
     waiting.clear();
     batch.clear();
+    // A Start that enabled or activated anything bumped the version, so the next frame walks again.
+    startWalkedCount = walked;
 }
 
 void Scene::RunUpdate()
@@ -365,5 +371,6 @@ void Scene::Clear(bool keepPersistent)
     if (!keepPersistent)
     {
         pendingStart.clear();
+        startWalkedCount = 0;
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/RectTransform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,6 +41,10 @@ public:
     void QueueDestroy(GameObject* object);
     void QueueDestroy(Component* component);
 
+    // Called whenever a component's enabled flag or an object's place in an active hierarchy
+    // changes: the only two things that can let a waiting component start.
+    static void NoteActivityChanged() { ++activityVersion; }
+
 private:
     friend class GameObject;
     friend class Transform;
@@ -60,6 +65,12 @@ private:
     std::vector<WeakRef<Component>> pendingStart;
     std::vector<WeakRef<Component>> startBatch; // RunStarts' buffers, kept between frames
     std::vector<WeakRef<Component>> startWaiting;
+    // What the last walk of pendingStart left: when nothing was added and nothing turned active or
+    // enabled since, none of the waiting (pooled, inactive) components can start, and the walk over
+    // thousands of them is skipped.
+    size_t startWalkedCount = 0;
+    uint64_t startWalkedActivity = 0;
+    static inline uint64_t activityVersion = 0;
     std::vector<WeakRef<GameObject>> destroyObjects;
     std::vector<WeakRef<Component>> destroyComponents;
     bool updateListDirty = false;

@@ -312,3 +312,65 @@ TEST_F(SceneTest, UnknownComponentTypeIsLoggedWithFileAndJsonPath)
         log.Contains(LogLevel::Error, "Bad.json: /children/0/components/0: unknown component type \"Nope\""))
         << log.Dump();
 }
+
+// Components waiting on inactive objects (a pool's parked copies) are not looked at again while
+// nothing turns active or enabled; each of the ways one can come alive still starts it at the next
+// frame, however many quiet frames went by.
+TEST_F(SceneTest, AWaitingComponentStartsTheFrameAfterItComesAliveHoweverLongItWaited)
+{
+    GameObject* parked = GameObject::Create("parked");
+    parked->SetActive(false);
+    parked->AddComponent<Recorder>()->label = "parked";
+    GameObject* disabledObject = GameObject::Create("disabled");
+    Recorder* disabled = disabledObject->AddComponent<Recorder>();
+    disabled->label = "disabled";
+    disabled->SetEnabled(false);
+    GameObject* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    GameObject* child = GameObject::Create("child");
+    child->transform()->SetParent(parent->transform());
+    child->AddComponent<Recorder>()->label = "child";
+    const auto starts = []
+    {
+        std::vector<std::string> found;
+        for (const std::string& e : events)
+        {
+            if (e.ends_with(".Start"))
+            {
+                found.push_back(e);
+            }
+        }
+        events.clear();
+        return found;
+    };
+    const auto quietFrames = [&]
+    {
+        for (int i = 0; i < 5; ++i)
+        {
+            FrameLoop::RunFrame(1.0f / 60.0f);
+        }
+        return starts();
+    };
+    EXPECT_TRUE(quietFrames().empty());
+
+    parked->SetActive(true);
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(starts(), std::vector<std::string>{"parked.Start"});
+    EXPECT_TRUE(quietFrames().empty());
+
+    disabled->SetEnabled(true);
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(starts(), std::vector<std::string>{"disabled.Start"});
+    EXPECT_TRUE(quietFrames().empty());
+
+    // An ancestor turned on brings the child's component alive.
+    parent->SetActive(true);
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(starts(), std::vector<std::string>{"child.Start"});
+
+    // A component added to an active object after the quiet frames starts too.
+    EXPECT_TRUE(quietFrames().empty());
+    parked->AddComponent<Recorder>()->label = "added";
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(starts(), std::vector<std::string>{"added.Start"});
+}
