@@ -416,22 +416,14 @@ void Canvas::Rebuild()
             pieceCursor = 0;
             for (size_t e = 0; e < entries.size(); ++e)
             {
+                bool rebuilt = false;
+                Piece* drawn = RefreshPiece(e, scale, screen, rootScale, toCanvas, rebuilt);
+                if (!drawn || drawn->indices.empty())
+                {
+                    continue;
+                }
                 Graphic* graphic = entries[e].graphic;
-                const Signature& sig = signature[e];
-                if (sig.alpha * sig.tint.a <= 0.0f)
-                {
-                    continue;
-                }
-                Piece& piece = PieceFor(graphic);
-                piece.used = rebuilds;
-                if (PieceIsStale(piece, *graphic, sig, scale))
-                {
-                    BuildPiece(piece, *graphic, sig, scale, screen, rootScale, toCanvas);
-                }
-                if (piece.indices.empty())
-                {
-                    continue;
-                }
+                Piece& piece = *drawn;
                 const size_t index = BatchFor(batchTextures, batchBoxes, piece.texture, piece.box);
                 if (index == batches.size())
                 {
@@ -463,6 +455,26 @@ void Canvas::Rebuild()
     builtAtlasGeneration = GlyphAtlas::Instance().generation();
 }
 
+Canvas::Piece* Canvas::RefreshPiece(size_t entry, float scale, bool screen, float rootScale,
+                                    const glm::mat4& toCanvas, bool& rebuilt)
+{
+    Graphic* graphic = entries[entry].graphic;
+    const Signature& sig = signature[entry];
+    rebuilt = false;
+    if (sig.alpha * sig.tint.a <= 0.0f)
+    {
+        return nullptr;
+    }
+    Piece& piece = PieceFor(graphic);
+    piece.used = rebuilds;
+    if (PieceIsStale(piece, *graphic, sig, scale))
+    {
+        BuildPiece(piece, *graphic, sig, scale, screen, rootScale, toCanvas);
+        rebuilt = true;
+    }
+    return &piece;
+}
+
 bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::mat4& toCanvas)
 {
     // A progress fill or a counting text changes one piece of a panel of dozens; when every piece
@@ -478,22 +490,11 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::
     pieceCursor = 0;
     for (size_t e = 0; e < entries.size(); ++e)
     {
-        Graphic* graphic = entries[e].graphic;
-        const Signature& sig = signature[e];
-        if (sig.alpha * sig.tint.a <= 0.0f)
+        bool stale = false;
+        Piece* piece = RefreshPiece(e, scale, screen, rootScale, toCanvas, stale);
+        if (piece && !piece->indices.empty())
         {
-            continue;
-        }
-        Piece& piece = PieceFor(graphic);
-        piece.used = rebuilds;
-        const bool stale = PieceIsStale(piece, *graphic, sig, scale);
-        if (stale)
-        {
-            BuildPiece(piece, *graphic, sig, scale, screen, rootScale, toCanvas);
-        }
-        if (!piece.indices.empty())
-        {
-            drawnPieces.emplace_back(graphic, static_cast<size_t>(&piece - pieces.data()));
+            drawnPieces.emplace_back(entries[e].graphic, static_cast<size_t>(piece - pieces.data()));
             drawnChanged.push_back(stale);
         }
     }

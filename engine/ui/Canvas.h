@@ -178,6 +178,10 @@ private:
     // Brings the pieces up to date and, when they still land in the same batches at the same places,
     // writes only those that changed into the batches kept from last time. False: build in full.
     bool PatchInPlace(float scale, bool screen, float rootScale, const glm::mat4& toCanvas);
+    // Entry `entry`'s piece brought up to date for this build (`rebuilt` says whether it had to be
+    // made again); nullptr when the entry is fully transparent and draws nothing.
+    Piece* RefreshPiece(size_t entry, float scale, bool screen, float rootScale, const glm::mat4& toCanvas,
+                        bool& rebuilt);
     void SnapToPixels(UIVertex* first, size_t count) const;
 
     std::vector<Entry> entries;
