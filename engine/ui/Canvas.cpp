@@ -45,6 +45,23 @@ float RoundToPixel(float value)
     return static_cast<float>(static_cast<int>(value + (value >= 0.0f ? 0.5f : -0.5f)));
 }
 
+// The canvas groups on `node` and above, outermost first (as they multiply down the tree).
+void CollectGroups(const GameObject* node, std::vector<const CanvasGroup*>& groups)
+{
+    if (!node)
+    {
+        return;
+    }
+    CollectGroups(node->ParentObject(), groups);
+    for (const auto& component : node->Components())
+    {
+        if (ComponentRole::Of(component.get()) & ComponentRole::CanvasGroup)
+        {
+            groups.push_back(static_cast<const CanvasGroup*>(component.get()));
+        }
+    }
+}
+
 void Unlist(Canvas* canvas)
 {
     std::erase(Canvases().enabled, canvas);
@@ -97,14 +114,38 @@ bool Canvas::isScreenSpace() const
     return topCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
 }
 
+const Canvas::Above& Canvas::AboveNow() const
+{
+    const uint64_t version = transform()->ComponentsVersion();
+    if (above.componentsVersion == version)
+    {
+        return above;
+    }
+    // Asked for several times a frame by every canvas (each enemy's bar among them): the walk up
+    // and the casts on every object above are done once per change instead.
+    above.componentsVersion = version;
+    above.canvases.clear();
+    above.groups.clear();
+    above.scaler = gameObject()->GetComponent<CanvasScaler>();
+    for (const GameObject* node = gameObject()->ParentObject(); node; node = node->ParentObject())
+    {
+        if (const Canvas* canvas = node->GetComponent<Canvas>())
+        {
+            above.canvases.push_back(canvas);
+        }
+    }
+    CollectGroups(gameObject()->ParentObject(), above.groups);
+    return above;
+}
+
 const Canvas* Canvas::topCanvas() const
 {
     const Canvas* top = this;
-    for (const GameObject* node = gameObject()->ParentObject(); node; node = node->ParentObject())
+    for (const Canvas* canvas : AboveNow().canvases)
     {
-        if (const Canvas* above = node->GetComponent<Canvas>(); above && above->enabled())
+        if (canvas->enabled())
         {
-            top = above;
+            top = canvas;
         }
     }
     return top;
@@ -122,12 +163,12 @@ const Canvas* Canvas::rootCanvas() const
     {
         return root;
     }
-    for (const GameObject* node = gameObject()->ParentObject(); node; node = node->ParentObject())
+    for (const Canvas* canvas : AboveNow().canvases)
     {
-        if (const Canvas* above = node->GetComponent<Canvas>(); above && above->enabled())
+        if (canvas->enabled())
         {
-            root = above;
-            if (above->overrideSorting)
+            root = canvas;
+            if (canvas->overrideSorting)
             {
                 break;
             }
@@ -166,7 +207,7 @@ std::optional<glm::vec2> Canvas::ScaledScreenUnits()
         {
             continue;
         }
-        if (const auto* scaler = canvas->GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+        if (const auto* scaler = canvas->AboveNow().scaler; scaler && scaler->enabled())
         {
             return scaler->CanvasSize(Screen::width(), Screen::height());
         }
@@ -177,7 +218,7 @@ std::optional<glm::vec2> Canvas::ScaledScreenUnits()
 float Canvas::pixelScale() const
 {
     const Canvas* root = topCanvas();
-    const CanvasScaler* scaler = root->GetComponent<CanvasScaler>();
+    const CanvasScaler* scaler = root->AboveNow().scaler;
     if (root->renderMode == RenderMode::WorldSpace)
     {
         return scaler ? scaler->dynamicPixelsPerUnit : 2.0f;
@@ -203,7 +244,7 @@ void Canvas::PlaceOnScreen()
         }
         return;
     }
-    const CanvasScaler* scaler = GetComponent<CanvasScaler>();
+    const CanvasScaler* scaler = AboveNow().scaler;
     const glm::vec2 size = scaler && scaler->enabled()
                                ? scaler->CanvasSize(Screen::width(), Screen::height())
                                : glm::vec2(static_cast<float>(std::max(Screen::width(), 1)),
@@ -297,18 +338,12 @@ void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot)
     }
 }
 
-void Canvas::GroupsAbove(const GameObject* node, float& alpha, bool& blocked)
+void Canvas::GroupsAbove(float& alpha, bool& blocked) const
 {
-    if (!node)
+    for (const CanvasGroup* group : AboveNow().groups)
     {
-        return;
-    }
-    GroupsAbove(node->ParentObject(), alpha, blocked); // outermost first, without a list to build
-    for (const auto& component : node->Components())
-    {
-        if ((ComponentRole::Of(component.get()) & ComponentRole::CanvasGroup) && component->enabled())
+        if (group->enabled())
         {
-            const auto* group = static_cast<const CanvasGroup*>(component.get());
             alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
             blocked = group->ignoreParentGroups ? !group->blocksRaycasts : blocked || !group->blocksRaycasts;
         }
@@ -327,7 +362,7 @@ const std::vector<Canvas::Entry>& Canvas::Graphics()
     // A canvas drawn on its own inside another still takes the groups above it.
     float alpha = 1.0f;
     bool blocked = false;
-    GroupsAbove(gameObject()->ParentObject(), alpha, blocked);
+    GroupsAbove(alpha, blocked);
     Walk(transform(), alpha, blocked, true);
     return entries;
 }

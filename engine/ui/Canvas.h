@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class CanvasGroup;
+class CanvasScaler;
 class Graphic;
 class Texture;
 class Transform;
@@ -142,14 +144,26 @@ private:
         int used = 0; // the rebuild that last drew it
     };
 
+    // What the objects above hold for this canvas (and its own scaler), found again only when a
+    // component here or above was added or removed or this canvas changed place in the tree; the
+    // enabled flags and values are read live.
+    struct Above
+    {
+        uint64_t componentsVersion = 0;         // of this canvas's transform when found; 0: never
+        std::vector<const Canvas*> canvases;    // nearest first
+        std::vector<const CanvasGroup*> groups; // outermost first, in component order
+        const CanvasScaler* scaler = nullptr;   // on this canvas's own object
+    };
+    const Above& AboveNow() const;
+
     void Walk(Transform* node, float alpha, bool blocked, bool isRoot);
     // The piece of `graphic`, or a free one (made stale) when it has none. Pieces are asked for in
     // the order they were drawn, so the one after the last found is tried first.
     Piece& PieceFor(const Graphic* graphic);
     // Pieces not drawn in this rebuild are freed, their buffers kept.
     void FreeUnused();
-    // The alpha and raycast blocking the canvas groups from the root down to `node` give.
-    static void GroupsAbove(const GameObject* node, float& alpha, bool& blocked);
+    // The alpha and raycast blocking the canvas groups above the canvas give.
+    void GroupsAbove(float& alpha, bool& blocked) const;
     void Rebuild();
     // Whether a piece no longer shows its graphic as it is now (or at this scale, atlas or screen).
     static bool PieceIsStale(const Piece& piece, const Graphic& graphic, const Signature& sig, float scale);
@@ -201,5 +215,6 @@ private:
     size_t pieceCursor = 0;
     int rebuilds = 0;
     uint64_t enableSequence = 0;
+    mutable Above above;
     bool warnedNoRect = false;
 };

@@ -15,6 +15,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -567,5 +568,82 @@ TEST_F(CanvasBatchTest, AKeptCanvasMatchesATwinBuiltFromScratchAfterEveryChange)
             }
         }
         twin.canvas->gameObject()->SetActive(false);
+    }
+}
+
+// A canvas remembers the canvases, groups and scaler above it between frames; every change above
+// must show in its very next answers and draw.
+TEST_F(CanvasBatchTest, ACanvasFollowsEveryChangeToTheCanvasesAndGroupsAboveIt)
+{
+    GameObject* holder = Node("Holder", canvas->transform(), {0, 0}, {300, 300});
+    GameObject* innerObject = Node("Inner", holder->transform(), {0, 0}, {200, 200});
+    Canvas* inner = innerObject->AddComponent<Canvas>();
+    ImageNode("Image", innerObject->transform(), {0, 0}, {80, 40});
+    GameObject* otherObject = GameObject::Create("Other", nullptr, true);
+    otherObject->layer = 5;
+    Canvas* other = otherObject->AddComponent<Canvas>();
+    other->sortingOrder = 3;
+    CanvasGroup* group = nullptr;
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        const Canvas* root;
+        const Canvas* top;
+        float alpha;      // of the image, as its root canvas draws it
+        float pixelScale; // of the inner canvas
+    };
+    // The outer canvas is 750 units wide on a 450-pixel screen; Other has no scaler until given one.
+    const float scaled = 450.0f / 750.0f;
+    const std::vector<Step> steps = {
+        {"as built", [] {}, canvas, canvas, 1.0f, scaled},
+        {"a group added above", [&] { (group = holder->AddComponent<CanvasGroup>())->alpha = 0.5f; }, canvas,
+         canvas, 0.5f, scaled},
+        {"the inner canvas overrides sorting", [&] { inner->overrideSorting = true; }, inner, canvas, 0.5f,
+         scaled},
+        {"the group disabled", [&] { group->SetEnabled(false); }, inner, canvas, 1.0f, scaled},
+        {"the group enabled again", [&] { group->SetEnabled(true); }, inner, canvas, 0.5f, scaled},
+        {"the outer canvas disabled", [&] { canvas->SetEnabled(false); }, inner, inner, 0.5f, 1.0f},
+        {"the outer canvas enabled, no override",
+         [&]
+         {
+             canvas->SetEnabled(true);
+             inner->overrideSorting = false;
+         },
+         canvas, canvas, 0.5f, scaled},
+        {"the holder moved under another canvas", [&] { holder->transform()->SetParent(other->transform()); },
+         other, other, 0.5f, 1.0f},
+        {"a scaler given to that canvas", [&] { otherObject->AddComponent<CanvasScaler>(); }, other, other,
+         0.5f, scaled},
+        {"the group destroyed",
+         [&]
+         {
+             Object::Destroy(group);
+             Scene::Active().FlushDestroyed();
+         },
+         other, other, 1.0f, scaled},
+        {"the canvas above destroyed",
+         [&]
+         {
+             Object::Destroy(other);
+             Scene::Active().FlushDestroyed();
+         },
+         inner, inner, 1.0f, 1.0f},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        EXPECT_EQ(inner->rootCanvas(), step.root) << step.what;
+        EXPECT_EQ(inner->topCanvas(), step.top) << step.what;
+        EXPECT_EQ(inner->isRootCanvas(), step.root == inner) << step.what;
+        Canvas* drawer = const_cast<Canvas*>(step.root);
+        const std::vector<UIDrawBatch>& batches = drawer->Batches(); // places a screen canvas first
+        EXPECT_NEAR(inner->pixelScale(), step.pixelScale, 1e-6f) << step.what;
+        ASSERT_EQ(batches.size(), 1u) << step.what;
+        ASSERT_FALSE(batches[0].vertices.empty()) << step.what;
+        EXPECT_NEAR(batches[0].vertices.back().color.a, step.alpha, 1e-6f) << step.what;
+        const std::vector<Canvas*>& drawn = Canvas::ActiveCanvases();
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), inner), step.root == inner ? 1 : 0) << step.what;
     }
 }
