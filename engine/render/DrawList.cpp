@@ -460,7 +460,7 @@ void DrawList::AddMesh(const glm::mat4& model, const Mesh* mesh, const Material*
 
 void DrawList::AddCanvas(DrawCanvas* canvas, DrawView view, bool depthTest)
 {
-    for (const UIDrawBatch& batch : canvas->DrawBatches())
+    for (const UIDrawBatch& batch : canvas->DrawBatches(withGeometry))
     {
         if (batch.indices.empty())
         {

@@ -16,6 +16,8 @@
 #include "engine/ui/MeshEffect.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -277,7 +279,7 @@ void Canvas::PlaceOnScreen()
     }
 }
 
-void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot)
+void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot, const glm::mat4& placement)
 {
     GameObject* object = node->gameObject();
     if (!object->activeInHierarchy() || object->IsDestroying())
@@ -327,14 +329,25 @@ void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot)
             {
                 auto* graphic = static_cast<Graphic*>(c);
                 entries.push_back({graphic, alpha, blocked, static_cast<int>(entries.size())});
-                signature.push_back(
-                    {graphic, graphic->version() + effects, node->Version(), alpha, graphic->tintColor()});
+                signature.push_back({graphic, graphic->version() + effects,
+                                     walkingWorldSpace ? 0 : node->Version(), placement, alpha,
+                                     graphic->tintColor()});
             }
         }
     }
     for (Transform* child : node->Children())
     {
-        Walk(child, alpha, blocked, false);
+        if (!walkingWorldSpace)
+        {
+            Walk(child, alpha, blocked, false, placement);
+            continue;
+        }
+        // Made from the local values alone, so it stays the same to the bit while the canvas is
+        // carried around as a whole.
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), child->localPosition()) *
+                                glm::mat4_cast(child->localRotation()) *
+                                glm::scale(glm::mat4(1.0f), child->localScale());
+        Walk(child, alpha, blocked, false, placement * local);
     }
 }
 
@@ -363,11 +376,12 @@ const std::vector<Canvas::Entry>& Canvas::Graphics()
     float alpha = 1.0f;
     bool blocked = false;
     GroupsAbove(alpha, blocked);
-    Walk(transform(), alpha, blocked, true);
+    walkingWorldSpace = !isScreenSpace();
+    Walk(transform(), alpha, blocked, true, glm::mat4(1.0f));
     return entries;
 }
 
-const std::vector<UIDrawBatch>& Canvas::Batches()
+const std::vector<UIDrawBatch>& Canvas::Batches(bool geometry)
 {
     if (!isRootCanvas() || !isActiveAndEnabled())
     {
@@ -379,12 +393,15 @@ const std::vector<UIDrawBatch>& Canvas::Batches()
     }
     Graphics();
     const float scale = pixelScale();
-    if (signature == builtSignature && scale == builtPixelScale &&
-        builtAtlasGeneration == GlyphAtlas::Instance().generation())
+    if (!(signature == builtSignature && scale == builtPixelScale &&
+          builtAtlasGeneration == GlyphAtlas::Instance().generation()))
     {
-        return batches;
+        Rebuild();
     }
-    Rebuild();
+    if (geometry && walkingWorldSpace)
+    {
+        PlaceMoved();
+    }
     return batches;
 }
 
@@ -434,8 +451,7 @@ void Canvas::Rebuild()
     const float scale = pixelScale();
     const bool screen = isScreenSpace();
     const float rootScale = topCanvas()->transform()->lossyScale().x;
-    const glm::mat4 toCanvas = screen ? glm::mat4(1.0f) : transform()->worldToLocalMatrix();
-    if (!PatchInPlace(scale, screen, rootScale, toCanvas))
+    if (!PatchInPlace(scale, screen, rootScale))
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
@@ -452,7 +468,7 @@ void Canvas::Rebuild()
             for (size_t e = 0; e < entries.size(); ++e)
             {
                 bool rebuilt = false;
-                Piece* drawn = RefreshPiece(e, scale, screen, rootScale, toCanvas, rebuilt);
+                Piece* drawn = RefreshPiece(e, scale, screen, rootScale, rebuilt);
                 if (!drawn || drawn->indices.empty())
                 {
                     continue;
@@ -474,8 +490,9 @@ void Canvas::Rebuild()
                     batches.push_back(std::move(batch));
                 }
                 UIDrawBatch& batch = batches[index];
-                placements.push_back({graphic, index, batch.vertices.size(), batch.indices.size(),
-                                      piece.vertices.size(), piece.indices.size()});
+                placements.push_back({graphic, static_cast<size_t>(&piece - pieces.data()), index,
+                                      batch.vertices.size(), batch.indices.size(), piece.vertices.size(),
+                                      piece.indices.size()});
                 AppendTo(batch, piece.vertices, piece.indices);
             }
             if (GlyphAtlas::Instance().generation() == generation)
@@ -490,8 +507,7 @@ void Canvas::Rebuild()
     builtAtlasGeneration = GlyphAtlas::Instance().generation();
 }
 
-Canvas::Piece* Canvas::RefreshPiece(size_t entry, float scale, bool screen, float rootScale,
-                                    const glm::mat4& toCanvas, bool& rebuilt)
+Canvas::Piece* Canvas::RefreshPiece(size_t entry, float scale, bool screen, float rootScale, bool& rebuilt)
 {
     Graphic* graphic = entries[entry].graphic;
     const Signature& sig = signature[entry];
@@ -504,13 +520,13 @@ Canvas::Piece* Canvas::RefreshPiece(size_t entry, float scale, bool screen, floa
     piece.used = rebuilds;
     if (PieceIsStale(piece, *graphic, sig, scale))
     {
-        BuildPiece(piece, *graphic, sig, scale, screen, rootScale, toCanvas);
+        BuildPiece(piece, *graphic, sig, scale, screen, rootScale);
         rebuilt = true;
     }
     return &piece;
 }
 
-bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::mat4& toCanvas)
+bool Canvas::PatchInPlace(float scale, bool screen, float rootScale)
 {
     // A progress fill or a counting text changes one piece of a panel of dozens; when every piece
     // still lands in the batch and at the place it had, only the changed ones are written again, and
@@ -526,7 +542,7 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::
     for (size_t e = 0; e < entries.size(); ++e)
     {
         bool stale = false;
-        Piece* piece = RefreshPiece(e, scale, screen, rootScale, toCanvas, stale);
+        Piece* piece = RefreshPiece(e, scale, screen, rootScale, stale);
         if (piece && !piece->indices.empty())
         {
             drawnPieces.emplace_back(entries[e].graphic, static_cast<size_t>(piece - pieces.data()));
@@ -545,8 +561,8 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::
         const Piece* piece = &pieces[pieceIndex];
         const Placement& was = placements[k];
         const size_t index = BatchFor(plannedTextures, batchBoxes, piece->texture, piece->box);
-        if (graphic != was.graphic || index != was.batch || piece->vertices.size() != was.vertexCount ||
-            piece->indices.size() != was.indexCount)
+        if (graphic != was.graphic || pieceIndex != was.piece || index != was.batch ||
+            piece->vertices.size() != was.vertexCount || piece->indices.size() != was.indexCount)
         {
             return false;
         }
@@ -643,6 +659,7 @@ void Canvas::Prepare()
     {
         const UIMesh& mesh = graphic->PrepareMesh(scale);
         Piece& piece = PieceFor(graphic);
+        piece.source.reserve(mesh.vertices.capacity());
         piece.vertices.reserve(mesh.vertices.capacity());
         piece.indices.reserve(mesh.indices.capacity());
         vertices += mesh.vertices.capacity();
@@ -690,7 +707,7 @@ void Canvas::Prepare()
 }
 
 void Canvas::BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,
-                        float rootScale, const glm::mat4& toCanvas)
+                        float rootScale)
 {
     const UIMesh& mesh = graphic.Mesh(scale);
     piece.id = graphic.GetInstanceID();
@@ -700,36 +717,78 @@ void Canvas::BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, fl
     piece.screenWidth = Screen::width();
     piece.screenHeight = Screen::height();
     piece.texture = graphic.mainTexture();
-    const glm::mat4& matrix = graphic.transform()->localToWorldMatrix();
     const Color multiply{sig.tint.r, sig.tint.g, sig.tint.b, sig.alpha * sig.tint.a};
     const size_t count = mesh.vertices.size();
-    piece.vertices.resize(count);
-    UIVertex* out = piece.vertices.data();
+    piece.source.resize(count);
+    UIVertex* out = piece.source.data();
     for (size_t i = 0; i < count; ++i)
     {
         const UIVertex& v = mesh.vertices[i];
-        const glm::vec3& p = v.position;
-        out[i].position = glm::vec3(matrix[0]) * p.x + glm::vec3(matrix[1]) * p.y +
-                          glm::vec3(matrix[2]) * p.z + glm::vec3(matrix[3]);
+        out[i].position = v.position;
         out[i].uv = v.uv;
         out[i].color = {v.color.r * multiply.r, v.color.g * multiply.g, v.color.b * multiply.b,
                         v.color.a * multiply.a};
     }
     piece.indices = mesh.indices;
     // Fully transparent geometry (a close catcher, a hidden hit area) is hit-tested but not drawn.
-    if (std::all_of(piece.vertices.begin(), piece.vertices.end(),
+    if (std::all_of(piece.source.begin(), piece.source.end(),
                     [](const UIVertex& v) { return v.color.a <= 0.0f; }))
     {
+        piece.source.clear();
         piece.vertices.clear();
         piece.indices.clear();
         return;
     }
-    if (screen && graphic.SnapsToPixels() && std::abs(matrix[0][1]) < 1e-6f &&
-        std::abs(matrix[1][0]) < 1e-6f && std::abs(matrix[0][0] - rootScale) <= rootScale * 1e-3f)
+    const Transform& at = *graphic.transform();
+    PlacePiece(piece, at);
+    if (!screen)
+    {
+        piece.box = BoundsOnCanvas(piece.source, sig.placement, true);
+        return;
+    }
+    const glm::mat4& matrix = at.localToWorldMatrix();
+    if (graphic.SnapsToPixels() && std::abs(matrix[0][1]) < 1e-6f && std::abs(matrix[1][0]) < 1e-6f &&
+        std::abs(matrix[0][0] - rootScale) <= rootScale * 1e-3f)
     {
         SnapToPixels(piece.vertices.data(), piece.vertices.size());
     }
-    piece.box = BoundsOnCanvas(piece.vertices, toCanvas, !screen);
+    piece.box = BoundsOnCanvas(piece.vertices, glm::mat4(1.0f), false);
+}
+
+void Canvas::PlacePiece(Piece& piece, const Transform& at)
+{
+    const glm::mat4& matrix = at.localToWorldMatrix();
+    const size_t count = piece.source.size();
+    piece.vertices.resize(count);
+    const UIVertex* in = piece.source.data();
+    UIVertex* out = piece.vertices.data();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const glm::vec3& p = in[i].position;
+        out[i].position = glm::vec3(matrix[0]) * p.x + glm::vec3(matrix[1]) * p.y +
+                          glm::vec3(matrix[2]) * p.z + glm::vec3(matrix[3]);
+        out[i].uv = in[i].uv;
+        out[i].color = in[i].color;
+    }
+    piece.placedVersion = at.Version();
+}
+
+void Canvas::PlaceMoved()
+{
+    // A world-space canvas carried as a whole keeps its pieces and batches; only where they stand
+    // is written again, and only when the vertices are asked for.
+    for (const Placement& at : placements)
+    {
+        Piece& piece = pieces[at.piece];
+        const Transform& node = *at.graphic->transform();
+        if (piece.placedVersion == node.Version())
+        {
+            continue;
+        }
+        PlacePiece(piece, node);
+        std::copy(piece.vertices.begin(), piece.vertices.end(),
+                  batches[at.batch].vertices.begin() + at.firstVertex);
+    }
 }
 
 Canvas::Box Canvas::BoundsOnCanvas(const std::vector<UIVertex>& vertices, const glm::mat4& toCanvas,
