@@ -16,7 +16,6 @@
 #include "engine/ui/MeshEffect.h"
 
 #include <glm/geometric.hpp>
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
@@ -62,6 +61,18 @@ void CollectGroups(const GameObject* node, std::vector<const CanvasGroup*>& grou
             groups.push_back(static_cast<const CanvasGroup*>(component.get()));
         }
     }
+}
+
+// A transform's place in its parent: the rotation's columns scaled, then the position.
+glm::mat4 LocalMatrix(const Transform& t)
+{
+    glm::mat4 m = glm::mat4_cast(t.localRotation());
+    const glm::vec3& scale = t.localScale();
+    m[0] *= scale.x;
+    m[1] *= scale.y;
+    m[2] *= scale.z;
+    m[3] = glm::vec4(t.localPosition(), 1.0f);
+    return m;
 }
 
 void Unlist(Canvas* canvas)
@@ -343,11 +354,9 @@ void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot, const
             continue;
         }
         // Made from the local values alone, so it stays the same to the bit while the canvas is
-        // carried around as a whole.
-        const glm::mat4 local = glm::translate(glm::mat4(1.0f), child->localPosition()) *
-                                glm::mat4_cast(child->localRotation()) *
-                                glm::scale(glm::mat4(1.0f), child->localScale());
-        Walk(child, alpha, blocked, false, placement * local);
+        // carried around as a whole. The root's children (most graphics) need no product.
+        const glm::mat4 local = LocalMatrix(*child);
+        Walk(child, alpha, blocked, false, isRoot ? local : placement * local);
     }
 }
 
