@@ -340,8 +340,11 @@ void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot, const
             {
                 auto* graphic = static_cast<Graphic*>(c);
                 entries.push_back({graphic, alpha, blocked, static_cast<int>(entries.size())});
+                const RectTransform* laid = walkingWorldSpace ? ComponentCast<RectTransform>(node) : nullptr;
+                const Rect rect = laid ? laid->laidOutRect() : Rect{};
                 signature.push_back({graphic, graphic->version() + effects,
-                                     walkingWorldSpace ? 0 : node->Version(), placement, alpha,
+                                     walkingWorldSpace ? 0 : node->Version(), placement,
+                                     glm::vec4(rect.x, rect.y, rect.width, rect.height), alpha,
                                      graphic->tintColor()});
             }
         }

@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -104,6 +105,7 @@ private:
         // bar over a walking enemy) keeps its pieces and only places them again.
         uint64_t transformVersion = 0;
         glm::mat4 placement{1.0f};
+        glm::vec4 rect{0.0f}; // world-space canvases: the graphic's rect as laid out (its mesh follows it)
         float alpha = 0.0f;
         Color tint;
         bool operator==(const Signature&) const = default;

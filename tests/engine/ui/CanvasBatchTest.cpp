@@ -725,6 +725,11 @@ TEST_F(CanvasBatchTest, AKeptWorldCanvasMatchesATwinBuiltFromScratchAsItIsCarrie
              b.carrier->transform()->Translate({-0.2f, 0.0f, 0.0f});
          },
          true, false},
+        {"a graphic resized in place",
+         [](Bar& b) {
+             RectOf(b.fill->gameObject())->SetSizeDelta({60, 10});
+         },
+         true, true},
         {"a graphic moved on the canvas",
          [](Bar& b) {
              RectOf(b.label->gameObject())->SetAnchoredPosition({6, 14});
