@@ -530,11 +530,22 @@ Canvas::Piece* Canvas::RefreshPiece(size_t entry, float scale, bool screen, floa
     }
     Piece& piece = PieceFor(graphic);
     piece.used = rebuilds;
-    if (PieceIsStale(piece, *graphic, sig, scale))
+    if (!PieceIsStale(piece, *graphic, sig, scale))
     {
-        BuildPiece(piece, *graphic, sig, scale, screen, rootScale);
-        rebuilt = true;
+        return &piece;
     }
+    rebuilt = true;
+    Signature samePlace = sig;
+    samePlace.placement = piece.signature.placement;
+    if (!screen && !PieceIsStale(piece, *graphic, samePlace, scale))
+    {
+        // Only moved on its canvas (a floating number rising): the same mesh, placed anew.
+        piece.signature = sig;
+        PlacePiece(piece, *graphic->transform());
+        piece.box = BoundsOnCanvas(piece.source, sig.placement, true);
+        return &piece;
+    }
+    BuildPiece(piece, *graphic, sig, scale, screen, rootScale);
     return &piece;
 }
 

@@ -682,10 +682,12 @@ TEST_F(CanvasBatchTest, AKeptWorldCanvasMatchesATwinBuiltFromScratchAsItIsCarrie
         b.fill->SetType(Image::Type::Filled);
         b.fill->SetFillMethod(Image::FillMethod::Horizontal);
         b.fill->SetFillAmount(1.0f);
-        b.label = Node("Label", object->transform(), {0, 12}, {80, 20})->AddComponent<Text>();
-        b.label->SetText("120");
+        // Drawn between graphics of the atlas: whether the label shares the first batch depends
+        // on where the icon is.
         b.icon = ImageNode("Icon", object->transform(), {70, 0}, {12, 12});
         b.icon->SetSprite(&icon);
+        b.label = Node("Label", object->transform(), {0, 12}, {80, 20})->AddComponent<Text>();
+        b.label->SetText("120");
         return b;
     };
     struct Change
@@ -744,7 +746,7 @@ TEST_F(CanvasBatchTest, AKeptWorldCanvasMatchesATwinBuiltFromScratchAsItIsCarrie
          true, true},
         {"a graphic moved over another texture",
          [](Bar& b) {
-             RectOf(b.icon->gameObject())->SetAnchoredPosition({-20, 0});
+             RectOf(b.icon->gameObject())->SetAnchoredPosition({-20, 10});
          },
          true, false},
         {"a graphic hidden",
