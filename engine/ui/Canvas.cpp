@@ -236,7 +236,7 @@ float Canvas::pixelScale() const
     {
         return scaler ? scaler->dynamicPixelsPerUnit : 2.0f;
     }
-    const auto* rt = dynamic_cast<const RectTransform*>(root->transform());
+    const auto* rt = ComponentCast<RectTransform>(root->transform());
     const float width = rt ? rt->rect().width : 0.0f;
     return width > 0.0f ? static_cast<float>(Screen::width()) / width : 1.0f;
 }
@@ -247,7 +247,7 @@ void Canvas::PlaceOnScreen()
     {
         return;
     }
-    auto* rt = dynamic_cast<RectTransform*>(transform());
+    auto* rt = ComponentCast<RectTransform>(transform());
     if (!rt)
     {
         if (!warnedNoRect)
