@@ -584,8 +584,8 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale)
         const Piece* piece = &pieces[pieceIndex];
         const Placement& was = placements[k];
         const size_t index = BatchFor(plannedTextures, batchBoxes, piece->texture, piece->box);
-        if (graphic != was.graphic || pieceIndex != was.piece || index != was.batch ||
-            piece->vertices.size() != was.vertexCount || piece->indices.size() != was.indexCount)
+        if (graphic != was.graphic || index != was.batch || piece->vertices.size() != was.vertexCount ||
+            piece->indices.size() != was.indexCount)
         {
             return false;
         }
@@ -598,6 +598,7 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale)
     }
     for (size_t k = 0; k < drawnPieces.size(); ++k)
     {
+        placements[k].piece = drawnPieces[k].second;
         if (!drawnChanged[k])
         {
             continue;
