@@ -149,6 +149,17 @@ PhysicsWorld::PhysicsWorld()
     // Only colliders that moved (active) get their boxes refreshed; see Sync.
     world->setForceUpdateAllAabbs(false);
     matrixRevision = Physics::LayerMatrixRevision();
+    // Room for a full board's pairs and a frame's events, so that a steady frame allocates nothing; the
+    // lists still grow past it on a larger board, keeping their room from then on.
+    constexpr size_t pairRoom = 1024;
+    constexpr size_t eventRoom = 128;
+    pairs.reserve(pairRoom);
+    merged.reserve(pairRoom);
+    fresh.reserve(eventRoom);
+    enters.reserve(eventRoom);
+    stays.reserve(eventRoom);
+    exits.reserve(eventRoom);
+    receivers.reserve(32);
     FrameLoop::AddStep(FramePhase::Physics, this, [this] { Step(); });
 }
 
@@ -186,9 +197,24 @@ void PhysicsWorld::Unregister(Collider* collider)
     Entry& e = entries[slot];
     RemoveFromWorld(e);
     ForgetPairs(collider);
+    Unwatch(slot);
     e = Entry();
     collider->physicsSlot = -1;
     freeSlots.push_back(slot);
+}
+
+void PhysicsWorld::Join(Collider* collider)
+{
+    const int slot = collider->physicsSlot;
+    if (slot < 0 || slot >= static_cast<int>(entries.size()) || entries[slot].collider != collider)
+    {
+        return;
+    }
+    const auto at = std::lower_bound(watched.begin(), watched.end(), slot);
+    if (at == watched.end() || *at != slot)
+    {
+        watched.insert(at, slot);
+    }
 }
 
 void PhysicsWorld::Leave(Collider* collider)
@@ -200,6 +226,16 @@ void PhysicsWorld::Leave(Collider* collider)
     }
     RemoveFromWorld(entries[slot]);
     ForgetPairs(collider);
+    Unwatch(slot);
+}
+
+void PhysicsWorld::Unwatch(int slot)
+{
+    const auto at = std::lower_bound(watched.begin(), watched.end(), slot);
+    if (at != watched.end() && *at == slot)
+    {
+        watched.erase(at);
+    }
 }
 
 void PhysicsWorld::RemoveFromWorld(Entry& entry)
@@ -372,12 +408,11 @@ void PhysicsWorld::Step()
             RemoveFromWorld(e);
         }
     }
-    for (int slot = 0; slot < static_cast<int>(entries.size()); ++slot)
+    // A collider that is off is out of the world (it left when it went off) and has nothing to sync;
+    // Sync itself changes no one's watch, so the list holds still under the walk.
+    for (const int slot : watched)
     {
-        if (entries[slot].collider)
-        {
-            Sync(slot);
-        }
+        Sync(slot);
     }
     FindOverlaps();
 
@@ -402,6 +437,7 @@ void PhysicsWorld::Step()
     if (!fresh.empty() || !exits.empty())
     {
         merged.clear();
+        merged.reserve(pairs.capacity()); // the two lists trade places: both keep the larger room
         std::merge(pairs.begin(), pairs.end(), fresh.begin(), fresh.end(), std::back_inserter(merged));
         std::erase_if(merged, [this](const Pair& p) { return p.seen != stepCount; });
         pairs.swap(merged);
