@@ -160,6 +160,7 @@ PhysicsWorld::PhysicsWorld()
     stays.reserve(eventRoom);
     exits.reserve(eventRoom);
     receivers.reserve(32);
+    resizedSlots.reserve(eventRoom);
     FrameLoop::AddStep(FramePhase::Physics, this, [this] { Step(); });
 }
 
@@ -317,7 +318,7 @@ void PhysicsWorld::Sync(int slot)
         Resize(*e.shape, s);
         e.built = s;
         e.resized = true;
-        anyResized = true;
+        resizedSlots.push_back(slot);
     }
     btTransform pose;
     pose.setOrigin(ToBullet(s.center));
@@ -332,7 +333,7 @@ void PhysicsWorld::Sync(int slot)
 
 void PhysicsWorld::FindOverlaps()
 {
-    if (anyResized)
+    if (!resizedSlots.empty())
     {
         // Contact points cached for a resized volume lie on its old surface: found again from scratch.
         const int count = dispatcher->getNumManifolds();
@@ -346,11 +347,11 @@ void PhysicsWorld::FindOverlaps()
                 m->clearManifold();
             }
         }
-        for (Entry& e : entries)
+        for (const int slot : resizedSlots)
         {
-            e.resized = false;
+            entries[slot].resized = false;
         }
-        anyResized = false;
+        resizedSlots.clear();
     }
     world->performDiscreteCollisionDetection();
     ++stepCount;

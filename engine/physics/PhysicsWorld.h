@@ -121,7 +121,7 @@ private:
     std::vector<Pair> merged; // the buffer the merge writes into
     uint32_t stepCount = 0;
     uint32_t matrixRevision = 0;
-    bool anyResized = false;
+    std::vector<int> resizedSlots; // this step's resized colliders (Sync to FindOverlaps, nothing between)
     std::vector<Event> enters;
     std::vector<Event> stays;
     std::vector<Event> exits;
