@@ -160,7 +160,6 @@ PhysicsWorld::PhysicsWorld()
     stays.reserve(eventRoom);
     exits.reserve(eventRoom);
     receivers.reserve(32);
-    resizedSlots.reserve(eventRoom);
     FrameLoop::AddStep(FramePhase::Physics, this, [this] { Step(); });
 }
 
@@ -176,6 +175,10 @@ void PhysicsWorld::Register(Collider* collider)
     {
         slot = static_cast<int>(entries.size());
         entries.emplace_back();
+        // Both lists hold at most one slot a collider: room made here, as the collider is built, keeps
+        // the steps that switch it on or resize it from allocating.
+        watched.reserve(entries.capacity());
+        resizedSlots.reserve(entries.capacity());
     }
     Entry& e = entries[slot];
     e.collider = collider;
