@@ -433,7 +433,7 @@ void PhysicsWorld::Step()
         {
             exits.push_back({p.a, p.b});
         }
-        else if (Listens(p.a) || Listens(p.b))
+        else if (ListensThisStep(p.a) || ListensThisStep(p.b))
         {
             stays.push_back({p.a, p.b});
         }
@@ -463,6 +463,19 @@ bool PhysicsWorld::Listens(const Collider* collider)
         }
     }
     return false;
+}
+
+// A collider is in many pairs (the hero's with every enemy round it): its components are asked once a
+// step. No callback runs while the stays are listed, so the answer holds for the whole list.
+bool PhysicsWorld::ListensThisStep(const Collider* collider)
+{
+    Entry& e = entries[collider->physicsSlot];
+    if (e.listensStep != stepCount)
+    {
+        e.listensStep = stepCount;
+        e.listens = Listens(collider);
+    }
+    return e.listens;
 }
 
 bool PhysicsWorld::Live(const Collider* collider) const

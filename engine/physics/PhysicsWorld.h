@@ -73,6 +73,8 @@ private:
         bool inWorld = false;
         Role role;
         bool resized = false; // this step, in place: its cached contact points are stale
+        uint32_t listensStep = 0; // the step `listens` was worked out in (it holds for that step only)
+        bool listens = false;
     };
     struct Pair
     {
@@ -104,6 +106,7 @@ private:
     void FindOverlaps();
     static bool Reports(const Role& a, const Role& b);
     static bool Listens(const Collider* collider);
+    bool ListensThisStep(const Collider* collider);
     bool Live(const Collider* collider) const;
     void DeliverAll(Contact kind, const std::vector<Event>& list);
     void Deliver(Contact kind, Collider* self, Collider* other);
