@@ -72,7 +72,7 @@ private:
         Collider::LocalVolume local; // the collider's own fields at the last sync
         bool inWorld = false;
         Role role;
-        bool resized = false; // this step, in place: its cached contact points are stale
+        bool resized = false;     // this step, in place: its cached contact points are stale
         uint32_t listensStep = 0; // the step `listens` was worked out in (it holds for that step only)
         bool listens = false;
     };
