@@ -81,8 +81,16 @@ public:
     // The path from the scene root, "Root/a/b" (used by the driver and in log lines).
     std::string Path() const;
 
-    // Bumped whenever this transform or an ancestor moves; cheap change detection for caches.
-    uint64_t Version() const { return version; }
+    // Bumped whenever this transform or an ancestor moves; cheap change detection for caches. Moves
+    // made while nobody has read it since the last bump may share one number: no cache can tell.
+    uint64_t Version() const
+    {
+        if (dirtyUnseen)
+        {
+            MarkSeen();
+        }
+        return version;
+    }
     // Changes whenever this transform or an ancestor changes parent (or the parent goes away), and
     // never otherwise: caches of where something sits in the tree (which canvas a renderer draws
     // under) stay valid while it holds. Numbers are never reused, not even by a new transform.
@@ -109,6 +117,8 @@ private:
         }
     }
     void RecomputeWorld() const;
+    // Clears dirtyUnseen here and on every ancestor holding it.
+    void MarkSeen() const;
     void SetParentForFree() { DetachFromParent(); }
     // Gives this transform and everything below it a new PlaceVersion (and ComponentsVersion).
     void Replaced();
@@ -125,6 +135,11 @@ private:
     mutable glm::quat worldRot{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScl{1.0f};
     mutable bool worldDirty = true;
+    // This transform and everything below it are dirty and none of their versions or world matrices
+    // has been read since: marking any of them dirty again changes nothing anyone could see. Set on an
+    // ancestor only when set on every descendant, so a read clears it upwards until it meets one
+    // without it.
+    mutable bool dirtyUnseen = false;
     uint64_t version = 0;
     static inline uint64_t lastPlaceVersion = 0;
     uint64_t placeVersion = ++lastPlaceVersion;

@@ -65,6 +65,7 @@ void DrawList::Reset(bool geometry)
 {
     withGeometry = geometry;
     commands.clear();
+    models.clear();
     vertices.clear();
     indices.clear();
     stats = RenderStats{};
@@ -306,7 +307,7 @@ void DrawList::CollectMeshes(const Camera* main)
             opaqueOrder.push_back((static_cast<uint64_t>(material->sortId & field) << 40) |
                                   (static_cast<uint64_t>(mesh->sortId & field) << 20) |
                                   (static_cast<uint64_t>(opaque.size()) & field));
-            opaque.push_back({mesh, material, color, renderer->transform()->localToWorldMatrix()});
+            opaque.push_back({mesh, material, color, AddModel(renderer->transform()->localToWorldMatrix())});
         }
     }
 }
@@ -361,7 +362,7 @@ void DrawList::EmitMain()
     for (const uint64_t key : opaqueOrder)
     {
         const Opaque& item = opaque[key & field];
-        AddMesh(item.model, item.mesh, item.material, item.color, DrawView::Main, true);
+        AddMesh(item.modelIndex, item.mesh, item.material, item.color, DrawView::Main, true);
     }
 }
 
@@ -445,17 +446,23 @@ void DrawList::EmitInterface()
 
 void DrawList::AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest)
 {
-    AddMesh(renderer->transform()->localToWorldMatrix(), renderer->sharedMesh(), renderer->sharedMaterial(),
-            renderer->color(), view, depthTest);
+    AddMesh(AddModel(renderer->transform()->localToWorldMatrix()), renderer->sharedMesh(),
+            renderer->sharedMaterial(), renderer->color(), view, depthTest);
 }
 
-void DrawList::AddMesh(const glm::mat4& model, const Mesh* mesh, const Material* material, const Color& color,
+void DrawList::AddMesh(uint32_t modelIndex, const Mesh* mesh, const Material* material, const Color& color,
                        DrawView view, bool depthTest)
 {
-    // Made whole from its fields: a command is 150 bytes, and a default one overwritten cost twice.
-    commands.push_back(DrawCommand{DrawKind::Mesh, view, depthTest, mesh, material, model, color});
+    // Made whole from its fields: a default one overwritten cost twice.
+    commands.push_back(DrawCommand{DrawKind::Mesh, view, depthTest, modelIndex, mesh, material, color});
     ++stats.meshesDrawn;
     ++stats.drawCalls;
+}
+
+uint32_t DrawList::AddModel(const glm::mat4& model)
+{
+    models.push_back(model);
+    return static_cast<uint32_t>(models.size() - 1);
 }
 
 void DrawList::AddCanvas(DrawCanvas* canvas, DrawView view, bool depthTest)
