@@ -28,6 +28,15 @@ float MaxAbs(const glm::vec3& v)
 {
     return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
 }
+
+// Room for at least `count`, and a quarter more when it has to grow.
+template <class T> void ReserveFor(std::vector<T>& list, size_t count)
+{
+    if (list.capacity() < count)
+    {
+        list.reserve(count + count / 4);
+    }
+}
 } // namespace
 
 glm::mat4 DrawList::InterfaceViewProjection()
@@ -64,6 +73,16 @@ Texture* DrawList::SoftDot()
 void DrawList::Reset(bool geometry)
 {
     withGeometry = geometry;
+    // Sized from what this frame can hold at most before it is walked, so a list grows in the frame
+    // that enabled the renderers (a spawn), not in a quiet frame later when the camera happens to see
+    // more of them than ever.
+    const size_t meshes = MeshRenderer::Enabled().size();
+    const size_t others = commands.size() - static_cast<size_t>(stats.meshesDrawn) + 16;
+    ReserveFor(commands, meshes + others + BlobShadow::Enabled().size());
+    ReserveFor(models, meshes);
+    ReserveFor(opaque, meshes);
+    ReserveFor(opaqueOrder, meshes);
+    ReserveFor(transparent, meshes + ParticleSystem::Enabled().size() + worldCanvases.size());
     commands.clear();
     models.clear();
     vertices.clear();
