@@ -18,15 +18,36 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
-#include <iterator>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
 float MaxAbs(const glm::vec3& v)
 {
     return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
+
+// The matrix times (p, 1), summed as glm sums it, (m0 x + m1 y) + (m2 z + m3 1): SSE lanes where
+// they are there (always on x86-64), the same bits either way.
+glm::vec3 WorldPoint(const glm::mat4& m, const glm::vec3& p)
+{
+#if defined(__SSE2__)
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&m[0][0]), _mm_set1_ps(p.x)),
+                                 _mm_mul_ps(_mm_loadu_ps(&m[1][0]), _mm_set1_ps(p.y)));
+    const __m128 zw = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&m[2][0]), _mm_set1_ps(p.z)),
+                                 _mm_mul_ps(_mm_loadu_ps(&m[3][0]), _mm_set1_ps(1.0f)));
+    alignas(16) float out[4];
+    _mm_store_ps(out, _mm_add_ps(xy, zw));
+    return {out[0], out[1], out[2]};
+#else
+    return glm::vec3(m * glm::vec4(p, 1.0f));
+#endif
 }
 
 // Room for at least `count`, and a quarter more when it has to grow.
@@ -186,6 +207,14 @@ void DrawList::SetUpViews(const Camera* main)
     if (moved)
     {
         frustumId = ++lastFrustumId;
+        for (int i = 0; i < 8; ++i)
+        {
+            const glm::vec4 plane = i < 6 ? frustum[i] : glm::vec4(0.0f, 0.0f, 0.0f, FLT_MAX);
+            planeLanes.x[i] = plane.x;
+            planeLanes.y[i] = plane.y;
+            planeLanes.z[i] = plane.z;
+            planeLanes.w[i] = plane.w;
+        }
     }
 
     ViewState& ui = views[static_cast<int>(DrawView::Interface)];
@@ -233,6 +262,37 @@ DrawList::ScreenLayer* DrawList::OwnerLayer(const Transform* node)
     return nullptr;
 }
 
+// Whether the sphere lies wholly outside one of the planes: dot(plane.xyz, centre) + plane.w below
+// -radius, the dot summed (x + y) + z as glm::dot sums it, four planes at a time.
+bool DrawList::OutsideAPlane(const PlaneLanes& planes, const glm::vec3& centre, float radius)
+{
+#if defined(__SSE2__)
+    const __m128 cx = _mm_set1_ps(centre.x);
+    const __m128 cy = _mm_set1_ps(centre.y);
+    const __m128 cz = _mm_set1_ps(centre.z);
+    const __m128 limit = _mm_set1_ps(-radius);
+    int outside = 0;
+    for (int i = 0; i < 8; i += 4)
+    {
+        const __m128 dot = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(_mm_load_ps(planes.x + i), cx), _mm_mul_ps(_mm_load_ps(planes.y + i), cy)),
+            _mm_mul_ps(_mm_load_ps(planes.z + i), cz));
+        outside |= _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(dot, _mm_load_ps(planes.w + i)), limit));
+    }
+    return outside != 0;
+#else
+    for (int i = 0; i < 8; ++i)
+    {
+        const float dot = planes.x[i] * centre.x + planes.y[i] * centre.y + planes.z[i] * centre.z;
+        if (dot + planes.w[i] < -radius)
+        {
+            return true;
+        }
+    }
+    return false;
+#endif
+}
+
 bool DrawList::Visible(MeshRenderer& renderer, const Mesh& mesh)
 {
     MeshRenderer::BoundsMark& mark = renderer.boundsMark;
@@ -244,17 +304,14 @@ bool DrawList::Visible(MeshRenderer& renderer, const Mesh& mesh)
         mark.mesh = &mesh;
         mark.localCentre = mesh.boundsCenter;
         mark.localRadius = mesh.boundsRadius;
-        mark.centre = glm::vec3(t->localToWorldMatrix() * glm::vec4(mesh.boundsCenter, 1.0f));
+        mark.centre = WorldPoint(t->localToWorldMatrix(), mesh.boundsCenter);
         mark.radius = mesh.boundsRadius * MaxAbs(t->lossyScale());
         mark.frustum = 0;
     }
     if (mark.frustum != frustumId)
     {
         mark.frustum = frustumId;
-        mark.visible =
-            std::none_of(std::begin(frustum), std::end(frustum),
-                         [&](const glm::vec4& plane)
-                         { return glm::dot(glm::vec3(plane), mark.centre) + plane.w < -mark.radius; });
+        mark.visible = !OutsideAPlane(planeLanes, mark.centre, mark.radius);
     }
     return mark.visible;
 }

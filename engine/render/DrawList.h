@@ -145,6 +145,9 @@ private:
     // Whether the renderer's bounding sphere touches the board camera's view volume; the sphere is
     // worked out again only when the renderer's transform or mesh bounds changed.
     bool Visible(MeshRenderer& renderer, const Mesh& mesh);
+    struct PlaneLanes;
+    // Whether the sphere lies wholly outside one of the planes.
+    static bool OutsideAPlane(const PlaneLanes& planes, const glm::vec3& centre, float radius);
 
     std::vector<DrawCommand> commands;
     std::vector<glm::mat4> models;
@@ -152,6 +155,16 @@ private:
     std::vector<uint32_t> indices;
     ViewState views[2];
     glm::vec4 frustum[6];
+    // The same planes by component, eight lanes (the last two never cull), for testing four planes at
+    // once.
+    struct PlaneLanes
+    {
+        alignas(16) float x[8];
+        alignas(16) float y[8];
+        alignas(16) float z[8];
+        alignas(16) float w[8];
+    };
+    PlaneLanes planeLanes{};
     // The id of the view volume above (unique among all lists), new whenever its planes change, so
     // renderers that did not move keep their answer while the camera stands.
     uint64_t frustumId = 0;

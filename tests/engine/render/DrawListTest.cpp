@@ -620,3 +620,76 @@ TEST_F(DrawListTest, EveryMeshCommandCarriesItsRenderersMatrixOfThisFrame)
     }
     InterfaceSource::Install(before);
 }
+
+// Culling keeps exactly the spheres that reach inside every plane of the camera's view volume: a grid
+// of cubes across the volume's edges, seen from a camera that moves and turns between frames, is
+// drawn as a plain sphere-against-plane test of the same planes says.
+TEST_F(DrawListTest, CulledMeshesAreThoseWhollyOutsideAPlaneOfTheViewVolume)
+{
+    Camera* camera = MakeCamera();
+    std::vector<MeshRenderer*> cubes;
+    for (float x = -14.0f; x <= 14.0f; x += 0.73f)
+    {
+        for (float y = -9.0f; y <= 9.0f; y += 0.91f)
+        {
+            cubes.push_back(Make("cube", &opaqueA, {x, y, (x + y) * 0.5f}));
+        }
+    }
+    // Along the view: behind the camera, across the near plane, out past the far one.
+    camera->farClipPlane = 60.0f;
+    for (float z = -14.0f; z <= 70.0f; z += 0.37f)
+    {
+        cubes.push_back(Make("cube", &opaqueA, {0.0f, 0.0f, z}));
+    }
+    const auto expectedDrawn = [&]
+    {
+        const glm::mat4 m = camera->viewProjectionMatrix();
+        glm::vec4 planes[6];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const glm::vec4 row(m[0][axis], m[1][axis], m[2][axis], m[3][axis]);
+            const glm::vec4 w(m[0][3], m[1][3], m[2][3], m[3][3]);
+            planes[2 * axis] = w + row;
+            planes[2 * axis + 1] = w - row;
+        }
+        int drawn = 0;
+        for (const MeshRenderer* cube : cubes)
+        {
+            const Mesh& mesh = *cube->sharedMesh();
+            const Transform* t = cube->transform();
+            const glm::vec3 centre(t->localToWorldMatrix() * glm::vec4(mesh.boundsCenter, 1.0f));
+            const glm::vec3 scale = t->lossyScale();
+            const float radius =
+                mesh.boundsRadius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+            drawn += std::none_of(std::begin(planes), std::end(planes),
+                                  [&](glm::vec4 plane)
+                                  {
+                                      const float length = glm::length(glm::vec3(plane));
+                                      plane = length > 0.0f ? plane / length : plane;
+                                      return glm::dot(glm::vec3(plane), centre) + plane.w < -radius;
+                                  });
+        }
+        return drawn;
+    };
+    DrawList list;
+    const struct
+    {
+        glm::vec3 at;
+        glm::vec3 angles;
+    } views[] = {
+        {{0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}},      {{3.0f, -2.0f, -12.0f}, {5.0f, 20.0f, 0.0f}},
+        {{-6.0f, 4.0f, -6.0f}, {-15.0f, -35.0f, 10.0f}}, {{0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 0.0f}},
+        {{0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const auto& view : views)
+    {
+        camera->transform()->SetPosition(view.at);
+        camera->transform()->SetEulerAngles(view.angles);
+        list.Build(false);
+        const int drawn = expectedDrawn();
+        EXPECT_GT(drawn, 0);
+        EXPECT_LT(drawn, static_cast<int>(cubes.size()));
+        EXPECT_EQ(list.Stats().meshesDrawn, drawn) << view.at.x << "," << view.at.y << "," << view.at.z;
+        EXPECT_EQ(list.Stats().meshesCulled, static_cast<int>(cubes.size()) - drawn);
+    }
+}
