@@ -156,7 +156,6 @@ void Transform::RecomputeWorld() const
     {
         parentTransform->RefreshWorld();
         WorldFromParent(parentTransform->worldMatrix, axes, localPos, worldMatrix);
-        worldRot = parentTransform->worldRot * localRot;
         worldScl = parentTransform->worldScl * localScl;
     }
     else
@@ -166,14 +165,20 @@ void Transform::RecomputeWorld() const
             worldMatrix[c] = glm::vec4(axes[c], 0.0f);
         }
         worldMatrix[3] = glm::vec4(localPos, 1.0f);
-        worldRot = localRot;
         worldScl = localScl;
     }
     worldDirty = false;
+    rotationDirty = true;
     if (dirtyUnseen)
     {
         MarkSeen();
     }
+}
+
+void Transform::RecomputeRotation() const
+{
+    worldRot = parentTransform ? parentTransform->rotation() * localRot : localRot;
+    rotationDirty = false;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const

@@ -37,6 +37,10 @@ public:
     glm::quat rotation() const
     {
         RefreshWorld();
+        if (rotationDirty)
+        {
+            RecomputeRotation();
+        }
         return worldRot;
     }
     void SetRotation(const glm::quat& value);
@@ -117,6 +121,7 @@ private:
         }
     }
     void RecomputeWorld() const;
+    void RecomputeRotation() const;
     // Clears dirtyUnseen here and on every ancestor holding it.
     void MarkSeen() const;
     void SetParentForFree() { DetachFromParent(); }
@@ -130,11 +135,14 @@ private:
     glm::vec3 localScl{1.0f};
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
-    // World matrix, rotation and scale, worked out together when something above moved.
+    // World matrix and scale, worked out together when something above moved; the rotation on demand.
     mutable glm::mat4 worldMatrix{1.0f};
     mutable glm::quat worldRot{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScl{1.0f};
     mutable bool worldDirty = true;
+    // The world rotation is asked for far less often than the matrix (a few transforms a frame
+    // against hundreds of moved parts), so it is worked out when read.
+    mutable bool rotationDirty = true;
     // This transform and everything below it are dirty and none of their versions or world matrices
     // has been read since: marking any of them dirty again changes nothing anyone could see. Set on an
     // ancestor only when set on every descendant, so a read clears it upwards until it meets one

@@ -380,7 +380,8 @@ TEST_F(SceneTest, AWaitingComponentStartsTheFrameAfterItComesAliveHoweverLongItW
 // at or above its transform, and every world matrix must be the one a chain set up afresh computes.
 TEST_F(SceneTest, AfterAnyReadsAndMovesVersionsReadChangeAndWorldsMatchAFreshChain)
 {
-    // Steps: 'm' moves, 'v' reads the version, 'w' reads the world matrix, of transform 0 (top) to 3.
+    // Steps: 'm' moves, 'v' reads the version, 'w' the world matrix, 'r' the world rotation, of
+    // transform 0 (top) to 3.
     const std::vector<std::pair<const char*, std::vector<std::pair<char, int>>>> cases = {
         {"moves alone", {{'m', 0}, {'m', 2}, {'m', 0}, {'m', 3}}},
         {"a version read under a marked top", {{'m', 0}, {'v', 2}, {'m', 0}}},
@@ -389,6 +390,7 @@ TEST_F(SceneTest, AfterAnyReadsAndMovesVersionsReadChangeAndWorldsMatchAFreshCha
         {"a world read in the middle, the top moved", {{'m', 0}, {'w', 2}, {'m', 0}, {'v', 3}, {'m', 1}}},
         {"the top read, the leaf moved", {{'m', 0}, {'w', 0}, {'v', 0}, {'m', 3}, {'m', 0}}},
         {"read as it moves", {{'v', 3}, {'m', 3}, {'v', 3}, {'m', 3}, {'w', 3}, {'v', 2}, {'m', 0}}},
+        {"rotations read between moves above", {{'r', 3}, {'m', 0}, {'r', 2}, {'m', 1}, {'w', 3}, {'m', 0}}},
     };
     const auto makeChain = [](const char* name, std::vector<Transform*>& chain)
     {
@@ -436,9 +438,13 @@ TEST_F(SceneTest, AfterAnyReadsAndMovesVersionsReadChangeAndWorldsMatchAFreshCha
                 seen[at] = {chain[at]->Version(), false};
                 wasRead[at] = true;
             }
-            else
+            else if (action == 'w')
             {
                 chain[static_cast<size_t>(index)]->localToWorldMatrix();
+            }
+            else
+            {
+                chain[static_cast<size_t>(index)]->rotation();
             }
         }
         for (size_t i = 0; i < 4; ++i)
@@ -462,6 +468,13 @@ TEST_F(SceneTest, AfterAnyReadsAndMovesVersionsReadChangeAndWorldsMatchAFreshCha
         {
             EXPECT_TRUE(chain[i]->localToWorldMatrix() == fresh[i]->localToWorldMatrix())
                 << what << ": transform " << i;
+            // A fresh chain's rotations were read as it was built: the product of the links is the oracle.
+            glm::quat turned = chain[0]->localRotation();
+            for (size_t above = 1; above <= i; ++above)
+            {
+                turned = turned * chain[above]->localRotation();
+            }
+            EXPECT_TRUE(chain[i]->rotation() == turned) << what << ": transform " << i;
         }
         Scene::Active().Clear();
     }
