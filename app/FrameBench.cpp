@@ -2,11 +2,15 @@
 
 #include "AllocCounter.h"
 #include "AllocStackReport.h"
+#include "FrameStatistics.h"
 
 #include <fmt/format.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <ctime>
+#include <fstream>
 #include <numeric>
 #include <utility>
 
@@ -30,17 +34,8 @@ double WallMicros()
     return ClockMicros(CLOCK_MONOTONIC);
 }
 
-template <class T> T Percentile(std::vector<T> values, double p)
-{
-    if (values.empty())
-    {
-        return T{};
-    }
-    std::sort(values.begin(), values.end());
-    const size_t index =
-        std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
-    return values[index];
-}
+using FrameStatistics::Median;
+using FrameStatistics::NearestRank;
 
 constexpr std::array<const char*, static_cast<size_t>(FramePhase::Count)> phaseNames = {
     "input",     "physics",   "update", "routines", "tweens", "crowd",
@@ -66,6 +61,7 @@ FrameBench::FrameBench(int64_t warmUp, int64_t frames) : warmUp(warmUp), frames(
     killsPerFrame.reserve(static_cast<size_t>(frames));
     spawnsPerFrame.reserve(static_cast<size_t>(frames));
     phaseTimes.reserve(static_cast<size_t>(frames));
+    countsPerFrame.reserve(static_cast<size_t>(frames));
 }
 
 FrameBench::~FrameBench()
@@ -114,6 +110,9 @@ bool FrameBench::BeforeFrame()
     const uint64_t allocations = AllocCounter::Count();
     const int64_t kills = probes.kills ? probes.kills() : 0;
     const int64_t spawns = probes.spawns ? probes.spawns() : 0;
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const ThreadCounts counts{usage.ru_nivcsw, usage.ru_nvcsw, usage.ru_minflt};
     // The frame that just ended lies between the previous call and this one.
     if (seen > warmUp)
     {
@@ -126,7 +125,11 @@ bool FrameBench::BeforeFrame()
         killsPerFrame.push_back(static_cast<int>(std::max<int64_t>(kills - lastKills, 0)));
         spawnsPerFrame.push_back(static_cast<int>(std::max<int64_t>(spawns - lastSpawns, 0)));
         phaseTimes.push_back(running);
+        countsPerFrame.push_back({counts.forcedSwitches - lastCounts.forcedSwitches,
+                                  counts.waits - lastCounts.waits,
+                                  counts.minorFaults - lastCounts.minorFaults});
     }
+    lastCounts = counts;
     running.fill(0.0f);
     if (seen == warmUp)
     {
@@ -181,15 +184,14 @@ std::string FrameBench::PhaseReport() const
         std::vector<float> values(phaseTimes.size());
         std::transform(phaseTimes.begin(), phaseTimes.end(), values.begin(),
                        [p](const PhaseTimes& times) { return times[p]; });
-        text += fmt::format(" {:>9.1f}", Percentile(values, 0.5));
+        text += fmt::format(" {:>9.1f}", Median(values));
     }
     std::vector<double> others(phaseTimes.size());
     for (size_t frame = 0; frame < phaseTimes.size(); ++frame)
     {
         others[frame] = outside(frame);
     }
-    text +=
-        fmt::format(" {:>9.1f}\n{:<22}", Percentile(others, 0.5), fmt::format("mean of slowest {}", slow));
+    text += fmt::format(" {:>9.1f}\n{:<22}", Median(others), fmt::format("mean of slowest {}", slow));
     for (size_t p = 0; p < phaseCount; ++p)
     {
         double sum = 0.0;
@@ -260,17 +262,48 @@ std::string FrameBench::Report() const
                                                    static_cast<double>(living.size());
     return details +
            fmt::format(
-               "frames {}  cpu median {:.1f} us  p99 {:.1f} us  allocations per frame mean {:.1f} median {} "
+               "frames {}  cpu median {:.1f} us  p99 {:.1f} us  allocations per frame mean {:.1f} median "
+               "{:g} "
                "p99 {} max {} (measured frame {})  frames allocating {}  wall median {:.1f} us  p99 {:.1f} "
                "us  "
                "living enemies mean "
-               "{:.1f}  draw calls median {} max {}  kills {}  spawns {}  allocations per kill {:.1f}  "
+               "{:.1f}  draw calls median {:g} max {}  kills {}  spawns {}  allocations per kill {:.1f}  "
                "allocations in "
                "frames with no kill or spawn {}",
-               cpuMicros.size(), Percentile(cpuMicros, 0.5), Percentile(cpuMicros, 0.99), mean,
-               Percentile(allocationsPerFrame, 0.5), Percentile(allocationsPerFrame, 0.99), most,
-               mostAt - allocationsPerFrame.begin(), allocating, Percentile(wallMicros, 0.5),
-               Percentile(wallMicros, 0.99), livingMean, Percentile(draws, 0.5),
+               cpuMicros.size(), Median(cpuMicros), NearestRank(cpuMicros, 0.99), mean,
+               Median(allocationsPerFrame), NearestRank(allocationsPerFrame, 0.99), most,
+               mostAt - allocationsPerFrame.begin(), allocating, Median(wallMicros),
+               NearestRank(wallMicros, 0.99), livingMean, Median(draws),
                draws.empty() ? 0 : *std::max_element(draws.begin(), draws.end()), kills, spawns,
                kills > 0 ? total / static_cast<double>(kills) : 0.0, quietAllocations);
+}
+
+bool FrameBench::WriteFrames(const std::string& path) const
+{
+    std::ofstream out(path);
+    if (!out)
+    {
+        return false;
+    }
+    out << "frame,wall_us,cpu_us,kills,spawns,allocations,living,draw_calls,forced_switches,waits,minor_"
+           "faults";
+    for (const char* name : phaseNames)
+    {
+        out << ',' << name << "_us";
+    }
+    out << '\n';
+    for (size_t frame = 0; frame < wallMicros.size(); ++frame)
+    {
+        const ThreadCounts& counts = countsPerFrame[frame];
+        out << fmt::format("{},{:.1f},{:.1f},{},{},{},{},{},{},{},{}", frame, wallMicros[frame],
+                           cpuMicros[frame], killsPerFrame[frame], spawnsPerFrame[frame],
+                           allocationsPerFrame[frame], living[frame], draws[frame], counts.forcedSwitches,
+                           counts.waits, counts.minorFaults);
+        for (float phaseTime : phaseTimes[frame])
+        {
+            out << fmt::format(",{:.1f}", phaseTime);
+        }
+        out << '\n';
+    }
+    return static_cast<bool>(out);
 }

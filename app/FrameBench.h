@@ -39,6 +39,9 @@ public:
     // frame and per kill, living enemies and draw calls. Ahead of it, the phase times of the median
     // and of the slowest frames, and the traced allocation stacks when asked for.
     std::string Report() const;
+    // Every measured frame on a line of its own (CSV with a header): times, counts, the thread's
+    // context switches and page faults, and the phases. False when the file cannot be written.
+    bool WriteFrames(const std::string& path) const;
 
 private:
     static constexpr size_t phaseCount = static_cast<size_t>(FramePhase::Count);
@@ -69,4 +72,14 @@ private:
     std::vector<int> killsPerFrame;
     std::vector<int> spawnsPerFrame;
     std::vector<PhaseTimes> phaseTimes;
+    // The thread's own counts since it started, read ahead of each frame; per measured frame:
+    // switches the scheduler forced, switches the thread asked for (waits), and minor page faults.
+    struct ThreadCounts
+    {
+        int64_t forcedSwitches = 0;
+        int64_t waits = 0;
+        int64_t minorFaults = 0;
+    };
+    ThreadCounts lastCounts;
+    std::vector<ThreadCounts> countsPerFrame;
 };

@@ -83,6 +83,7 @@ struct Options
     int64_t warmup = -1; // frames; below 0: a minute of play at the step
     int enemyCap = 0;
     int benchStacks = 0;
+    std::string benchFrames;
 };
 
 // "450x800" -> {450, 800}; nothing for anything else or sizes outside 64..16384.
@@ -182,6 +183,8 @@ int main(int argc, char** argv)
     app.add_option("--bench-stacks", options.benchStacks,
                    "With --bench: name the N call stacks that allocate most in the measured frames")
         ->check(CLI::Range(1, 1000));
+    app.add_option("--bench-frames", options.benchFrames,
+                   "With --bench: write every measured frame's times, counts and phases to FILE (CSV)");
     app.add_option("--enemy-cap", options.enemyCap,
                    "Living enemies each portal keeps on the board, whatever its level (benchmarks)")
         ->check(CLI::Range(1, 64));
@@ -620,6 +623,10 @@ int main(int argc, char** argv)
     if (options.bench > 0)
     {
         std::cout << bench.Report() << std::endl;
+        if (!options.benchFrames.empty() && !bench.WriteFrames(options.benchFrames))
+        {
+            std::cerr << "--bench-frames: cannot write " << options.benchFrames << "\n";
+        }
     }
     closeHost();
     if (options.crashTest)

@@ -54,6 +54,9 @@ public:
     T* operator->() const { return Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const T* other) const { return Get() == other; }
+    // Whether this is a living reference to `other`; reads the life token only when the address
+    // matches, so a search through many references touches none of their objects.
+    bool Refers(const T* other) const { return other && pointer == other && !token.expired(); }
     void Reset() { *this = WeakRef(); }
 
 private:

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <climits>
@@ -278,7 +279,7 @@ void PrefStore::Close()
     inTransaction = false;
     transactionFailed = false;
     clearedInTransaction = false;
-    writtenInTransaction.clear();
+    writtenCount = 0;
     detached = false;
     writeProblem.clear();
     problemReported = false;
@@ -443,9 +444,27 @@ void PrefStore::SetProblemListener(std::function<void(const std::string&)> liste
     }
 }
 
+void PrefStore::NoteWritten(std::string_view key)
+{
+    const auto written = writtenInTransaction.begin() + static_cast<std::ptrdiff_t>(writtenCount);
+    if (std::find(writtenInTransaction.begin(), written, key) != written)
+    {
+        return;
+    }
+    if (writtenCount < writtenInTransaction.size())
+    {
+        writtenInTransaction[writtenCount].assign(key);
+    }
+    else
+    {
+        writtenInTransaction.emplace_back(key);
+    }
+    ++writtenCount;
+}
+
 bool PrefStore::BeginTransaction()
 {
-    writtenInTransaction.clear();
+    writtenCount = 0;
     transactionFailed = false;
     clearedInTransaction = false;
     inTransaction = Run(begin.get());
@@ -459,7 +478,7 @@ bool PrefStore::CommitTransaction()
         return false;
     }
     inTransaction = false;
-    writtenInTransaction.clear();
+    writtenCount = 0;
     clearedInTransaction = false;
     return true;
 }
@@ -472,11 +491,11 @@ void PrefStore::RollbackTransaction()
         Log::Error(fmt::format("PrefStore: cannot roll back a failed action in {}", file.string()));
     }
     inTransaction = false;
-    for (const std::string& key : writtenInTransaction)
+    for (size_t i = 0; i < writtenCount; ++i)
     {
-        unsaved.insert(key);
+        unsaved.insert(writtenInTransaction[i]);
     }
-    writtenInTransaction.clear();
+    writtenCount = 0;
     if (clearedInTransaction)
     {
         clearPending = true;
@@ -922,7 +941,7 @@ void PrefStore::Persist(std::string_view key)
         }
         else if (inTransaction)
         {
-            writtenInTransaction.emplace(key);
+            NoteWritten(key);
         }
         return;
     }
@@ -998,7 +1017,7 @@ bool PrefStore::WriteUnsaved()
         }
         if (inTransaction)
         {
-            writtenInTransaction.insert(*it);
+            NoteWritten(*it);
         }
         unsaved.erase(it);
     }

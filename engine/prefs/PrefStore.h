@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -157,8 +158,11 @@ private:
     bool inTransaction = false;
     bool transactionFailed = false;
     bool clearedInTransaction = false;
-    // Keys written inside the open transaction: a rollback puts them back among the unsaved.
-    std::unordered_set<std::string, StringHash, std::equal_to<>> writtenInTransaction;
+    // Keys written inside the open transaction: a rollback puts them back among the unsaved. The
+    // first `writtenCount` entries count; the rest keep their room, so an action allocates nothing.
+    std::vector<std::string> writtenInTransaction;
+    size_t writtenCount = 0;
+    void NoteWritten(std::string_view key);
     bool detached = false;
     std::string writeProblem;
     bool problemReported = false;

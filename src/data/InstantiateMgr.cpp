@@ -5,8 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
-#include <algorithm>
-
 namespace
 {
 constexpr std::string_view CloneSuffix = "(Clone)";
@@ -53,11 +51,6 @@ void InstantiateMgr::Park(GameObject* go, Transform* root)
     go->SetActive(false);
 }
 
-void InstantiateMgr::DropDead(std::vector<WeakRef<GameObject>>& list)
-{
-    std::erase_if(list, [](const WeakRef<GameObject>& ref) { return !ref.Get() || ref->IsDestroying(); });
-}
-
 void InstantiateMgr::FillObjectPool(const std::string& path, const std::string& name)
 {
     Transform* root = PoolRoot();
@@ -66,11 +59,11 @@ void InstantiateMgr::FillObjectPool(const std::string& path, const std::string& 
     {
         return; // the loader has logged the missing template
     }
-    std::vector<WeakRef<GameObject>>& list = ObjectPoolDic[name];
+    ParkedQueue<GameObject>& list = ObjectPoolDic[name];
     for (int i = 0; i < Num; ++i)
     {
         GameObject* go = Object::Instantiate(original);
-        list.emplace_back(go);
+        list.Push(go);
         Park(go, root);
         go->PrepareComponents(); // a copy handed out later allocates nothing at its first use
     }
@@ -80,7 +73,7 @@ void InstantiateMgr::WarmObjectPool(const std::string& path, const std::string& 
 {
     if (auto it = ObjectPoolDic.find(name); it != ObjectPoolDic.end())
     {
-        DropDead(it->second);
+        it->second.DropDead();
         if (static_cast<int>(it->second.size()) >= count)
         {
             return;
@@ -92,11 +85,11 @@ void InstantiateMgr::WarmObjectPool(const std::string& path, const std::string& 
         return; // the loader has logged the missing template
     }
     Transform* root = PoolRoot();
-    std::vector<WeakRef<GameObject>>& list = ObjectPoolDic[name];
+    ParkedQueue<GameObject>& list = ObjectPoolDic[name];
     while (static_cast<int>(list.size()) < count)
     {
         GameObject* go = Object::Instantiate(original);
-        list.emplace_back(go);
+        list.Push(go);
         Park(go, root);
         go->PrepareComponents(); // a copy handed out later allocates nothing at its first use
     }
@@ -104,23 +97,22 @@ void InstantiateMgr::WarmObjectPool(const std::string& path, const std::string& 
 
 GameObject* InstantiateMgr::GetFromObjectPool(const std::string& path, const std::string& name)
 {
+    // Only the front of the list is read: the copies further back stay untouched until their turn.
     auto it = ObjectPoolDic.find(name);
     if (it != ObjectPoolDic.end())
     {
-        DropDead(it->second);
+        it->second.DropDeadFront();
     }
-    if (it == ObjectPoolDic.end() || it->second.size() <= 1)
+    if (it == ObjectPoolDic.end() || !it->second.HasMoreUsableThan(1))
     {
         FillObjectPool(path, name);
         it = ObjectPoolDic.find(name);
     }
-    if (it == ObjectPoolDic.end() || it->second.empty())
+    if (it == ObjectPoolDic.end())
     {
         return nullptr;
     }
-    GameObject* go = it->second.front().Get();
-    it->second.erase(it->second.begin());
-    return go;
+    return it->second.Pop();
 }
 
 void InstantiateMgr::RecoveryObject(GameObject* go)
@@ -137,11 +129,9 @@ void InstantiateMgr::RecoveryObject(GameObject* go)
         return;
     }
     // Handing the same object back twice would later give it to two owners at once.
-    const bool parked = std::any_of(it->second.begin(), it->second.end(),
-                                    [go](const WeakRef<GameObject>& ref) { return ref.Get() == go; });
-    if (!parked)
+    if (!it->second.Contains(go))
     {
-        it->second.emplace_back(go);
+        it->second.Push(go);
     }
     Park(go, root);
 }
@@ -153,7 +143,5 @@ int InstantiateMgr::ParkedCount(const std::string& name) const
     {
         return 0;
     }
-    return static_cast<int>(std::count_if(it->second.begin(), it->second.end(),
-                                          [](const WeakRef<GameObject>& ref)
-                                          { return ref.Get() != nullptr; }));
+    return static_cast<int>(it->second.LiveCount());
 }

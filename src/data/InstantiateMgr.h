@@ -3,11 +3,10 @@
 #pragma once
 
 #include "core/Singleton.h"
-#include "engine/core/Object.h"
+#include "engine/core/ParkedQueue.h"
 
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 class GameObject;
 class Transform;
@@ -44,7 +43,7 @@ public:
     Transform* PoolRoot();
 
     // The parked objects per template name, oldest first.
-    std::unordered_map<std::string, std::vector<WeakRef<GameObject>>> ObjectPoolDic;
+    std::unordered_map<std::string, ParkedQueue<GameObject>> ObjectPoolDic;
     // How many copies one refill creates.
     int Num = 1;
 
@@ -54,7 +53,6 @@ private:
 
     void CreateRoot();
     static void Park(GameObject* go, Transform* root);
-    static void DropDead(std::vector<WeakRef<GameObject>>& list);
 
     WeakRef<Transform> poolTF;
 };

@@ -5,8 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
-#include <algorithm>
-
 GameObject* ObjectPool::Get(const std::string& path, const std::string& templateName, bool isResetPos)
 {
     return GetGO(path, templateName, poolTrans, isResetPos);
@@ -20,16 +18,7 @@ GameObject* ObjectPool::TakeParked(const std::string& cloneName)
         return nullptr;
     }
     // Copies destroyed with their scene are skipped rather than handed out.
-    while (!it->second.empty())
-    {
-        GameObject* go = it->second.front().Get();
-        it->second.erase(it->second.begin());
-        if (go && !go->IsDestroying())
-        {
-            return go;
-        }
-    }
-    return nullptr;
+    return it->second.Pop();
 }
 
 const std::string& ObjectPool::CloneName(const std::string& templateName)
@@ -91,8 +80,8 @@ GameObject* ObjectPool::GetGO(const std::string& path, const std::string& templa
 void ObjectPool::Warm(const std::string& path, const std::string& templateName, int count)
 {
     const std::string& cloneName = CloneName(templateName);
-    std::vector<WeakRef<GameObject>>& list = poolDic[cloneName];
-    std::erase_if(list, [](const WeakRef<GameObject>& ref) { return !ref.Get() || ref->IsDestroying(); });
+    ParkedQueue<GameObject>& list = poolDic[cloneName];
+    list.DropDead();
     if (static_cast<int>(list.size()) >= count)
     {
         return;
@@ -108,7 +97,7 @@ void ObjectPool::Warm(const std::string& path, const std::string& templateName, 
         go->name = cloneName;
         go->SetActive(false);
         go->PrepareComponents(); // a copy handed out later allocates nothing at its first use
-        list.emplace_back(go);
+        list.Push(go);
     }
 }
 
@@ -118,13 +107,11 @@ GameObject* ObjectPool::Recycle(GameObject* o, bool isResetParent)
     {
         return o;
     }
-    std::vector<WeakRef<GameObject>>& list = poolDic[o->name];
+    ParkedQueue<GameObject>& list = poolDic[o->name];
     // A second hand-back of a parked copy would later give it to two owners at once.
-    const bool parked =
-        std::any_of(list.begin(), list.end(), [o](const WeakRef<GameObject>& ref) { return ref.Get() == o; });
-    if (!parked)
+    if (!list.Contains(o))
     {
-        list.emplace_back(o);
+        list.Push(o);
     }
     if (isResetParent)
     {
@@ -141,7 +128,5 @@ int ObjectPool::ParkedCount(const std::string& cloneName) const
     {
         return 0;
     }
-    return static_cast<int>(std::count_if(it->second.begin(), it->second.end(),
-                                          [](const WeakRef<GameObject>& ref)
-                                          { return ref.Get() != nullptr; }));
+    return static_cast<int>(it->second.LiveCount());
 }

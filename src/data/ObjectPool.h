@@ -3,11 +3,10 @@
 #pragma once
 
 #include "core/Singleton.h"
-#include "engine/core/Object.h"
+#include "engine/core/ParkedQueue.h"
 
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 class GameObject;
 class Template;
@@ -34,7 +33,7 @@ public:
     // Parked copies under a copy name (0 for an unknown name).
     int ParkedCount(const std::string& cloneName) const;
 
-    std::unordered_map<std::string, std::vector<WeakRef<GameObject>>> poolDic;
+    std::unordered_map<std::string, ParkedQueue<GameObject>> poolDic;
     // Templates already loaded, per template name, kept as their asset path: the loader's cache owns
     // the template itself.
     std::unordered_map<std::string, std::string> GODic;

@@ -3,6 +3,7 @@
 #include "core/Subscriptions.h"
 #include "core/Util.h"
 #include "data/InstantiateMgr.h"
+#include "data/LocalSave.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -359,6 +360,9 @@ void Enemy::FreshState(EnemyState newState)
     }
     case EnemyState::Die:
     {
+        // A kill's gold, gems and earning totals reach the save file in one commit, not one each:
+        // a commit is a write to the file's log, the dearest part of a kill frame.
+        const LocalSave::Action reward;
         SetAnimBool(ISMOVE, false);
         if (worldView)
         {

@@ -206,3 +206,27 @@ TEST_F(InstantiateMgrTest, WarmingAMissingTemplateParksNothing)
     EXPECT_EQ(pool.ParkedCount("Enemy_404"), 0);
     EXPECT_EQ(pool.ObjectPoolDic.count("Enemy_404"), 0u);
 }
+
+// The list is no longer swept on every hand-out: a copy destroyed while parked behind others must
+// still never be handed out, and the spare rule counts only the copies that can be.
+TEST_F(InstantiateMgrTest, ACopyDestroyedWhileParkedIsPassedOverAndTheSpareRuleCountsOnlyUsableCopies)
+{
+    pool.WarmObjectPool("Enemy", "Enemy_1", 4);
+    std::vector<GameObject*> parked;
+    for (const WeakRef<GameObject>& ref : pool.ObjectPoolDic["Enemy_1"])
+    {
+        parked.push_back(ref.Get());
+    }
+    ASSERT_EQ(parked.size(), 4u);
+    Object::Destroy(parked[1]);
+    Object::Destroy(parked[3]);
+    Scene::Active().FlushDestroyed();
+    EXPECT_EQ(pool.ParkedCount("Enemy_1"), 2);
+
+    // Two usable: no refill, the oldest comes out.
+    EXPECT_EQ(pool.GetFromObjectPool("Enemy", "Enemy_1"), parked[0]);
+    // One usable (and one freed behind it): a fresh copy is made first, then the usable one.
+    EXPECT_EQ(pool.GetFromObjectPool("Enemy", "Enemy_1"), parked[2]);
+    EXPECT_EQ(pool.ParkedCount("Enemy_1"), 1) << "the refill's spare";
+    EXPECT_TRUE(ParkedUnderPool(pool.GetFromObjectPool("Enemy", "Enemy_1")));
+}

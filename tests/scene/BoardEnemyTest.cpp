@@ -8,6 +8,10 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 class BoardEnemyTest : public BoardFixture
 {
 protected:
@@ -296,4 +300,37 @@ TEST_F(BoardEnemyTest, AnObjectServedAgainKeepsItsWrapperAndStartsItsNextLifeAsA
     again->GetHit(again->Hp());
     EXPECT_EQ(View().KillCount(), before + 1);
     EXPECT_EQ(again->State(), EnemyState::Die);
+}
+
+// A kill's rewards (gold, gems, the world's earning totals) reach the save file in one commit, and
+// are all there when the game comes back.
+TEST_F(BoardEnemyTest, AKillsRewardsAreSavedInOneCommitThatARestartReadsBack)
+{
+    OneFloor(2);
+    Spawn(EnemyType::Normal);
+    const double gold0 = CurrencyMgr::Instance().Gold();
+    const double gem0 = CurrencyMgr::Instance().Gem();
+    std::vector<std::string> statements;
+    PrefStore::Default().SetStatementHook(
+        [&](std::string_view kind)
+        {
+            statements.emplace_back(kind);
+            return 0;
+        });
+    First(EnemyType::Normal)->GetHit(1e6f);
+    PrefStore::Default().SetStatementHook({});
+    const double gold = CurrencyMgr::Instance().Gold();
+    const double gem = CurrencyMgr::Instance().Gem();
+    ASSERT_GT(gold, gold0);
+    ASSERT_GT(gem, gem0);
+
+    ASSERT_GE(statements.size(), 4u) << "begin, the rewards' writes, commit";
+    EXPECT_EQ(statements.front(), "begin");
+    EXPECT_EQ(statements.back(), "commit");
+    EXPECT_EQ(std::count(statements.begin(), statements.end(), "commit"), 1);
+    EXPECT_EQ(std::count(statements.begin(), statements.end(), "begin"), 1);
+
+    RestartAll();
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), gold);
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gem(), gem);
 }
