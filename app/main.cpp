@@ -200,8 +200,8 @@ int main(int argc, char** argv)
                    "window.json's \"smoothing\", else auto)")
         ->check(CLI::IsMember({"auto", "on", "off"}));
     app.add_option("--audio", options.audio,
-                   "Sound: sdl (the sound card), null (voices run, nothing mixed), measured (mixed, not heard) "
-                   "or off")
+                   "Sound: sdl (the sound card), null (voices run, nothing mixed), measured (mixed, "
+                   "not heard) or off")
         ->check(CLI::IsMember({"sdl", "null", "measured", "off"}));
     // Proves the crash report end to end: dies of SIGSEGV after the run.
     app.add_flag("--crash-test", options.crashTest)->group("");
