@@ -231,12 +231,16 @@ bool DrawList::Visible(MeshRenderer& renderer, const Mesh& mesh)
     if (mark.frustum != frustumId)
     {
         mark.frustum = frustumId;
-        mark.visible =
-            std::none_of(std::begin(frustum), std::end(frustum),
-                         [&](const glm::vec4& plane)
-                         { return glm::dot(glm::vec3(plane), mark.centre) + plane.w < -mark.radius; });
+        mark.visible = SphereInView(mark.centre, mark.radius);
     }
     return mark.visible;
+}
+
+bool DrawList::SphereInView(const glm::vec3& centre, float radius) const
+{
+    return std::none_of(std::begin(frustum), std::end(frustum),
+                        [&](const glm::vec4& plane)
+                        { return glm::dot(glm::vec3(plane), centre) + plane.w < -radius; });
 }
 
 void DrawList::MarkLayerSet()
@@ -275,6 +279,7 @@ DrawList::ScreenLayer* DrawList::OwnerLayer(MeshRenderer& renderer)
 
 void DrawList::CollectMeshes(const Camera* main)
 {
+    batches.Begin();
     for (MeshRenderer* renderer : MeshRenderer::Enabled())
     {
         const Mesh* mesh = renderer->sharedMesh();
@@ -287,7 +292,16 @@ void DrawList::CollectMeshes(const Camera* main)
             layer->meshes.push_back(renderer);
             continue;
         }
-        if (!main || !main->Sees(renderer->gameObject()->layer) || !Visible(*renderer, *mesh))
+        if (!main || !main->Sees(renderer->gameObject()->layer))
+        {
+            ++stats.meshesCulled;
+            continue;
+        }
+        if (batches.Take(*renderer, *mesh))
+        {
+            continue; // culled and drawn with its batch
+        }
+        if (!Visible(*renderer, *mesh))
         {
             ++stats.meshesCulled;
             continue;
@@ -309,6 +323,28 @@ void DrawList::CollectMeshes(const Camera* main)
             opaque.push_back({mesh, material, color, renderer->transform()->localToWorldMatrix()});
         }
     }
+    CollectBatches();
+}
+
+void DrawList::CollectBatches()
+{
+    constexpr uint64_t field = (1u << 20) - 1;
+    for (const StaticBatches::Batch* batch : batches.Finish())
+    {
+        const Mesh& mesh = *batch->mesh;
+        if (!SphereInView(mesh.boundsCenter, mesh.boundsRadius))
+        {
+            stats.meshesCulled += static_cast<int>(batch->members);
+            continue;
+        }
+        opaqueOrder.push_back((static_cast<uint64_t>(batch->material->sortId & field) << 40) |
+                              (static_cast<uint64_t>(mesh.sortId & field) << 20) |
+                              (static_cast<uint64_t>(opaque.size()) & field));
+        opaque.push_back({&mesh, batch->material, batch->color, glm::mat4(1.0f)});
+        ++stats.staticBatches;
+        stats.meshesBatched += static_cast<int>(batch->members);
+    }
+    stats.batchesBuilt = batches.Rebuilt();
 }
 
 void DrawList::CollectParticles(const Camera* main)

@@ -5,6 +5,7 @@
 #include "engine/core/Color.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StaticBatches.h"
 #include "engine/render/UIDrawBatch.h"
 
 #include <glm/mat4x4.hpp>
@@ -139,6 +140,9 @@ private:
     // Whether the renderer's bounding sphere touches the board camera's view volume; the sphere is
     // worked out again only when the renderer's transform or mesh bounds changed.
     bool Visible(MeshRenderer& renderer, const Mesh& mesh);
+    bool SphereInView(const glm::vec3& centre, float radius) const;
+    // The static batches in view, added to the opaque pass after the renderers drawn one by one.
+    void CollectBatches();
 
     std::vector<DrawCommand> commands;
     std::vector<UIVertex> vertices;
@@ -171,6 +175,7 @@ private:
     std::vector<uint64_t> lastFound;
     std::vector<uint64_t> lastSorted;
     std::vector<Transparent> transparent;
+    StaticBatches batches;
     std::vector<std::pair<float, uint32_t>> particleOrder;
     std::vector<UIVertex> scratchVertices;
     std::vector<uint32_t> scratchIndices;
