@@ -26,16 +26,22 @@ void StaticBatches::Begin()
 
 bool StaticBatches::Take(MeshRenderer& renderer, const Mesh& mesh)
 {
-    const Material& material = *renderer.sharedMaterial();
-    const Color color = renderer.hasColorOverride() ? renderer.color() : material.color;
     MeshRenderer::StillMark& mark = renderer.stillMark;
     if (mark.owner != id)
     {
         mark = MeshRenderer::StillMark{};
         mark.owner = id;
     }
-    const bool mergeable =
-        mesh.shape.kind == Mesh::Shape::Kind::None && !material.transparent && color.a >= 0.999f;
+    // Most of a board's renderers are shapes (every part of every enemy): out at once.
+    if (mesh.shape.kind != Mesh::Shape::Kind::None)
+    {
+        Leave(renderer);
+        mark.mesh = &mesh;
+        return false;
+    }
+    const Material& material = *renderer.sharedMaterial();
+    const Color color = renderer.hasColorOverride() ? renderer.color() : material.color;
+    const bool mergeable = !material.transparent && color.a >= 0.999f;
     const uint64_t version = renderer.transform()->Version();
     if (!mergeable || mark.transformVersion != version || mark.mesh != &mesh || mark.material != &material ||
         mark.color != color)
