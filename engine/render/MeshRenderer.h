@@ -103,6 +103,7 @@ private:
         uint64_t stillSince = 0; // the batches' frame it was last seen changed
         int batch = -1;
         uint64_t generation = 0; // the batch's, when it joined
+        uint64_t built = 0;      // the batch's build that merged it
     };
 
     void ResolveMesh() const;

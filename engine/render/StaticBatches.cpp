@@ -36,7 +36,6 @@ bool StaticBatches::Take(MeshRenderer& renderer, const Mesh& mesh)
     if (mesh.shape.kind != Mesh::Shape::Kind::None)
     {
         Leave(renderer);
-        mark.mesh = &mesh;
         return false;
     }
     const Material& material = *renderer.sharedMaterial();
@@ -57,7 +56,8 @@ bool StaticBatches::Take(MeshRenderer& renderer, const Mesh& mesh)
     if (mark.batch >= 0)
     {
         Batch& batch = batches[static_cast<size_t>(mark.batch)];
-        if (batch.generation == mark.generation)
+        // Merged in the last build: one left out since (disabled, then back) joins anew.
+        if (batch.generation == mark.generation && mark.built == batch.builds)
         {
             batch.seen.push_back(&renderer);
             return true;
@@ -139,7 +139,7 @@ void StaticBatches::Leave(MeshRenderer& renderer)
     if (mark.batch >= 0)
     {
         Batch& batch = batches[static_cast<size_t>(mark.batch)];
-        if (batch.generation == mark.generation)
+        if (batch.generation == mark.generation && mark.built == batch.builds)
         {
             batch.dirty = true;
         }
@@ -173,6 +173,11 @@ void StaticBatches::Merge(Batch& batch)
         {
             merged.indices.push_back(base + index);
         }
+    }
+    ++batch.builds;
+    for (MeshRenderer* renderer : batch.seen)
+    {
+        renderer->stillMark.built = batch.builds;
     }
     merged.RecalculateBounds();
     ++merged.version;

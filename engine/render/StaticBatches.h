@@ -37,6 +37,7 @@ public:
         int areaX = 0;
         int areaZ = 0;
         uint64_t generation = 0; // new whenever the slot is given to another key
+        uint64_t builds = 0;     // times merged: members carry the build that merged them
         std::unique_ptr<Mesh> mesh;
         size_t members = 0;              // renderers merged in `mesh`
         std::vector<MeshRenderer*> seen; // this frame's members, in the order found

@@ -215,6 +215,22 @@ TEST_F(StaticBatchesTest, AKeptBatchDrawsWhatAFreshListDrawsAfterEachChange)
     }
 }
 
+TEST_F(StaticBatchesTest, AMemberBackFromBeingSwitchedOffAsAnotherGoesIsMergedAgain)
+{
+    MakeBoard();
+    DrawList kept;
+    Frames(kept, StaticBatches::stillFrames + 1);
+    tiles[1]->SetEnabled(false);
+    kept.Build(false);
+    // Same count of members as the last merge, but not the same members.
+    tiles[1]->SetEnabled(true);
+    tiles[2]->SetEnabled(false);
+    kept.Build(false);
+    DrawList fresh;
+    fresh.Build(false);
+    EXPECT_EQ(Drawn(kept), Drawn(fresh));
+}
+
 TEST_F(StaticBatchesTest, ShapesWithScreenDetailAndSeeThroughRenderersAreNeverMerged)
 {
     Make("ball", &stone, {0.0f, 0.0f, 0.0f}, "Sphere(12,8)");
