@@ -8,6 +8,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlShaderSources.h"
 #include "engine/render/gl/GlWindow.h"
+#include "engine/render/gl/SoftwareHeap.h"
 
 #include <epoxy/gl.h>
 
@@ -61,6 +62,10 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GlWindow& window, Smoothing::Mode
     const Smoothing::Choice choice = Smoothing::Choose(smoothing, window.RendererName(), maxSamples);
     renderer->samples = choice.samples;
     Log::Info("Smoothing: " + choice.reason);
+    if (const std::string heap = SoftwareHeap::KeepForRenderer(window.RendererName()); !heap.empty())
+    {
+        Log::Info(heap);
+    }
     renderer->spriteViewProjection = renderer->spriteShader.Uniform("uViewProjection");
     renderer->spriteTexture = renderer->spriteShader.Uniform("uTexture");
     return renderer;
