@@ -307,27 +307,20 @@ bool Animator::ConditionsHold(const AnimatorController::Transition& transition) 
 void Animator::TakeTransitions()
 {
     const auto& transitions = current->transitions();
-    // Transitions from any state come first, then the current state's own, each in file order.
-    for (int pass = 0; pass < 2; ++pass)
+    for (const int index : current->TransitionsFrom(now.state))
     {
-        for (const AnimatorController::Transition& transition : transitions)
+        const AnimatorController::Transition& transition = transitions[index];
+        if (transition.from == AnimatorController::anyState && transition.to == now.state &&
+            !transition.canTransitionToSelf)
         {
-            const bool fromAny = transition.from == AnimatorController::anyState;
-            if ((pass == 0) != fromAny || (!fromAny && transition.from != now.state))
-            {
-                continue;
-            }
-            if (fromAny && transition.to == now.state && !transition.canTransitionToSelf)
-            {
-                continue;
-            }
-            if ((transition.hasExitTime && !ExitTimeReached(transition)) || !ConditionsHold(transition))
-            {
-                continue;
-            }
-            Start(transition);
-            return;
+            continue;
         }
+        if ((transition.hasExitTime && !ExitTimeReached(transition)) || !ConditionsHold(transition))
+        {
+            continue;
+        }
+        Start(transition);
+        return;
     }
     now.fresh = false;
 }

@@ -77,6 +77,7 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string name, 
     controller->ReadClips(json, where);
     controller->ReadStates(json, where);
     controller->ReadTransitions(json, where);
+    controller->ListCandidates();
     if (json.contains("defaultState"))
     {
         const nlohmann::json& value = json["defaultState"];
@@ -91,6 +92,24 @@ std::unique_ptr<AnimatorController> AnimatorController::Parse(std::string name, 
         }
     }
     return controller;
+}
+
+void AnimatorController::ListCandidates()
+{
+    candidates.assign(stateList.size(), {});
+    for (int state = 0; state < static_cast<int>(stateList.size()); ++state)
+    {
+        for (const int from : {anyState, state})
+        {
+            for (size_t i = 0; i < transitionList.size(); ++i)
+            {
+                if (transitionList[i].from == from)
+                {
+                    candidates[state].push_back(static_cast<int>(i));
+                }
+            }
+        }
+    }
 }
 
 void AnimatorController::ReadParameters(const nlohmann::json& json, const std::string& where)

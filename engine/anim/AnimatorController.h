@@ -59,6 +59,9 @@ public:
     const std::vector<State>& states() const { return stateList; }
     const std::vector<Transition>& transitions() const { return transitionList; }
     const std::vector<const AnimationClip*>& clips() const { return clipList; }
+    // Indices into transitions() an animator in `state` tries, in order: those from any state, then the
+    // state's own, each in file order.
+    const std::vector<int>& TransitionsFrom(int state) const { return candidates[state]; }
     int defaultState() const { return defaultIndex; }
 
     int FindParameter(std::string_view name) const;
@@ -71,11 +74,13 @@ private:
     void ReadStates(const nlohmann::json& json, const std::string& where);
     void ReadTransitions(const nlohmann::json& json, const std::string& where);
     int ResolveClip(const std::string& name, const std::string& where);
+    void ListCandidates();
 
     std::string assetPath;
     std::vector<Parameter> parameterList;
     std::vector<State> stateList;
     std::vector<Transition> transitionList;
+    std::vector<std::vector<int>> candidates; // by state, see TransitionsFrom
     std::vector<const AnimationClip*> clipList;
     std::vector<std::string> clipNames; // inline clips by name, then files by path
     std::vector<std::unique_ptr<AnimationClip>> inlineClips;

@@ -8,6 +8,41 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+// The parent's matrix times the local one whose columns are `axes` and `at`, column by column as
+// above[0] * x + above[1] * y + above[2] * z (+ above[3]): four lanes at once where SSE is there
+// (always on x86-64), with the same products and sums in the same order, so the same bits.
+void WorldFromParent(const glm::mat4& above, const glm::vec3 (&axes)[3], const glm::vec3& at, glm::mat4& out)
+{
+#if defined(__SSE2__)
+    const __m128 a0 = _mm_loadu_ps(&above[0][0]);
+    const __m128 a1 = _mm_loadu_ps(&above[1][0]);
+    const __m128 a2 = _mm_loadu_ps(&above[2][0]);
+    const auto column = [&](const glm::vec3& v)
+    {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a0, _mm_set1_ps(v.x)), _mm_mul_ps(a1, _mm_set1_ps(v.y))),
+                          _mm_mul_ps(a2, _mm_set1_ps(v.z)));
+    };
+    for (int c = 0; c < 3; ++c)
+    {
+        _mm_storeu_ps(&out[c][0], column(axes[c]));
+    }
+    _mm_storeu_ps(&out[3][0], _mm_add_ps(column(at), _mm_loadu_ps(&above[3][0])));
+#else
+    for (int c = 0; c < 3; ++c)
+    {
+        out[c] = above[0] * axes[c].x + above[1] * axes[c].y + above[2] * axes[c].z;
+    }
+    out[3] = above[0] * at.x + above[1] * at.y + above[2] * at.z + above[3];
+#endif
+}
+} // namespace
+
 Transform::Transform() = default;
 
 Transform::~Transform()
@@ -41,11 +76,26 @@ void Transform::ComponentsChanged()
 
 void Transform::MarkDirty()
 {
+    // An enemy's root is moved and turned and its parts animated in one frame: the second and later
+    // marks find the subtree marked and unread, and stop at once.
+    if (dirtyUnseen)
+    {
+        return;
+    }
     worldDirty = true;
+    dirtyUnseen = true;
     ++version;
     for (Transform* child : children)
     {
         child->MarkDirty();
+    }
+}
+
+void Transform::MarkSeen() const
+{
+    for (const Transform* at = this; at && at->dirtyUnseen; at = at->parentTransform)
+    {
+        at->dirtyUnseen = false;
     }
 }
 
@@ -105,13 +155,7 @@ void Transform::RecomputeWorld() const
     if (parentTransform)
     {
         parentTransform->RefreshWorld();
-        const glm::mat4& above = parentTransform->worldMatrix;
-        for (int c = 0; c < 3; ++c)
-        {
-            worldMatrix[c] = above[0] * axes[c].x + above[1] * axes[c].y + above[2] * axes[c].z;
-        }
-        worldMatrix[3] = above[0] * localPos.x + above[1] * localPos.y + above[2] * localPos.z + above[3];
-        worldRot = parentTransform->worldRot * localRot;
+        WorldFromParent(parentTransform->worldMatrix, axes, localPos, worldMatrix);
         worldScl = parentTransform->worldScl * localScl;
     }
     else
@@ -121,10 +165,20 @@ void Transform::RecomputeWorld() const
             worldMatrix[c] = glm::vec4(axes[c], 0.0f);
         }
         worldMatrix[3] = glm::vec4(localPos, 1.0f);
-        worldRot = localRot;
         worldScl = localScl;
     }
     worldDirty = false;
+    rotationDirty = true;
+    if (dirtyUnseen)
+    {
+        MarkSeen();
+    }
+}
+
+void Transform::RecomputeRotation() const
+{
+    worldRot = parentTransform ? parentTransform->rotation() * localRot : localRot;
+    rotationDirty = false;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const

@@ -37,6 +37,10 @@ public:
     glm::quat rotation() const
     {
         RefreshWorld();
+        if (rotationDirty)
+        {
+            RecomputeRotation();
+        }
         return worldRot;
     }
     void SetRotation(const glm::quat& value);
@@ -81,8 +85,16 @@ public:
     // The path from the scene root, "Root/a/b" (used by the driver and in log lines).
     std::string Path() const;
 
-    // Bumped whenever this transform or an ancestor moves; cheap change detection for caches.
-    uint64_t Version() const { return version; }
+    // Bumped whenever this transform or an ancestor moves; cheap change detection for caches. Moves
+    // made while nobody has read it since the last bump may share one number: no cache can tell.
+    uint64_t Version() const
+    {
+        if (dirtyUnseen)
+        {
+            MarkSeen();
+        }
+        return version;
+    }
     // Changes whenever this transform or an ancestor changes parent (or the parent goes away), and
     // never otherwise: caches of where something sits in the tree (which canvas a renderer draws
     // under) stay valid while it holds. Numbers are never reused, not even by a new transform.
@@ -109,6 +121,9 @@ private:
         }
     }
     void RecomputeWorld() const;
+    void RecomputeRotation() const;
+    // Clears dirtyUnseen here and on every ancestor holding it.
+    void MarkSeen() const;
     void SetParentForFree() { DetachFromParent(); }
     // Gives this transform and everything below it a new PlaceVersion (and ComponentsVersion).
     void Replaced();
@@ -120,11 +135,19 @@ private:
     glm::vec3 localScl{1.0f};
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
-    // World matrix, rotation and scale, worked out together when something above moved.
+    // World matrix and scale, worked out together when something above moved; the rotation on demand.
     mutable glm::mat4 worldMatrix{1.0f};
     mutable glm::quat worldRot{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 worldScl{1.0f};
     mutable bool worldDirty = true;
+    // The world rotation is asked for far less often than the matrix (a few transforms a frame
+    // against hundreds of moved parts), so it is worked out when read.
+    mutable bool rotationDirty = true;
+    // This transform and everything below it are dirty and none of their versions or world matrices
+    // has been read since: marking any of them dirty again changes nothing anyone could see. Set on an
+    // ancestor only when set on every descendant, so a read clears it upwards until it meets one
+    // without it.
+    mutable bool dirtyUnseen = false;
     uint64_t version = 0;
     static inline uint64_t lastPlaceVersion = 0;
     uint64_t placeVersion = ++lastPlaceVersion;

@@ -347,14 +347,27 @@ bool NavCrowd::SetDestination(NavMeshAgent* agent, const glm::vec3& target)
         return false;
     }
     dtPolyRef ref = 0;
-    float nearest[3];
-    if (dtStatusFailed(
-            query->findNearestPoly(&target.x, destinationExtents, &NavMesh::Filter(), &ref, nearest)) ||
-        ref == 0)
+    glm::vec3 goal;
+    if (agent->askedMeshVersion == meshVersion && agent->askedFor == target)
     {
-        return false;
+        ref = static_cast<dtPolyRef>(agent->askedPoly);
+        goal = agent->askedPoint;
     }
-    const glm::vec3 goal = V(nearest);
+    else
+    {
+        float nearest[3];
+        if (dtStatusFailed(
+                query->findNearestPoly(&target.x, destinationExtents, &NavMesh::Filter(), &ref, nearest)) ||
+            ref == 0)
+        {
+            return false;
+        }
+        goal = V(nearest);
+        agent->askedMeshVersion = meshVersion;
+        agent->askedFor = target;
+        agent->askedPoly = ref;
+        agent->askedPoint = goal;
+    }
     const dtCrowdAgent* ca = crowd->getAgent(agent->crowdIndex);
     if (agent->hasGoal && glm::distance(goal, agent->goal) < sameGoal &&
         ca->targetState != DT_CROWDAGENT_TARGET_FAILED)
@@ -369,7 +382,7 @@ bool NavCrowd::SetDestination(NavMeshAgent* agent, const glm::vec3& target)
         Arrive(agent, goal);
         return true;
     }
-    crowd->requestMoveTarget(agent->crowdIndex, ref, nearest);
+    crowd->requestMoveTarget(agent->crowdIndex, ref, &goal.x);
     return true;
 }
 

@@ -63,4 +63,10 @@ private:
     bool arrived = false;
     uint64_t triedMeshVersion = UINT64_MAX; // where and on which mesh it last failed to join
     glm::vec3 triedAt{0.0f};
+    // The last destination asked for and the mesh point found for it: asked again every frame, the
+    // same point on the same mesh is not looked up again.
+    uint64_t askedMeshVersion = UINT64_MAX;
+    glm::vec3 askedFor{0.0f};
+    uint64_t askedPoly = 0;
+    glm::vec3 askedPoint{0.0f};
 };

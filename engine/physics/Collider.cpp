@@ -27,6 +27,11 @@ void Collider::Read(const FieldReader& in)
     in.Get("center", center);
 }
 
+void Collider::OnEnable()
+{
+    PhysicsWorld::Instance().Join(this);
+}
+
 void Collider::OnDisable()
 {
     PhysicsWorld::Instance().Leave(this);

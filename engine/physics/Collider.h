@@ -44,6 +44,7 @@ public:
 
     bool WantsUpdate() const override { return false; }
     void Read(const FieldReader& in) override;
+    void OnEnable() override;
     void OnDisable() override;
 
     bool isTrigger = false;

@@ -149,6 +149,17 @@ PhysicsWorld::PhysicsWorld()
     // Only colliders that moved (active) get their boxes refreshed; see Sync.
     world->setForceUpdateAllAabbs(false);
     matrixRevision = Physics::LayerMatrixRevision();
+    // Room for a full board's pairs and a frame's events, so that a steady frame allocates nothing; the
+    // lists still grow past it on a larger board, keeping their room from then on.
+    constexpr size_t pairRoom = 1024;
+    constexpr size_t eventRoom = 128;
+    pairs.reserve(pairRoom);
+    merged.reserve(pairRoom);
+    fresh.reserve(eventRoom);
+    enters.reserve(eventRoom);
+    stays.reserve(eventRoom);
+    exits.reserve(eventRoom);
+    receivers.reserve(32);
     FrameLoop::AddStep(FramePhase::Physics, this, [this] { Step(); });
 }
 
@@ -164,6 +175,10 @@ void PhysicsWorld::Register(Collider* collider)
     {
         slot = static_cast<int>(entries.size());
         entries.emplace_back();
+        // Both lists hold at most one slot a collider: room made here, as the collider is built, keeps
+        // the steps that switch it on or resize it from allocating.
+        watched.reserve(entries.capacity());
+        resizedSlots.reserve(entries.capacity());
     }
     Entry& e = entries[slot];
     e.collider = collider;
@@ -186,9 +201,24 @@ void PhysicsWorld::Unregister(Collider* collider)
     Entry& e = entries[slot];
     RemoveFromWorld(e);
     ForgetPairs(collider);
+    Unwatch(slot);
     e = Entry();
     collider->physicsSlot = -1;
     freeSlots.push_back(slot);
+}
+
+void PhysicsWorld::Join(Collider* collider)
+{
+    const int slot = collider->physicsSlot;
+    if (slot < 0 || slot >= static_cast<int>(entries.size()) || entries[slot].collider != collider)
+    {
+        return;
+    }
+    const auto at = std::lower_bound(watched.begin(), watched.end(), slot);
+    if (at == watched.end() || *at != slot)
+    {
+        watched.insert(at, slot);
+    }
 }
 
 void PhysicsWorld::Leave(Collider* collider)
@@ -200,6 +230,16 @@ void PhysicsWorld::Leave(Collider* collider)
     }
     RemoveFromWorld(entries[slot]);
     ForgetPairs(collider);
+    Unwatch(slot);
+}
+
+void PhysicsWorld::Unwatch(int slot)
+{
+    const auto at = std::lower_bound(watched.begin(), watched.end(), slot);
+    if (at != watched.end() && *at == slot)
+    {
+        watched.erase(at);
+    }
 }
 
 void PhysicsWorld::RemoveFromWorld(Entry& entry)
@@ -281,7 +321,7 @@ void PhysicsWorld::Sync(int slot)
         Resize(*e.shape, s);
         e.built = s;
         e.resized = true;
-        anyResized = true;
+        resizedSlots.push_back(slot);
     }
     btTransform pose;
     pose.setOrigin(ToBullet(s.center));
@@ -296,7 +336,7 @@ void PhysicsWorld::Sync(int slot)
 
 void PhysicsWorld::FindOverlaps()
 {
-    if (anyResized)
+    if (!resizedSlots.empty())
     {
         // Contact points cached for a resized volume lie on its old surface: found again from scratch.
         const int count = dispatcher->getNumManifolds();
@@ -310,11 +350,11 @@ void PhysicsWorld::FindOverlaps()
                 m->clearManifold();
             }
         }
-        for (Entry& e : entries)
+        for (const int slot : resizedSlots)
         {
-            e.resized = false;
+            entries[slot].resized = false;
         }
-        anyResized = false;
+        resizedSlots.clear();
     }
     world->performDiscreteCollisionDetection();
     ++stepCount;
@@ -372,12 +412,11 @@ void PhysicsWorld::Step()
             RemoveFromWorld(e);
         }
     }
-    for (int slot = 0; slot < static_cast<int>(entries.size()); ++slot)
+    // A collider that is off is out of the world (it left when it went off) and has nothing to sync;
+    // Sync itself changes no one's watch, so the list holds still under the walk.
+    for (const int slot : watched)
     {
-        if (entries[slot].collider)
-        {
-            Sync(slot);
-        }
+        Sync(slot);
     }
     FindOverlaps();
 
@@ -394,7 +433,7 @@ void PhysicsWorld::Step()
         {
             exits.push_back({p.a, p.b});
         }
-        else if (Listens(p.a) || Listens(p.b))
+        else if (ListensThisStep(p.a) || ListensThisStep(p.b))
         {
             stays.push_back({p.a, p.b});
         }
@@ -402,6 +441,7 @@ void PhysicsWorld::Step()
     if (!fresh.empty() || !exits.empty())
     {
         merged.clear();
+        merged.reserve(pairs.capacity()); // the two lists trade places: both keep the larger room
         std::merge(pairs.begin(), pairs.end(), fresh.begin(), fresh.end(), std::back_inserter(merged));
         std::erase_if(merged, [this](const Pair& p) { return p.seen != stepCount; });
         pairs.swap(merged);
@@ -423,6 +463,19 @@ bool PhysicsWorld::Listens(const Collider* collider)
         }
     }
     return false;
+}
+
+// A collider is in many pairs (the hero's with every enemy round it): its components are asked once a
+// step. No callback runs while the stays are listed, so the answer holds for the whole list.
+bool PhysicsWorld::ListensThisStep(const Collider* collider)
+{
+    Entry& e = entries[collider->physicsSlot];
+    if (e.listensStep != stepCount)
+    {
+        e.listensStep = stepCount;
+        e.listens = Listens(collider);
+    }
+    return e.listens;
 }
 
 bool PhysicsWorld::Live(const Collider* collider) const

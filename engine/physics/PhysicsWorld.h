@@ -24,7 +24,10 @@ public:
     // Colliders register for their whole life; the step decides who is in the world.
     void Register(Collider* collider);
     void Unregister(Collider* collider);
-    // Out of the world at once, its pairs forgotten without exits (disabled or deactivated).
+    // Switched on (enabled on an active object): looked at by the steps from now on.
+    void Join(Collider* collider);
+    // Out of the world at once, its pairs forgotten without exits (disabled or deactivated), and no
+    // longer looked at by the steps until it joins again.
     void Leave(Collider* collider);
 
     // One physics step (the frame loop's Physics phase): sync transforms, find overlaps, call back.
@@ -35,10 +38,13 @@ public:
     // deactivated, destroyed, or when its kind of volume changes. Pairs that could never report (no
     // trigger or no body on either side, or layers that do not meet) are refused by the broadphase,
     // so Bullet keeps no pair and runs no narrow phase for them; a change of trigger flag, body, layer
-    // or layer matrix puts the collider through the broadphase again.
+    // or layer matrix puts the collider through the broadphase again. Only colliders that are switched
+    // on are walked, in the order of their slots; the parked copies of a pool cost nothing.
     void Step();
 
     int CollidersInWorld() const;
+    // Colliders the step walks: switched on since they last went off.
+    int CollidersWatched() const { return static_cast<int>(watched.size()); }
     int OverlapCount() const { return static_cast<int>(pairs.size()); }
     // Pairs Bullet's broadphase keeps (each one costs a narrow-phase test per step).
     int BroadphasePairCount() const;
@@ -66,7 +72,9 @@ private:
         Collider::LocalVolume local; // the collider's own fields at the last sync
         bool inWorld = false;
         Role role;
-        bool resized = false; // this step, in place: its cached contact points are stale
+        bool resized = false;     // this step, in place: its cached contact points are stale
+        uint32_t listensStep = 0; // the step `listens` was worked out in (it holds for that step only)
+        bool listens = false;
     };
     struct Pair
     {
@@ -93,10 +101,12 @@ private:
     PhysicsWorld();
     void Sync(int slot);
     void RemoveFromWorld(Entry& entry);
+    void Unwatch(int slot);
     void ForgetPairs(const Collider* collider);
     void FindOverlaps();
     static bool Reports(const Role& a, const Role& b);
     static bool Listens(const Collider* collider);
+    bool ListensThisStep(const Collider* collider);
     bool Live(const Collider* collider) const;
     void DeliverAll(Contact kind, const std::vector<Event>& list);
     void Deliver(Contact kind, Collider* self, Collider* other);
@@ -108,12 +118,13 @@ private:
     std::unique_ptr<btCollisionWorld> world;
     std::vector<Entry> entries;
     std::vector<int> freeSlots;
+    std::vector<int> watched; // slots of the colliders switched on, ascending: the step's walk
     std::vector<Pair> pairs;  // overlapping and reported, sorted; kept from step to step
     std::vector<Pair> fresh;  // this step's newcomers, merged into `pairs` once found
     std::vector<Pair> merged; // the buffer the merge writes into
     uint32_t stepCount = 0;
     uint32_t matrixRevision = 0;
-    bool anyResized = false;
+    std::vector<int> resizedSlots; // this step's resized colliders (Sync to FindOverlaps, nothing between)
     std::vector<Event> enters;
     std::vector<Event> stays;
     std::vector<Event> exits;

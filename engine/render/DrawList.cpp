@@ -18,15 +18,45 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
-#include <iterator>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
 float MaxAbs(const glm::vec3& v)
 {
     return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)});
+}
+
+// The matrix times (p, 1), summed as glm sums it, (m0 x + m1 y) + (m2 z + m3 1): SSE lanes where
+// they are there (always on x86-64), the same bits either way.
+glm::vec3 WorldPoint(const glm::mat4& m, const glm::vec3& p)
+{
+#if defined(__SSE2__)
+    const __m128 xy = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&m[0][0]), _mm_set1_ps(p.x)),
+                                 _mm_mul_ps(_mm_loadu_ps(&m[1][0]), _mm_set1_ps(p.y)));
+    const __m128 zw = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(&m[2][0]), _mm_set1_ps(p.z)),
+                                 _mm_mul_ps(_mm_loadu_ps(&m[3][0]), _mm_set1_ps(1.0f)));
+    alignas(16) float out[4];
+    _mm_store_ps(out, _mm_add_ps(xy, zw));
+    return {out[0], out[1], out[2]};
+#else
+    return glm::vec3(m * glm::vec4(p, 1.0f));
+#endif
+}
+
+// Room for at least `count`, and a quarter more when it has to grow.
+template <class T> void ReserveFor(std::vector<T>& list, size_t count)
+{
+    if (list.capacity() < count)
+    {
+        list.reserve(count + count / 4);
+    }
 }
 } // namespace
 
@@ -64,7 +94,18 @@ Texture* DrawList::SoftDot()
 void DrawList::Reset(bool geometry)
 {
     withGeometry = geometry;
+    // Sized from what this frame can hold at most before it is walked, so a list grows in the frame
+    // that enabled the renderers (a spawn), not in a quiet frame later when the camera happens to see
+    // more of them than ever.
+    const size_t meshes = MeshRenderer::Enabled().size();
+    const size_t others = commands.size() - static_cast<size_t>(stats.meshesDrawn) + 16;
+    ReserveFor(commands, meshes + others + BlobShadow::Enabled().size());
+    ReserveFor(models, meshes);
+    ReserveFor(opaque, meshes);
+    ReserveFor(opaqueOrder, meshes);
+    ReserveFor(transparent, meshes + ParticleSystem::Enabled().size() + worldCanvases.size());
     commands.clear();
+    models.clear();
     vertices.clear();
     indices.clear();
     stats = RenderStats{};
@@ -166,6 +207,14 @@ void DrawList::SetUpViews(const Camera* main)
     if (moved)
     {
         frustumId = ++lastFrustumId;
+        for (int i = 0; i < 8; ++i)
+        {
+            const glm::vec4 plane = i < 6 ? frustum[i] : glm::vec4(0.0f, 0.0f, 0.0f, FLT_MAX);
+            planeLanes.x[i] = plane.x;
+            planeLanes.y[i] = plane.y;
+            planeLanes.z[i] = plane.z;
+            planeLanes.w[i] = plane.w;
+        }
     }
 
     ViewState& ui = views[static_cast<int>(DrawView::Interface)];
@@ -213,6 +262,37 @@ DrawList::ScreenLayer* DrawList::OwnerLayer(const Transform* node)
     return nullptr;
 }
 
+// Whether the sphere lies wholly outside one of the planes: dot(plane.xyz, centre) + plane.w below
+// -radius, the dot summed (x + y) + z as glm::dot sums it, four planes at a time.
+bool DrawList::OutsideAPlane(const PlaneLanes& planes, const glm::vec3& centre, float radius)
+{
+#if defined(__SSE2__)
+    const __m128 cx = _mm_set1_ps(centre.x);
+    const __m128 cy = _mm_set1_ps(centre.y);
+    const __m128 cz = _mm_set1_ps(centre.z);
+    const __m128 limit = _mm_set1_ps(-radius);
+    int outside = 0;
+    for (int i = 0; i < 8; i += 4)
+    {
+        const __m128 dot = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(_mm_load_ps(planes.x + i), cx), _mm_mul_ps(_mm_load_ps(planes.y + i), cy)),
+            _mm_mul_ps(_mm_load_ps(planes.z + i), cz));
+        outside |= _mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(dot, _mm_load_ps(planes.w + i)), limit));
+    }
+    return outside != 0;
+#else
+    for (int i = 0; i < 8; ++i)
+    {
+        const float dot = planes.x[i] * centre.x + planes.y[i] * centre.y + planes.z[i] * centre.z;
+        if (dot + planes.w[i] < -radius)
+        {
+            return true;
+        }
+    }
+    return false;
+#endif
+}
+
 bool DrawList::Visible(MeshRenderer& renderer, const Mesh& mesh)
 {
     MeshRenderer::BoundsMark& mark = renderer.boundsMark;
@@ -224,23 +304,16 @@ bool DrawList::Visible(MeshRenderer& renderer, const Mesh& mesh)
         mark.mesh = &mesh;
         mark.localCentre = mesh.boundsCenter;
         mark.localRadius = mesh.boundsRadius;
-        mark.centre = glm::vec3(t->localToWorldMatrix() * glm::vec4(mesh.boundsCenter, 1.0f));
+        mark.centre = WorldPoint(t->localToWorldMatrix(), mesh.boundsCenter);
         mark.radius = mesh.boundsRadius * MaxAbs(t->lossyScale());
         mark.frustum = 0;
     }
     if (mark.frustum != frustumId)
     {
         mark.frustum = frustumId;
-        mark.visible = SphereInView(mark.centre, mark.radius);
+        mark.visible = !OutsideAPlane(planeLanes, mark.centre, mark.radius);
     }
     return mark.visible;
-}
-
-bool DrawList::SphereInView(const glm::vec3& centre, float radius) const
-{
-    return std::none_of(std::begin(frustum), std::end(frustum),
-                        [&](const glm::vec4& plane)
-                        { return glm::dot(glm::vec3(plane), centre) + plane.w < -radius; });
 }
 
 void DrawList::MarkLayerSet()
@@ -320,7 +393,7 @@ void DrawList::CollectMeshes(const Camera* main)
             opaqueOrder.push_back((static_cast<uint64_t>(material->sortId & field) << 40) |
                                   (static_cast<uint64_t>(mesh->sortId & field) << 20) |
                                   (static_cast<uint64_t>(opaque.size()) & field));
-            opaque.push_back({mesh, material, color, renderer->transform()->localToWorldMatrix()});
+            opaque.push_back({mesh, material, color, AddModel(renderer->transform()->localToWorldMatrix())});
         }
     }
     CollectBatches();
@@ -332,7 +405,7 @@ void DrawList::CollectBatches()
     for (const StaticBatches::Batch* batch : batches.Finish())
     {
         const Mesh& mesh = *batch->mesh;
-        if (!SphereInView(mesh.boundsCenter, mesh.boundsRadius))
+        if (OutsideAPlane(planeLanes, mesh.boundsCenter, mesh.boundsRadius))
         {
             stats.meshesCulled += static_cast<int>(batch->members);
             continue;
@@ -340,7 +413,7 @@ void DrawList::CollectBatches()
         opaqueOrder.push_back((static_cast<uint64_t>(batch->material->sortId & field) << 40) |
                               (static_cast<uint64_t>(mesh.sortId & field) << 20) |
                               (static_cast<uint64_t>(opaque.size()) & field));
-        opaque.push_back({&mesh, batch->material, batch->color, glm::mat4(1.0f)});
+        opaque.push_back({&mesh, batch->material, batch->color, AddModel(glm::mat4(1.0f))});
         ++stats.staticBatches;
         stats.meshesBatched += static_cast<int>(batch->members);
     }
@@ -397,7 +470,7 @@ void DrawList::EmitMain()
     for (const uint64_t key : opaqueOrder)
     {
         const Opaque& item = opaque[key & field];
-        AddMesh(item.model, item.mesh, item.material, item.color, DrawView::Main, true);
+        AddMesh(item.modelIndex, item.mesh, item.material, item.color, DrawView::Main, true);
     }
 }
 
@@ -481,17 +554,23 @@ void DrawList::EmitInterface()
 
 void DrawList::AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest)
 {
-    AddMesh(renderer->transform()->localToWorldMatrix(), renderer->sharedMesh(), renderer->sharedMaterial(),
-            renderer->color(), view, depthTest);
+    AddMesh(AddModel(renderer->transform()->localToWorldMatrix()), renderer->sharedMesh(),
+            renderer->sharedMaterial(), renderer->color(), view, depthTest);
 }
 
-void DrawList::AddMesh(const glm::mat4& model, const Mesh* mesh, const Material* material, const Color& color,
+void DrawList::AddMesh(uint32_t modelIndex, const Mesh* mesh, const Material* material, const Color& color,
                        DrawView view, bool depthTest)
 {
-    // Made whole from its fields: a command is 150 bytes, and a default one overwritten cost twice.
-    commands.push_back(DrawCommand{DrawKind::Mesh, view, depthTest, mesh, material, model, color});
+    // Made whole from its fields: a default one overwritten cost twice.
+    commands.push_back(DrawCommand{DrawKind::Mesh, view, depthTest, modelIndex, mesh, material, color});
     ++stats.meshesDrawn;
     ++stats.drawCalls;
+}
+
+uint32_t DrawList::AddModel(const glm::mat4& model)
+{
+    models.push_back(model);
+    return static_cast<uint32_t>(models.size() - 1);
 }
 
 void DrawList::AddCanvas(DrawCanvas* canvas, DrawView view, bool depthTest)

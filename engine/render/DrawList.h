@@ -22,28 +22,30 @@ class ParticleSystem;
 class Texture;
 class Transform;
 
-enum class DrawView
+enum class DrawView : uint8_t
 {
     Main,      // the main camera: the board
     Interface, // the interface camera: screen canvases and what lives under them
 };
 
-enum class DrawKind
+enum class DrawKind : uint8_t
 {
     Mesh,
     Sprites,    // a range of the vertex stream with one texture
     ClearDepth, // 3D content under a screen canvas starts with a fresh depth buffer
 };
 
+// Kept small (its model matrix lives in the list's own array, written once): a full board makes
+// about 1,500 a frame, and every one is written, sorted into place and read back.
 struct DrawCommand
 {
     DrawKind kind = DrawKind::Sprites;
     DrawView view = DrawView::Main;
     bool depthTest = true;
     // Mesh
+    uint32_t modelIndex = 0; // its model matrix: DrawList::Model(command)
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
-    glm::mat4 model{1.0f};
     Color color;
     // Sprites
     Texture* texture = nullptr;
@@ -77,6 +79,8 @@ public:
     void Build(bool geometry);
 
     const std::vector<DrawCommand>& Commands() const { return commands; }
+    // The model matrix of a mesh command of this frame.
+    const glm::mat4& Model(const DrawCommand& command) const { return models[command.modelIndex]; }
     const std::vector<UIVertex>& Vertices() const { return vertices; }
     const std::vector<uint32_t>& Indices() const { return indices; }
     const ViewState& View(DrawView view) const { return views[static_cast<int>(view)]; }
@@ -99,14 +103,15 @@ private:
         DrawCanvas* canvas = nullptr;
         int order = 0; // collection order, for equal depths
     };
-    // An opaque mesh to draw, with what it draws resolved once and copied while the renderer is at
-    // hand, so the sorted pass reads one array instead of going back to every transform.
+    // An opaque mesh to draw, with what it draws resolved once while the renderer is at hand (its
+    // matrix copied into `models`), so the sorted pass reads one array instead of going back to every
+    // transform.
     struct Opaque
     {
         const Mesh* mesh = nullptr;
         const Material* material = nullptr;
         Color color;
-        glm::mat4 model{1.0f};
+        uint32_t modelIndex = 0;
     };
     struct ScreenLayer
     {
@@ -129,8 +134,9 @@ private:
     void EmitTransparent();
     void EmitInterface();
     void AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest);
-    void AddMesh(const glm::mat4& model, const Mesh* mesh, const Material* material, const Color& color,
+    void AddMesh(uint32_t modelIndex, const Mesh* mesh, const Material* material, const Color& color,
                  DrawView view, bool depthTest);
+    uint32_t AddModel(const glm::mat4& model);
     void AddCanvas(DrawCanvas* canvas, DrawView view, bool depthTest);
     void AddParticles(ParticleSystem* system, DrawView view, bool depthTest);
     // Appends geometry with one texture; joins the previous command when the state allows.
@@ -140,15 +146,28 @@ private:
     // Whether the renderer's bounding sphere touches the board camera's view volume; the sphere is
     // worked out again only when the renderer's transform or mesh bounds changed.
     bool Visible(MeshRenderer& renderer, const Mesh& mesh);
-    bool SphereInView(const glm::vec3& centre, float radius) const;
+    struct PlaneLanes;
+    // Whether the sphere lies wholly outside one of the planes.
+    static bool OutsideAPlane(const PlaneLanes& planes, const glm::vec3& centre, float radius);
     // The static batches in view, added to the opaque pass after the renderers drawn one by one.
     void CollectBatches();
 
     std::vector<DrawCommand> commands;
+    std::vector<glm::mat4> models;
     std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;
     ViewState views[2];
     glm::vec4 frustum[6];
+    // The same planes by component, eight lanes (the last two never cull), for testing four planes at
+    // once.
+    struct PlaneLanes
+    {
+        alignas(16) float x[8];
+        alignas(16) float y[8];
+        alignas(16) float z[8];
+        alignas(16) float w[8];
+    };
+    PlaneLanes planeLanes{};
     // The id of the view volume above (unique among all lists), new whenever its planes change, so
     // renderers that did not move keep their answer while the camera stands.
     uint64_t frustumId = 0;

@@ -478,11 +478,11 @@ bool Joins(const DrawCommand& a, const DrawCommand& b)
 
 namespace
 {
-void AppendInstance(std::vector<float>& data, const DrawCommand& command)
+void AppendInstance(std::vector<float>& data, const glm::mat4& model, const DrawCommand& command)
 {
-    const float* m = glm::value_ptr(command.model);
+    const float* m = glm::value_ptr(model);
     data.insert(data.end(), m, m + 16);
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(command.model)));
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
     const float* n = glm::value_ptr(normalMatrix);
     data.insert(data.end(), n, n + 9);
     data.insert(data.end(), {command.color.r, command.color.g, command.color.b, command.color.a});
@@ -514,13 +514,13 @@ void GlRenderer::UploadInstances(float height)
             float most = 0.0f;
             for (size_t j = i; j < end && shaped; ++j)
             {
-                most = std::max(most, PixelsPerUnit(commands[j], scale));
+                most = std::max(most, PixelsPerUnit(list.Model(commands[j]), *commands[j].mesh, scale));
             }
             const Mesh* mesh = shaped ? MeshDetail::ForScreen(authored, most) : &authored;
             pieces.push_back({i, mesh, instanceData.size() / floatsPerInstance, end - i});
             for (size_t j = i; j < end; ++j)
             {
-                AppendInstance(instanceData, commands[j]);
+                AppendInstance(instanceData, list.Model(commands[j]), commands[j]);
             }
             i = end - 1;
             continue;
@@ -532,7 +532,7 @@ void GlRenderer::UploadInstances(float height)
         const size_t firstPiece = pieces.size();
         for (size_t j = i; j < end; ++j)
         {
-            const float pixels = PixelsPerUnit(commands[j], scale);
+            const float pixels = PixelsPerUnit(list.Model(commands[j]), *commands[j].mesh, scale);
             const float rounded = std::isfinite(pixels) && pixels > 0.0f
                                       ? std::exp2(std::ceil(std::log2(pixels) * 4.0f) / 4.0f)
                                       : std::numeric_limits<float>::infinity();
@@ -566,7 +566,7 @@ void GlRenderer::UploadInstances(float height)
             {
                 if (runOrder[j - i] == p)
                 {
-                    AppendInstance(instanceData, commands[j]);
+                    AppendInstance(instanceData, list.Model(commands[j]), commands[j]);
                 }
             }
         }
@@ -583,10 +583,8 @@ GlRenderer::ScreenScale GlRenderer::ScaleOf(DrawView view, float height) const
             (eye.viewProjection * glm::vec4(eye.forward, 0.0f)).w};
 }
 
-float GlRenderer::PixelsPerUnit(const DrawCommand& command, const ScreenScale& screen)
+float GlRenderer::PixelsPerUnit(const glm::mat4& model, const Mesh& mesh, const ScreenScale& screen)
 {
-    const Mesh& mesh = *command.mesh;
-    const glm::mat4& model = command.model;
     const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                   glm::length(glm::vec3(model[2]))});
     const float w = (*screen.viewProjection * model * glm::vec4(mesh.boundsCenter, 1.0f)).w;

@@ -95,7 +95,7 @@ private:
     ScreenScale ScaleOf(DrawView view, float height) const;
     // Pixels one unit of the mesh's own space spans on screen at most; infinite when the mesh comes
     // up to the camera.
-    static float PixelsPerUnit(const DrawCommand& command, const ScreenScale& screen);
+    static float PixelsPerUnit(const glm::mat4& model, const Mesh& mesh, const ScreenScale& screen);
     // Fills the instance buffer and `pieces`: each run of joined mesh commands split by the detail
     // its instances take (MeshDetail), for a target `height` pixels high.
     void UploadInstances(float height);

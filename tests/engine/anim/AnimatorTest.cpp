@@ -558,3 +558,44 @@ TEST(AnimatorAssets, ControllerAndClipLoadFromTheirOwnFiles)
     ExpectNear(box->localPosition(), {0, 0, 0}); // leaving a controller puts the bound pose back
     Scene::Active().Clear();
 }
+
+// With several transitions able to fire at once, those from any state go first, then the state's own,
+// each in file order, wherever they stand in the file.
+TEST(AnimatorOrder, AnyStateTransitionsComeFirstThenTheStatesOwnInFileOrder)
+{
+    Scene::Active().Clear();
+    Time::Reset();
+    auto order = AnimatorController::FromText("Order", R"({
+      "parameters": [{"name": "go", "type": "bool"}, {"name": "hit", "type": "bool"}],
+      "states": [{"name": "A"}, {"name": "B"}, {"name": "C"}, {"name": "D"}, {"name": "E"}],
+      "transitions": [
+        {"from": "B", "to": "C", "conditions": [{"parameter": "go"}]},
+        {"from": "A", "to": "B", "conditions": [{"parameter": "go"}]},
+        {"from": "A", "to": "C", "conditions": [{"parameter": "go"}]},
+        {"from": "*", "to": "D", "conditions": [{"parameter": "hit"}]},
+        {"from": "*", "to": "E", "conditions": [{"parameter": "hit"}]},
+        {"from": "D", "to": "A", "conditions": [{"parameter": "go"}]}
+      ]
+    })");
+    ASSERT_NE(order, nullptr);
+    GameObject* root = GameObject::Create("Rig");
+    auto* animator = root->AddComponent<Animator>();
+    animator->SetController(order.get());
+    const auto state = [&] { return animator->GetCurrentAnimatorStateInfo(0).name; };
+    FrameLoop::RunFrame(frame);
+    EXPECT_EQ(state(), "A");
+    animator->SetBool("go", true);
+    FrameLoop::RunFrame(frame);
+    EXPECT_EQ(state(), "B") << "A's first own transition in the file";
+    FrameLoop::RunFrame(frame);
+    EXPECT_EQ(state(), "C");
+    animator->SetBool("hit", true);
+    FrameLoop::RunFrame(frame);
+    EXPECT_EQ(state(), "D") << "the first any-state transition, before C's own";
+    FrameLoop::RunFrame(frame);
+    EXPECT_EQ(state(), "E") << "from any state again before D's own (to itself only when allowed)";
+    animator->SetBool("hit", false);
+    FrameLoop::RunFrame(frame);
+    EXPECT_EQ(state(), "E") << "E has no transition of its own";
+    Scene::Active().Clear();
+}

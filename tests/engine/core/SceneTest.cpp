@@ -374,3 +374,108 @@ TEST_F(SceneTest, AWaitingComponentStartsTheFrameAfterItComesAliveHoweverLongItW
     FrameLoop::RunFrame(1.0f / 60.0f);
     EXPECT_EQ(starts(), std::vector<std::string>{"added.Start"});
 }
+
+// A mark that finds a subtree already marked and unread stops there. Whatever was read before (a
+// version, a world matrix, anywhere in the chain), every version read must change with the next move
+// at or above its transform, and every world matrix must be the one a chain set up afresh computes.
+TEST_F(SceneTest, AfterAnyReadsAndMovesVersionsReadChangeAndWorldsMatchAFreshChain)
+{
+    // Steps: 'm' moves, 'v' reads the version, 'w' the world matrix, 'r' the world rotation, of
+    // transform 0 (top) to 3.
+    const std::vector<std::pair<const char*, std::vector<std::pair<char, int>>>> cases = {
+        {"moves alone", {{'m', 0}, {'m', 2}, {'m', 0}, {'m', 3}}},
+        {"a version read under a marked top", {{'m', 0}, {'v', 2}, {'m', 0}}},
+        {"a version read, then a move below it", {{'m', 0}, {'v', 1}, {'m', 2}, {'m', 1}}},
+        {"the leaf's version read, the top moved twice", {{'m', 1}, {'v', 3}, {'m', 0}, {'m', 0}}},
+        {"a world read in the middle, the top moved", {{'m', 0}, {'w', 2}, {'m', 0}, {'v', 3}, {'m', 1}}},
+        {"the top read, the leaf moved", {{'m', 0}, {'w', 0}, {'v', 0}, {'m', 3}, {'m', 0}}},
+        {"read as it moves", {{'v', 3}, {'m', 3}, {'v', 3}, {'m', 3}, {'w', 3}, {'v', 2}, {'m', 0}}},
+        {"rotations read between moves above", {{'r', 3}, {'m', 0}, {'r', 2}, {'m', 1}, {'w', 3}, {'m', 0}}},
+    };
+    const auto makeChain = [](const char* name, std::vector<Transform*>& chain)
+    {
+        Transform* above = nullptr;
+        for (int i = 0; i < 4; ++i)
+        {
+            GameObject* object = GameObject::Create(name, above);
+            chain.push_back(object->transform());
+            above = object->transform();
+        }
+    };
+    for (const auto& [what, steps] : cases)
+    {
+        std::vector<Transform*> chain;
+        makeChain("Kept", chain);
+        for (Transform* t : chain)
+        {
+            t->localToWorldMatrix();
+        }
+        // The versions read, and whether a move at or above has come since.
+        std::vector<std::pair<uint64_t, bool>> seen(4, {0, false});
+        std::vector<bool> wasRead(4, false);
+        std::vector<float> lastStep(4, 0.0f); // the step each transform was last moved at (0: never)
+        float step = 0.0f;
+        for (const auto& [action, index] : steps)
+        {
+            if (action == 'm')
+            {
+                step += 1.0f;
+                chain[static_cast<size_t>(index)]->SetLocalPosition({step, 0.5f * step, -step});
+                chain[static_cast<size_t>(index)]->SetLocalEulerAngles({0.0f, 10.0f * step, 0.0f});
+                lastStep[static_cast<size_t>(index)] = step;
+                for (int below = index; below < 4; ++below)
+                {
+                    seen[static_cast<size_t>(below)].second = true;
+                }
+            }
+            else if (action == 'v')
+            {
+                const size_t at = static_cast<size_t>(index);
+                if (wasRead[at] && seen[at].second)
+                {
+                    EXPECT_NE(chain[at]->Version(), seen[at].first) << what << ": transform " << index;
+                }
+                seen[at] = {chain[at]->Version(), false};
+                wasRead[at] = true;
+            }
+            else if (action == 'w')
+            {
+                chain[static_cast<size_t>(index)]->localToWorldMatrix();
+            }
+            else
+            {
+                chain[static_cast<size_t>(index)]->rotation();
+            }
+        }
+        for (size_t i = 0; i < 4; ++i)
+        {
+            if (wasRead[i] && seen[i].second)
+            {
+                EXPECT_NE(chain[i]->Version(), seen[i].first) << what << ": transform " << i << " at the end";
+            }
+        }
+        std::vector<Transform*> fresh;
+        makeChain("Fresh", fresh);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            if (const float at = lastStep[i]; at > 0.0f)
+            {
+                fresh[i]->SetLocalPosition({at, 0.5f * at, -at});
+                fresh[i]->SetLocalEulerAngles({0.0f, 10.0f * at, 0.0f});
+            }
+        }
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_TRUE(chain[i]->localToWorldMatrix() == fresh[i]->localToWorldMatrix())
+                << what << ": transform " << i;
+            // A fresh chain's rotations were read as it was built: the product of the links is the oracle.
+            glm::quat turned = chain[0]->localRotation();
+            for (size_t above = 1; above <= i; ++above)
+            {
+                turned = turned * chain[above]->localRotation();
+            }
+            EXPECT_TRUE(chain[i]->rotation() == turned) << what << ": transform " << i;
+        }
+        Scene::Active().Clear();
+    }
+}

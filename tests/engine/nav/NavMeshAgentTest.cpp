@@ -548,3 +548,26 @@ TEST_F(NavMeshAgentTest, AWalkGoesOnThroughARebuild)
     ASSERT_TRUE(RunUntil([&] { return !agent->hasPath(); }, 10.0f));
     EXPECT_LT(glm::distance(Where(agent), goal), 0.05f);
 }
+
+// A destination asked for again is not looked up again on the same mesh; once the board changes, the
+// same target must land on the new mesh's nearest point, as it does for an agent asking the first time.
+TEST_F(NavMeshAgentTest, TheSameTargetAskedAgainAfterTheBoardChangedLandsOnTheNewMesh)
+{
+    ASSERT_TRUE(NavMesh::Build());
+    NavMeshAgent* agent = Agent("Walker", {0.0f, 0.0f, 0.0f});
+    const glm::vec3 target(8.0f, 0.0f, 0.0f); // beyond the ground's edge at x = 6
+    ASSERT_TRUE(agent->SetDestination(target));
+    const glm::vec3 before = agent->destination();
+    EXPECT_LT(before.x, 6.1f);
+    ASSERT_TRUE(agent->SetDestination(target));
+    EXPECT_EQ(agent->destination(), before);
+
+    Ground({8.0f, 0.0f, 0.0f}, {4.0f, 0.2f, 4.0f}, "Extension"); // the ground now reaches x = 10
+    Step();
+    ASSERT_TRUE(agent->SetDestination(target));
+    NavMeshAgent* newcomer = Agent("Newcomer", {0.0f, 0.0f, 2.0f});
+    Step();
+    ASSERT_TRUE(newcomer->SetDestination(target));
+    EXPECT_EQ(agent->destination(), newcomer->destination());
+    EXPECT_GT(agent->destination().x, 7.5f);
+}

@@ -293,6 +293,86 @@ TEST_F(PhysicsTest, DisabledColliderLeavesSilentlyEvenWhenBackWithinOneFrame)
     EXPECT_EQ(a.log->seen, (Seen{"Enter:B", "Enter:B", "Enter:B"}));
 }
 
+// The step walks only colliders that are switched on. Every way of coming on must put a collider on
+// that walk (it enters at once), and going off must take it off (parked copies cost nothing).
+TEST_F(PhysicsTest, EveryWayOfComingOnIsWalkedAndParkedCollidersAreNot)
+{
+    auto probe = Template::FromText("Probe", R"({"name": "B", "components": [
+        {"type": "SphereCollider", "radius": 0.5}]})");
+    ASSERT_NE(probe, nullptr);
+    const auto parkedBall = []
+    {
+        GameObject* b = MakeBall("B", {0.5f, 0.0f, 0.0f}, false, false).object;
+        b->SetActive(false);
+        return b;
+    };
+    const auto activate = [](GameObject* b) { b->SetActive(true); };
+    struct Way
+    {
+        const char* name;
+        std::function<GameObject*()> park; // B switched off, overlapping A; returns what `wake` turns on
+        std::function<void(GameObject*)> wake;
+    };
+    const std::vector<Way> ways = {
+        {"object activated", parkedBall, activate},
+        {"ancestor activated",
+         []
+         {
+             GameObject* parent = GameObject::Create("Parent");
+             MakeBall("B", {0.5f, 0.0f, 0.0f}, false, false)
+                 .object->transform()
+                 ->SetParent(parent->transform());
+             parent->SetActive(false);
+             return parent;
+         },
+         activate},
+        {"component enabled",
+         []
+         {
+             GameObject* b = MakeBall("B", {0.5f, 0.0f, 0.0f}, false, false).object;
+             b->GetComponent<SphereCollider>()->SetEnabled(false);
+             return b;
+         },
+         [](GameObject* b) { b->GetComponent<SphereCollider>()->SetEnabled(true); }},
+        {"copy built from a template",
+         [&probe]
+         {
+             GameObject* b = Object::Instantiate(probe.get());
+             b->name = "B";
+             b->transform()->SetPosition({0.5f, 0.0f, 0.0f});
+             b->SetActive(false);
+             return b;
+         },
+         activate},
+        {"slot of a destroyed collider reused",
+         [&parkedBall]
+         {
+             Object::Destroy(MakeBall("Gone", {0.5f, 0.0f, 0.0f}, false, false).object);
+             Step(); // freed: the next collider registers in its slot
+             return parkedBall();
+         },
+         activate},
+    };
+    for (const Way& way : ways)
+    {
+        SCOPED_TRACE(way.name);
+        Scene::Active().Clear();
+        Ball a = MakeBall("A", {0.0f, 0.0f, 0.0f}, true, true);
+        GameObject* b = way.park();
+        Step();
+        EXPECT_EQ(PhysicsWorld::Instance().CollidersWatched(), 1);
+        EXPECT_EQ(a.log->seen, Seen{});
+        way.wake(b);
+        Step();
+        EXPECT_EQ(PhysicsWorld::Instance().CollidersWatched(), 2);
+        EXPECT_EQ(a.log->seen, Seen{"Enter:B"});
+        b->SetActive(false);
+        Step();
+        EXPECT_EQ(PhysicsWorld::Instance().CollidersWatched(), 1);
+        EXPECT_EQ(PhysicsWorld::Instance().CollidersInWorld(), 1);
+    }
+}
+
 TEST_F(PhysicsTest, CallbackThatDestroysOrDeactivatesOthersMidStepIsSafe)
 {
     Ball hunter = MakeBall("Hunter", {0.0f, 0.0f, 0.0f}, true, true);

@@ -97,11 +97,11 @@ protected:
         off->SetActive(false);
     }
 
-    static std::string NameOf(const DrawCommand& command)
+    static std::string NameOf(const DrawList& list, const DrawCommand& command)
     {
         for (MeshRenderer* renderer : MeshRenderer::Enabled())
         {
-            if (renderer->transform()->localToWorldMatrix() == command.model &&
+            if (renderer->transform()->localToWorldMatrix() == list.Model(command) &&
                 renderer->sharedMesh() == command.mesh)
             {
                 return renderer->gameObject()->name;
@@ -140,8 +140,8 @@ TEST_F(DrawListTest, OpaqueThenShadowsThenTransparentFarthestFirstWithCulledMesh
     EXPECT_EQ(commands[3].kind, DrawKind::Sprites);
     EXPECT_EQ(commands[3].texture, DrawList::SoftDot());
     EXPECT_EQ(commands[3].indexCount, 12u);
-    EXPECT_EQ(NameOf(commands[4]), "far glass");
-    EXPECT_EQ(NameOf(commands[5]), "near glass");
+    EXPECT_EQ(NameOf(list, commands[4]), "far glass");
+    EXPECT_EQ(NameOf(list, commands[5]), "near glass");
     for (const DrawCommand& command : commands)
     {
         EXPECT_EQ(command.view, DrawView::Main);
@@ -181,14 +181,14 @@ TEST_F(DrawListTest, SeeThroughTintMovesAnOpaqueMeshIntoTheTransparentPass)
     DrawList list;
     list.Build(false);
     ASSERT_EQ(list.Commands().size(), 2u);
-    EXPECT_EQ(NameOf(list.Commands()[0]), "solid");
-    EXPECT_EQ(NameOf(list.Commands()[1]), "fading");
+    EXPECT_EQ(NameOf(list, list.Commands()[0]), "solid");
+    EXPECT_EQ(NameOf(list, list.Commands()[1]), "fading");
     EXPECT_FLOAT_EQ(list.Commands()[1].color.a, 0.5f);
 
     // Closer than the solid one now, yet still after it: transparency always comes last.
     flashing->transform()->SetPosition({0.0f, 0.0f, -3.0f});
     list.Build(false);
-    EXPECT_EQ(NameOf(list.Commands()[1]), "fading");
+    EXPECT_EQ(NameOf(list, list.Commands()[1]), "fading");
 }
 
 TEST_F(DrawListTest, CullingMaskDecidesPerLayerAndWithoutACameraNothingIsDrawn)
@@ -253,7 +253,7 @@ TEST_F(DrawListTest, OpaqueMeshesComeGroupedByMaterialThenMeshInTheOrderFound)
     std::vector<std::string> order;
     for (const DrawCommand& command : commands)
     {
-        order.push_back(NameOf(command));
+        order.push_back(NameOf(list, command));
     }
     // Each material, and each mesh within it, is one run of draws: the back end switches state once.
     std::vector<std::pair<const Material*, const Mesh*>> runs;
@@ -492,7 +492,7 @@ TEST_F(DrawListTest, RemembersWhatWasCulledOnlyWhileNothingAboutItChanged)
         const std::vector<DrawCommand>& commands = list.Commands();
         return std::count_if(commands.begin(), commands.end(),
                              [&](const DrawCommand& c)
-                             { return c.kind == DrawKind::Mesh && NameOf(c) == name; });
+                             { return c.kind == DrawKind::Mesh && NameOf(list, c) == name; });
     };
     ASSERT_EQ(drawn("cube"), 1);
     ASSERT_EQ(drawn("cube"), 1);
@@ -571,4 +571,125 @@ TEST_F(DrawListTest, MeshAndMaterialSetAgainAreDrawnFromTheNextFrame)
     custom.RecalculateBounds();
     list.Build(false);
     EXPECT_TRUE(list.Commands().empty()) << "culled by its new bounds";
+}
+
+// Mesh commands keep their model matrix in the list's own array: every command of every pass (the
+// sorted opaque, the see-through, a screen layer's) must carry its renderer's matrix of this frame,
+// also when the opaque order is reused from the frame before.
+TEST_F(DrawListTest, EveryMeshCommandCarriesItsRenderersMatrixOfThisFrame)
+{
+    InterfaceSource* before = InterfaceSource::Installed();
+    FakeInterface ui;
+    InterfaceSource::Install(&ui);
+    MakeCamera();
+    GameObject* screenRoot = GameObject::Create("screen root");
+    FakeCanvas screen;
+    screen.root = screenRoot->transform();
+    ui.canvases = {&screen};
+
+    std::vector<MeshRenderer*> renderers = {
+        Make("a1", &opaqueA, {-1.0f, 0.0f, 0.0f}),
+        Make("b1", &opaqueB, {0.0f, 0.5f, 0.0f}),
+        Make("a2", &opaqueA, {1.0f, 0.0f, 0.0f}),
+        Make("glass", &glass, {0.0f, 0.0f, 2.0f}, 0, "Sphere"),
+        Make("on screen", &opaqueB, {0.0f, 0.0f, 20.0f}),
+    };
+    renderers[4]->transform()->SetParent(screenRoot->transform());
+    DrawList list;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        list.Build(false);
+        std::vector<std::string> names;
+        for (const DrawCommand& command : list.Commands())
+        {
+            if (command.kind == DrawKind::Mesh)
+            {
+                names.push_back(NameOf(list, command));
+            }
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"a1", "a2", "b1", "glass", "on screen"})) << frame;
+        // Every one moves a little (and turns) before the next frame; the keys stay as they were.
+        for (size_t i = 0; i < renderers.size(); ++i)
+        {
+            Transform* t = renderers[i]->transform();
+            t->SetLocalPosition(t->localPosition() +
+                                glm::vec3(0.01f * static_cast<float>(i + 1), 0.0f, 0.0f));
+            t->SetLocalEulerAngles({0.0f, 7.0f * static_cast<float>(frame + 1), 0.0f});
+        }
+    }
+    InterfaceSource::Install(before);
+}
+
+// Culling keeps exactly the spheres that reach inside every plane of the camera's view volume: a grid
+// of cubes across the volume's edges, seen from a camera that moves and turns between frames, is
+// drawn as a plain sphere-against-plane test of the same planes says.
+TEST_F(DrawListTest, CulledMeshesAreThoseWhollyOutsideAPlaneOfTheViewVolume)
+{
+    Camera* camera = MakeCamera();
+    std::vector<MeshRenderer*> cubes;
+    for (float x = -14.0f; x <= 14.0f; x += 0.73f)
+    {
+        for (float y = -9.0f; y <= 9.0f; y += 0.91f)
+        {
+            cubes.push_back(Make("cube", &opaqueA, {x, y, (x + y) * 0.5f}));
+        }
+    }
+    // Along the view: behind the camera, across the near plane, out past the far one.
+    camera->farClipPlane = 60.0f;
+    for (float z = -14.0f; z <= 70.0f; z += 0.37f)
+    {
+        cubes.push_back(Make("cube", &opaqueA, {0.0f, 0.0f, z}));
+    }
+    const auto expectedDrawn = [&]
+    {
+        const glm::mat4 m = camera->viewProjectionMatrix();
+        glm::vec4 planes[6];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const glm::vec4 row(m[0][axis], m[1][axis], m[2][axis], m[3][axis]);
+            const glm::vec4 w(m[0][3], m[1][3], m[2][3], m[3][3]);
+            planes[2 * axis] = w + row;
+            planes[2 * axis + 1] = w - row;
+        }
+        int drawn = 0;
+        for (const MeshRenderer* cube : cubes)
+        {
+            const Mesh& mesh = *cube->sharedMesh();
+            const Transform* t = cube->transform();
+            const glm::vec3 centre(t->localToWorldMatrix() * glm::vec4(mesh.boundsCenter, 1.0f));
+            const glm::vec3 scale = t->lossyScale();
+            const float radius =
+                mesh.boundsRadius * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+            drawn += std::none_of(std::begin(planes), std::end(planes),
+                                  [&](glm::vec4 plane)
+                                  {
+                                      const float length = glm::length(glm::vec3(plane));
+                                      plane = length > 0.0f ? plane / length : plane;
+                                      return glm::dot(glm::vec3(plane), centre) + plane.w < -radius;
+                                  });
+        }
+        return drawn;
+    };
+    DrawList list;
+    const struct
+    {
+        glm::vec3 at;
+        glm::vec3 angles;
+    } views[] = {
+        {{0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}},      {{3.0f, -2.0f, -12.0f}, {5.0f, 20.0f, 0.0f}},
+        {{-6.0f, 4.0f, -6.0f}, {-15.0f, -35.0f, 10.0f}}, {{0.0f, 0.0f, -3.0f}, {0.0f, 0.0f, 0.0f}},
+        {{0.0f, 0.0f, -10.0f}, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const auto& view : views)
+    {
+        camera->transform()->SetPosition(view.at);
+        camera->transform()->SetEulerAngles(view.angles);
+        list.Build(false);
+        const int drawn = expectedDrawn();
+        EXPECT_GT(drawn, 0);
+        EXPECT_LT(drawn, static_cast<int>(cubes.size()));
+        EXPECT_EQ(list.Stats().meshesDrawn, drawn) << view.at.x << "," << view.at.y << "," << view.at.z;
+        EXPECT_EQ(list.Stats().meshesCulled, static_cast<int>(cubes.size()) - drawn);
+    }
 }

@@ -101,7 +101,8 @@ public:
                 std::vector<int> corners;
                 for (size_t k = 0; k < 3; ++k)
                 {
-                    const glm::vec4 p = command.model * glm::vec4(mesh.positions[mesh.indices[t + k]], 1.0f);
+                    const glm::vec4 p =
+                        list.Model(command) * glm::vec4(mesh.positions[mesh.indices[t + k]], 1.0f);
                     corners.insert(corners.end(), {round(p.x), round(p.y), round(p.z)});
                 }
                 drawn.emplace_back(command.material->name, colour, corners);
@@ -143,7 +144,7 @@ TEST_F(StaticBatchesTest, StillRenderersJoinOneMeshPerMaterialOnceTheyHaveStayed
     EXPECT_EQ(Drawn(list), alone) << "the merged meshes draw the same triangles where they were";
     for (const DrawCommand& command : list.Commands())
     {
-        EXPECT_EQ(command.model, glm::mat4(1.0f));
+        EXPECT_EQ(list.Model(command), glm::mat4(1.0f));
     }
 
     list.Build(false);
