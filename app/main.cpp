@@ -202,8 +202,10 @@ int main(int argc, char** argv)
                    "Multisampled edges: auto (off on a software rasteriser), on or off (default: "
                    "window.json's \"smoothing\", else auto)")
         ->check(CLI::IsMember({"auto", "on", "off"}));
-    app.add_option("--audio", options.audio, "Sound: sdl (the sound card), null (mixed, not heard) or off")
-        ->check(CLI::IsMember({"sdl", "null", "off"}));
+    app.add_option("--audio", options.audio,
+                   "Sound: sdl (the sound card), null (voices run, nothing mixed), measured (mixed, "
+                   "not heard) or off")
+        ->check(CLI::IsMember({"sdl", "null", "measured", "off"}));
     // Proves the crash report end to end: dies of SIGSEGV after the run.
     app.add_flag("--crash-test", options.crashTest)->group("");
     // Crash tests of the save: dies of SIGKILL before the K-th save statement after the script's first
@@ -380,9 +382,10 @@ int main(int argc, char** argv)
     }
 
     const std::string audio = options.audio.empty() ? (options.headless ? "null" : "sdl") : options.audio;
-    Audio::Start(audio == "sdl"    ? AudioBackend::Sdl
-                 : audio == "null" ? AudioBackend::Null
-                                   : AudioBackend::Off);
+    Audio::Start(audio == "sdl"        ? AudioBackend::Sdl
+                 : audio == "null"     ? AudioBackend::Null
+                 : audio == "measured" ? AudioBackend::Measured
+                                       : AudioBackend::Off);
 
     // A windowed game always records since start, so F9 can hand over a bug report that replays.
     std::unique_ptr<RecordingPlatform> recorder;

@@ -34,7 +34,7 @@ std::vector<std::unique_ptr<AudioClip>> Clips(int count)
 static void BM_AudioFrameOfBurstsAtTheVoiceLimit(benchmark::State& state)
 {
     Time::Reset();
-    Audio::Start(AudioBackend::Null);
+    Audio::Start(AudioBackend::Measured);
     const auto clips = Clips(AudioMixer::VoiceLimit);
     SoundParams params;
     for (auto _ : state)
@@ -53,7 +53,7 @@ BENCHMARK(BM_AudioFrameOfBurstsAtTheVoiceLimit);
 // One frame of the Ogg Vorbis music loop, decoded and resampled.
 static void BM_AudioFrameOfStreamedMusic(benchmark::State& state)
 {
-    Audio::Start(AudioBackend::Null);
+    Audio::Start(AudioBackend::Measured);
     Audio::PlayMusic(AudioClip::Load("Sound/music_calm"));
     for (auto _ : state)
     {

@@ -73,7 +73,7 @@ bool Audio::Start(AudioBackend backend)
     }
     if (!state.output)
     {
-        state.output = std::make_unique<NullAudioOutput>();
+        state.output = std::make_unique<NullAudioOutput>(backend == AudioBackend::Measured);
     }
     state.backend = backend;
     ++state.run;

@@ -20,9 +20,10 @@ struct SoundParams
 
 enum class AudioBackend
 {
-    Off,  // nothing is mixed at all
-    Null, // mixed only when pumped (headless runs and tests)
-    Sdl,  // the sound card; falls back to Null when no device opens
+    Off,      // nothing is mixed at all
+    Null,     // voices run their course when pumped, unmixed: headless runs hear nothing anyway
+    Measured, // mixed when pumped, heard by nobody: what the game would have sounded like (tests)
+    Sdl,      // the sound card; falls back to Null when no device opens
 };
 
 class Audio

@@ -97,13 +97,18 @@ void AudioMixer::Retire(MusicStream* stream)
     delete stream;
 }
 
-void AudioMixer::Mix(float* out, int frames, int channels)
+void AudioMixer::ApplyQueued()
 {
     AudioCommand command;
     while (commands.Pop(command))
     {
         Apply(command);
     }
+}
+
+void AudioMixer::Mix(float* out, int frames, int channels)
+{
+    ApplyQueued();
     std::array<float, AudioBusCount> peaks{};
     float loudest = 0.0f;
     // A chunk at a time: each voice adds its run of samples into its bus, then the buses are
@@ -155,6 +160,32 @@ void AudioMixer::Mix(float* out, int frames, int channels)
         RaisePeak(busPeak[b], peaks[b]);
     }
     RaisePeak(outputPeak, loudest);
+    CountSounding();
+}
+
+void AudioMixer::Advance(int frames)
+{
+    ApplyQueued();
+    for (Voice& voice : voices)
+    {
+        if (voice.clip)
+        {
+            SkipVoice(voice, frames);
+        }
+    }
+    for (int b = 0; b < AudioBusCount; ++b)
+    {
+        // Mix steps every bus once a sample; once a glide has arrived a step changes nothing.
+        for (int i = 0; i < frames && busGain[b] != busTarget[b]; ++i)
+        {
+            StepGain(b);
+        }
+    }
+    CountSounding();
+}
+
+void AudioMixer::CountSounding()
+{
     int sounding = 0;
     for (const Voice& voice : voices)
     {
@@ -196,6 +227,23 @@ void AudioMixer::MixVoice(Voice& voice, float* lane, int count)
         const float b = index < last ? samples[index + 1] : 0.0f;
         const auto fraction = static_cast<float>(position - static_cast<double>(index));
         lane[i] += (a + (b - a) * fraction) * voice.volume;
+        position += voice.step;
+    }
+    voice.position = position;
+}
+
+void AudioMixer::SkipVoice(Voice& voice, int count)
+{
+    // The same additions in the same order as MixVoice, so the voice ends on the very same sample.
+    const auto length = static_cast<double>(voice.clip->samples.size());
+    double position = voice.position;
+    for (int i = 0; i < count; ++i)
+    {
+        if (position >= length)
+        {
+            voice.clip = nullptr;
+            return;
+        }
         position += voice.step;
     }
     voice.position = position;

@@ -33,6 +33,10 @@ public:
     // Audio thread: applies the queued commands, then writes `frames` frames of `channels`
     // interleaved floats (the same mono mix on every channel).
     void Mix(float* out, int frames, int channels);
+    // Audio thread: what Mix does for `frames` frames but the samples: the queued commands apply,
+    // voices move on and end, bus volumes glide, the figures follow, the peaks stay as they were.
+    // (The music's place in its loop is only ever heard, so it is not decoded on.)
+    void Advance(int frames);
 
     int OutputRate() const { return rate; }
 
@@ -43,8 +47,8 @@ public:
         int peakVoices = 0;                         // most effect voices sounding at once since ResetStats
         int64_t voicesStarted = 0;                  // effect voices started since ResetStats
         int64_t voicesStolen = 0;                   // started voices that cut an older one short
-        std::array<float, AudioBusCount> busPeak{}; // loudest sample of each bus since ResetStats
-        float outputPeak = 0.0f;                    // loudest sample of the mix as it goes out
+        std::array<float, AudioBusCount> busPeak{}; // loudest sample of each bus since ResetStats (mixed)
+        float outputPeak = 0.0f;                    // loudest sample of the mix as it goes out (mixed)
         bool musicPlaying = false;
     };
     Stats GetStats() const;
@@ -63,11 +67,15 @@ private:
         uint64_t serial = 0;
     };
 
+    void ApplyQueued();
     void Apply(const AudioCommand& command);
     void StartVoice(const AudioCommand& command);
     Voice* PickVoice(const AudioCommand& command);
     // Adds the voice's next `count` samples into `lane`; a voice that runs out ends.
     void MixVoice(Voice& voice, float* lane, int count);
+    // Moves the voice on by `count` samples exactly as MixVoice would, adding nothing anywhere.
+    static void SkipVoice(Voice& voice, int count);
+    void CountSounding();
     float MixMusic();
     void Retire(MusicStream* stream);
     float StepGain(int bus);

@@ -12,7 +12,10 @@ constexpr int BlockFrames = 512;
 void NullAudioOutput::Begin(AudioMixer& mixer)
 {
     target = &mixer;
-    block.assign(BlockFrames, 0.0f);
+    if (mixes)
+    {
+        block.assign(BlockFrames, 0.0f);
+    }
 }
 
 void NullAudioOutput::Pump(float seconds)
@@ -24,6 +27,11 @@ void NullAudioOutput::Pump(float seconds)
     owed += static_cast<double>(seconds) * Rate();
     auto frames = static_cast<int>(owed);
     owed -= frames;
+    if (!mixes)
+    {
+        target->Advance(frames);
+        return;
+    }
     while (frames > 0)
     {
         const int chunk = std::min(frames, BlockFrames);

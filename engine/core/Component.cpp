@@ -17,7 +17,10 @@ void Component::SetEnabled(bool value)
         return;
     }
     isEnabled = value;
-    Scene::NoteActivityChanged();
+    if (value && waitingStart && owner && owner->activeInHierarchy() && owner->scene())
+    {
+        owner->scene()->NoteMayStart(owner);
+    }
     if (!owner || owner->constructing || !owner->activeInHierarchy())
     {
         return;

@@ -66,6 +66,8 @@ private:
     bool isEnabled = true;
     bool awoken = false;
     bool started = false;
+    bool waitingStart = false; // walked once before its Start but not alive: waits on its object
+    uint64_t startOrder = 0;   // when it was added: Starts run in this order
     bool enableCalled = false; // OnEnable ran and OnDisable has not yet
     bool inUpdateList = false;
     bool hearsTriggerStay = true;

@@ -110,7 +110,10 @@ void GameObject::RefreshHierarchyActive(bool parentActive)
         return;
     }
     hierarchyActive = active;
-    Scene::NoteActivityChanged();
+    if (active && waitingStarts > 0 && ownerScene)
+    {
+        ownerScene->NoteMayStart(this);
+    }
     if (!constructing)
     {
         WeakRef<GameObject> self(this);

@@ -70,6 +70,8 @@ private:
     Scene* ownerScene = nullptr;
     std::vector<std::unique_ptr<Component>> components;
     size_t sceneIndex = 0;
+    int waitingStarts = 0;    // components here waiting to come alive for their Start
+    bool startQueued = false; // listed in the scene's objects that may start something
     bool selfActive = true;
     bool hierarchyActive = false;
     bool persistent = false;

@@ -63,6 +63,7 @@ void Scene::RemoveRoot(Transform* root)
 
 void Scene::OnComponentAdded(Component* component)
 {
+    component->startOrder = nextStartOrder++;
     pendingStart.emplace_back(component);
     if (component->WantsUpdate())
     {
@@ -91,48 +92,125 @@ void Scene::MergePendingUpdates()
     pendingUpdate.clear();
 }
 
+void Scene::NoteMayStart(GameObject* object)
+{
+    if (!object->startQueued)
+    {
+        object->startQueued = true;
+        startReady.emplace_back(object);
+    }
+}
+
+void Scene::MarkStartWaiting(Component* component, bool waiting)
+{
+    if (component->waitingStart != waiting)
+    {
+        component->waitingStart = waiting;
+        component->owner->waitingStarts += waiting ? 1 : -1;
+    }
+}
+
+void Scene::GatherReadyStarts(std::vector<WeakRef<Component>>& into)
+{
+    for (WeakRef<GameObject>& ref : startReady)
+    {
+        GameObject* object = ref.Get();
+        if (!object)
+        {
+            continue;
+        }
+        object->startQueued = false;
+        if (object->IsDestroying() || !object->activeInHierarchy())
+        {
+            continue; // turned off again before the frame came: it is listed anew when it comes alive
+        }
+        for (const auto& component : object->components)
+        {
+            if (component->waitingStart && !component->started && !component->IsDestroying())
+            {
+                into.emplace_back(component.get());
+            }
+        }
+    }
+    startReady.clear();
+    std::sort(into.begin(), into.end(),
+              [](const WeakRef<Component>& a, const WeakRef<Component>& b)
+              { return a.Get()->startOrder < b.Get()->startOrder; });
+}
+
+void Scene::TakeReadyDuringStarts(size_t& seen, size_t at, uint64_t current)
+{
+    // A Start brought an object alive: its waiting components added after the one that just started
+    // still have their turn in this walk, as if every unstarted component were walked in order; the
+    // older ones start next frame (the object stays listed for that).
+    std::vector<WeakRef<Component>>& batch = startBatch;
+    for (; seen < startReady.size(); ++seen)
+    {
+        GameObject* object = startReady[seen].Get();
+        if (!object || object->IsDestroying() || !object->activeInHierarchy())
+        {
+            continue;
+        }
+        for (size_t c = 0; c < object->components.size(); ++c)
+        {
+            Component* component = object->components[c].get();
+            if (!component->waitingStart || component->started || component->IsDestroying() ||
+                component->startOrder <= current)
+            {
+                continue;
+            }
+            size_t place = at + 1;
+            while (place < batch.size() &&
+                   (!batch[place].Get() || batch[place].Get()->startOrder < component->startOrder))
+            {
+                ++place;
+            }
+            if (place == batch.size() || batch[place].Get() != component)
+            {
+                batch.emplace(batch.begin() + static_cast<std::ptrdiff_t>(place), component);
+            }
+        }
+    }
+}
+
 void Scene::RunStarts()
 {
     MergePendingUpdates();
-    if (pendingStart.empty() ||
-        (pendingStart.size() == startWalkedCount && activityVersion == startWalkedActivity))
+    if (pendingStart.empty() && startReady.empty())
     {
         return;
     }
-    startWalkedActivity = activityVersion;
-    // Kept buffers: inactive pooled objects wait here frame after frame, and a steady frame allocates
-    // nothing.
-    std::vector<WeakRef<Component>>& waiting = startWaiting;
+    // One walk in the order the components were added: the waiting ones whose objects came alive,
+    // then the ones added since the last frame. Components added by a Start wait for the next frame,
+    // as the ones added during Update do.
     std::vector<WeakRef<Component>>& batch = startBatch;
-    waiting.clear();
     batch.clear();
-    batch.swap(pendingStart);
-    for (WeakRef<Component>& ref : batch)
+    GatherReadyStarts(batch);
+    batch.insert(batch.end(), pendingStart.begin(), pendingStart.end());
+    pendingStart.clear();
+    size_t seen = 0; // entries of startReady listed during this walk and already taken in
+    for (size_t i = 0; i < batch.size(); ++i)
     {
-        Component* component = ref.Get();
+        Component* component = batch[i].Get();
         if (!component || component->IsDestroying() || component->started)
         {
             continue;
         }
-        if (component->isActiveAndEnabled())
+        if (!component->isActiveAndEnabled())
         {
-            component->started = true;
-            component->Start();
+            MarkStartWaiting(component, true);
+            continue;
         }
-        else
+        MarkStartWaiting(component, false);
+        const uint64_t order = component->startOrder;
+        component->started = true;
+        component->Start();
+        if (startReady.size() > seen)
         {
-            waiting.push_back(ref);
+            TakeReadyDuringStarts(seen, i, order);
         }
     }
-    // Components added by a Start wait for the next frame, as the ones added during Update do; they
-    // are not counted as walked, so the next frame looks at them.
-    const size_t walked = waiting.size();
-    waiting.insert(waiting.end(), pendingStart.begin(), pendingStart.end());
-    pendingStart.swap(waiting);
-    waiting.clear();
     batch.clear();
-    // A Start that enabled or activated anything bumped the version, so the next frame walks again.
-    startWalkedCount = walked;
 }
 
 void Scene::RunUpdate()
@@ -249,6 +327,7 @@ void Scene::FlushDestroyed()
                 continue;
             }
             GameObject* owner = component->gameObject();
+            MarkStartWaiting(component, false);
             owner->DeactivateComponent(component);
             if (component->awoken)
             {
@@ -371,6 +450,6 @@ void Scene::Clear(bool keepPersistent)
     if (!keepPersistent)
     {
         pendingStart.clear();
-        startWalkedCount = 0;
+        startReady.clear();
     }
 }

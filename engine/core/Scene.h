@@ -41,9 +41,9 @@ public:
     void QueueDestroy(GameObject* object);
     void QueueDestroy(Component* component);
 
-    // Called whenever a component's enabled flag or an object's place in an active hierarchy
-    // changes: the only two things that can let a waiting component start.
-    static void NoteActivityChanged() { ++activityVersion; }
+    // Called when an object turns active in its hierarchy or one of its components is enabled while
+    // it is: the only two ways a component that waited for its Start can come alive.
+    void NoteMayStart(GameObject* object);
 
 private:
     friend class GameObject;
@@ -56,21 +56,23 @@ private:
     void DestroyNow(GameObject* object);
     void FreeTree(GameObject* object);
     void MergePendingUpdates();
+    void GatherReadyStarts(std::vector<WeakRef<Component>>& into);
+    void TakeReadyDuringStarts(size_t& seen, size_t at, uint64_t current);
+    static void MarkStartWaiting(Component* component, bool waiting);
     template <class Fn> void ForEachLiveComponent(Fn&& fn);
 
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Transform*> roots;
     std::vector<Component*> updateList;    // sorted by execution order, then creation
     std::vector<Component*> pendingUpdate; // joins updateList at the next frame
+    // Added since the last RunStarts, in order.
     std::vector<WeakRef<Component>> pendingStart;
-    std::vector<WeakRef<Component>> startBatch; // RunStarts' buffers, kept between frames
-    std::vector<WeakRef<Component>> startWaiting;
-    // What the last walk of pendingStart left: when nothing was added and nothing turned active or
-    // enabled since, none of the waiting (pooled, inactive) components can start, and the walk over
-    // thousands of them is skipped.
-    size_t startWalkedCount = 0;
-    uint64_t startWalkedActivity = 0;
-    static inline uint64_t activityVersion = 0;
+    // Objects with components that waited for their Start and may now start. A component that found
+    // its object inactive or itself disabled is marked as waiting on its object and looked at again
+    // only when that object comes alive: a frame never walks the pools' parked copies.
+    std::vector<WeakRef<GameObject>> startReady;
+    std::vector<WeakRef<Component>> startBatch; // RunStarts' buffer, kept between frames
+    uint64_t nextStartOrder = 0;
     std::vector<WeakRef<GameObject>> destroyObjects;
     std::vector<WeakRef<Component>> destroyComponents;
     bool updateListDirty = false;

@@ -352,6 +352,7 @@ DrawList::ScreenLayer* DrawList::OwnerLayer(MeshRenderer& renderer)
 
 void DrawList::CollectMeshes(const Camera* main)
 {
+    batches.Begin();
     for (MeshRenderer* renderer : MeshRenderer::Enabled())
     {
         const Mesh* mesh = renderer->sharedMesh();
@@ -364,7 +365,16 @@ void DrawList::CollectMeshes(const Camera* main)
             layer->meshes.push_back(renderer);
             continue;
         }
-        if (!main || !main->Sees(renderer->gameObject()->layer) || !Visible(*renderer, *mesh))
+        if (!main || !main->Sees(renderer->gameObject()->layer))
+        {
+            ++stats.meshesCulled;
+            continue;
+        }
+        if (batches.Take(*renderer, *mesh))
+        {
+            continue; // culled and drawn with its batch
+        }
+        if (!Visible(*renderer, *mesh))
         {
             ++stats.meshesCulled;
             continue;
@@ -386,6 +396,28 @@ void DrawList::CollectMeshes(const Camera* main)
             opaque.push_back({mesh, material, color, AddModel(renderer->transform()->localToWorldMatrix())});
         }
     }
+    CollectBatches();
+}
+
+void DrawList::CollectBatches()
+{
+    constexpr uint64_t field = (1u << 20) - 1;
+    for (const StaticBatches::Batch* batch : batches.Finish())
+    {
+        const Mesh& mesh = *batch->mesh;
+        if (OutsideAPlane(planeLanes, mesh.boundsCenter, mesh.boundsRadius))
+        {
+            stats.meshesCulled += static_cast<int>(batch->members);
+            continue;
+        }
+        opaqueOrder.push_back((static_cast<uint64_t>(batch->material->sortId & field) << 40) |
+                              (static_cast<uint64_t>(mesh.sortId & field) << 20) |
+                              (static_cast<uint64_t>(opaque.size()) & field));
+        opaque.push_back({&mesh, batch->material, batch->color, AddModel(glm::mat4(1.0f))});
+        ++stats.staticBatches;
+        stats.meshesBatched += static_cast<int>(batch->members);
+    }
+    stats.batchesBuilt = batches.Rebuilt();
 }
 
 void DrawList::CollectParticles(const Camera* main)

@@ -5,6 +5,7 @@
 #include "engine/core/Color.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StaticBatches.h"
 #include "engine/render/UIDrawBatch.h"
 
 #include <glm/mat4x4.hpp>
@@ -148,6 +149,8 @@ private:
     struct PlaneLanes;
     // Whether the sphere lies wholly outside one of the planes.
     static bool OutsideAPlane(const PlaneLanes& planes, const glm::vec3& centre, float radius);
+    // The static batches in view, added to the opaque pass after the renderers drawn one by one.
+    void CollectBatches();
 
     std::vector<DrawCommand> commands;
     std::vector<glm::mat4> models;
@@ -191,6 +194,7 @@ private:
     std::vector<uint64_t> lastFound;
     std::vector<uint64_t> lastSorted;
     std::vector<Transparent> transparent;
+    StaticBatches batches;
     std::vector<std::pair<float, uint32_t>> particleOrder;
     std::vector<UIVertex> scratchVertices;
     std::vector<uint32_t> scratchIndices;

@@ -48,12 +48,17 @@ public:
     void RecalculateBounds();
     size_t TriangleCount() const { return indices.size() / 3; }
 
+    // Bumped by whoever changes the triangles of a mesh already drawn (a static batch rebuilt), so
+    // the back end uploads them again.
+    uint64_t version = 0;
+
     // The back end's copy (GL vertex array and buffers), made on first draw by the back end instance
-    // `gpuContext`.
+    // `gpuContext`, of `gpuVersion`.
     mutable uint32_t gpuVertexArray = 0;
     mutable uint32_t gpuVertexBuffer = 0;
     mutable uint32_t gpuIndexBuffer = 0;
     mutable uint32_t gpuContext = 0;
+    mutable uint64_t gpuVersion = 0;
 
     // Shapes, cached by name and parameters, sized like the usual editor primitives:
     // a 1-unit cube; a sphere of diameter 1; a cylinder and a capsule of diameter 1 and height 2;

@@ -68,6 +68,7 @@ public:
 
 private:
     friend class DrawList;
+    friend class StaticBatches;
     // Which of the draw list's screen layers this renderer draws in (-1: the board), worked out once
     // and kept while its place in the tree and the set of layers stay as they were.
     struct LayerMark
@@ -90,6 +91,21 @@ private:
         bool visible = false;
     };
 
+    // What the static batches last saw of this renderer and which batch holds it, for the batches
+    // of one draw list (`owner`); a change of transform, mesh, material or colour takes it out.
+    struct StillMark
+    {
+        uint64_t owner = 0;
+        uint64_t transformVersion = ~0ull;
+        const Mesh* mesh = nullptr;
+        const Material* material = nullptr;
+        Color color;
+        uint64_t stillSince = 0; // the batches' frame it was last seen changed
+        int batch = -1;
+        uint64_t generation = 0; // the batch's, when it joined
+        uint64_t built = 0;      // the batch's build that merged it
+    };
+
     void ResolveMesh() const;
     void ResolveMaterial() const;
 
@@ -98,6 +114,7 @@ private:
 
     LayerMark layerMark;
     BoundsMark boundsMark;
+    StillMark stillMark;
     std::string meshSpec = "Cube";
     std::string materialSpec;
     mutable const Mesh* resolvedMesh = nullptr;

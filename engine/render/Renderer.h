@@ -13,6 +13,9 @@ struct RenderStats
     int particlesDrawn = 0;
     int meshesCulled = 0; // outside the main camera's view, or on a layer it does not see
     int shadowsDrawn = 0;
+    int staticBatches = 0; // merged meshes of still renderers drawn, each one mesh drawn
+    int meshesBatched = 0; // renderers drawn inside them
+    int batchesBuilt = 0;  // of those, merged again this frame because a member changed
 };
 
 class Renderer

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ComponentRole.h"
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
@@ -118,9 +119,10 @@ bool Button::IsInteractable() const
         bool stop = false;
         for (const auto& component : node->Components())
         {
-            if (const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
-                group && group->enabled())
+            // Every frame for every button: the per-type role answers without a cast.
+            if ((ComponentRole::Of(component.get()) & ComponentRole::CanvasGroup) && component->enabled())
             {
+                const auto* group = static_cast<const CanvasGroup*>(component.get());
                 if (!group->interactable)
                 {
                     return false;

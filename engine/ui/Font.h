@@ -47,6 +47,8 @@ public:
     const Glyph& GetGlyph(uint32_t codepoint, int pixelSize);
     Metrics GetMetrics(int pixelSize);
     bool HasCharacter(uint32_t codepoint) const;
+    // Glyphs rasterised so far, every size together.
+    size_t GlyphCount() const { return glyphs.size(); }
 
     static constexpr int MaxPixelSize = 256;
 

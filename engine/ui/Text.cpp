@@ -173,15 +173,28 @@ float Text::preferredHeight() const
 void Text::OnPrepare(float pixelScale)
 {
     const RectTransform* rt = rectTransform();
+    WarmNumberGlyphs(rt ? rt->rect() : Rect{}, pixelScale > 0.0f ? pixelScale : 1.0f);
+}
+
+void Text::WarmNumberGlyphs(const Rect& rect, float pixelScale)
+{
+    numbersWarmedSize = size;
+    numbersWarmedScale = pixelScale;
     TextLayout scratch;
-    TextGenerator::Generate("0123456789+-.,%KMBT",
-                            Settings(rt ? rt->rect() : Rect{}, pixelScale > 0.0f ? pixelScale : 1.0f),
-                            scratch);
+    TextGenerator::Generate("0123456789+-.,%KMBT", Settings(rect, pixelScale), scratch);
 }
 
 void Text::OnPopulateMesh(UIMesh& mesh, const Rect& rect, float pixelScale)
 {
     lastPixelScale = pixelScale > 0.0f ? pixelScale : 1.0f;
+    // A text that shows a number shows other numbers later (the gold, a timer): the first showing
+    // at a size makes every digit and sign, so a growing number rasterises nothing mid-fight. Texts
+    // of pooled copies were warmed by OnPrepare already.
+    if ((numbersWarmedSize != size || numbersWarmedScale != lastPixelScale) &&
+        std::any_of(content.begin(), content.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    {
+        WarmNumberGlyphs(rect, lastPixelScale);
+    }
     TextGenerator::Generate(content, Settings(rect, lastPixelScale), lastLayout);
     const GlyphAtlas& atlas = GlyphAtlas::Instance();
     const float w = static_cast<float>(atlas.width());

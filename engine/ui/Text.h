@@ -71,6 +71,7 @@ protected:
 
 private:
     TextSettings Settings(const Rect& rect, float pixelScale) const;
+    void WarmNumberGlyphs(const Rect& rect, float pixelScale);
 
     std::string content;
     std::string fontPath;
@@ -85,4 +86,7 @@ private:
     int maxSize = 40;
     float lastPixelScale = 1.0f;
     TextLayout lastLayout;
+    // The font size and scale the number glyphs were last made at (0: not yet).
+    float numbersWarmedSize = 0.0f;
+    float numbersWarmedScale = 0.0f;
 };

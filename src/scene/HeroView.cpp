@@ -177,6 +177,12 @@ void HeroView::OnEnemyDie(Enemy* enemy)
     }
 }
 
+void HeroView::ReserveReach(size_t enemies)
+{
+    enemyList.reserve(enemies);
+    hitList.reserve(enemies);
+}
+
 void HeroView::FreshState(HeroState newState)
 {
     if (newState == state)

@@ -47,6 +47,9 @@ public:
     void Update(float mul);
     void OnHit(float damage);
     void OnEnemyDie(Enemy* enemy);
+    // Makes room in the reach and swing lists for `enemies` at once, so a crowd closing in on the
+    // hero allocates nothing mid-fight.
+    void ReserveReach(size_t enemies);
     void FreshState(HeroState newState);
     // Shows the weapon, shield and armour of the current upgrade levels, once all three groups exist.
     void FreshStep();

@@ -144,6 +144,10 @@ void WorldView::WarmPools()
     retiredEnemies.reserve(wrappers);
     enemyList.reserve(wrappers);
     stepping.reserve(wrappers);
+    if (heroView)
+    {
+        heroView->ReserveReach(wrappers);
+    }
     Material::Load(GoldMaterial); // the gold enemy comes on a timer, mid-fight
     // Each hit bursts for a second: the hero's blows (more than one a second) on everyone in its
     // reach, and every blow of those on the hero; a kill bursts coins and gems. The ring around the

@@ -8,6 +8,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlShaderSources.h"
 #include "engine/render/gl/GlWindow.h"
+#include "engine/render/gl/SoftwareHeap.h"
 
 #include <epoxy/gl.h>
 
@@ -61,6 +62,10 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GlWindow& window, Smoothing::Mode
     const Smoothing::Choice choice = Smoothing::Choose(smoothing, window.RendererName(), maxSamples);
     renderer->samples = choice.samples;
     Log::Info("Smoothing: " + choice.reason);
+    if (const std::string heap = SoftwareHeap::KeepForRenderer(window.RendererName()); !heap.empty())
+    {
+        Log::Info(heap);
+    }
     renderer->spriteViewProjection = renderer->spriteShader.Uniform("uViewProjection");
     renderer->spriteTexture = renderer->spriteShader.Uniform("uTexture");
     return renderer;
@@ -305,19 +310,32 @@ void GlRenderer::BindTexture(Texture* texture)
 
 void GlRenderer::BindMesh(const Mesh& mesh)
 {
-    if (mesh.gpuContext == contextId && mesh.gpuVertexArray != 0)
+    const bool made = mesh.gpuContext == contextId && mesh.gpuVertexArray != 0;
+    if (made && mesh.gpuVersion == mesh.version)
     {
         glBindVertexArray(mesh.gpuVertexArray);
         return;
     }
-    std::vector<float> interleaved;
-    interleaved.reserve(mesh.positions.size() * 8);
+    std::vector<float>& interleaved = meshUpload; // kept: a static batch merged again uploads often
+    interleaved.clear();
     for (size_t i = 0; i < mesh.positions.size(); ++i)
     {
         const glm::vec3 n = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0.0f, 1.0f, 0.0f);
         const glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0.0f);
         interleaved.insert(interleaved.end(), {mesh.positions[i].x, mesh.positions[i].y, mesh.positions[i].z,
                                                n.x, n.y, n.z, uv.x, uv.y});
+    }
+    if (made)
+    {
+        // Changed triangles (a static batch merged again) go into the buffers it already has.
+        glBindVertexArray(mesh.gpuVertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.gpuVertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                     interleaved.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        mesh.gpuVersion = mesh.version;
+        return;
     }
     GLuint vertexArray = 0;
     GLuint buffers[2] = {0, 0};
@@ -341,6 +359,7 @@ void GlRenderer::BindMesh(const Mesh& mesh)
     mesh.gpuVertexBuffer = buffers[0];
     mesh.gpuIndexBuffer = buffers[1];
     mesh.gpuContext = contextId;
+    mesh.gpuVersion = mesh.version;
     meshArrays.push_back(vertexArray);
     meshBuffers.insert(meshBuffers.end(), {buffers[0], buffers[1]});
 }

@@ -122,6 +122,7 @@ private:
     GlStreamBuffer streamIndices;
     GlStreamBuffer instances;        // per mesh command: model matrix, normal matrix and colour
     std::vector<float> instanceData; // kept from frame to frame
+    std::vector<float> meshUpload;   // a mesh's interleaved vertices on their way to the GPU
     struct MeshPiece
     {
         size_t command;   // the run's first command

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -36,7 +37,7 @@ protected:
         Audio::SetPaused(false);
         Audio::SetBusVolume(AudioBus::Music, 1.0f);
         Audio::SetBusVolume(AudioBus::Effects, 1.0f);
-        ASSERT_TRUE(Audio::Start(AudioBackend::Null));
+        ASSERT_TRUE(Audio::Start(AudioBackend::Measured));
     }
     void TearDown() override
     {
@@ -291,6 +292,138 @@ TEST_F(AudioMixerTest, WithNoOutputStartedNothingPlaysAndNothingBreaks)
     Audio::Update(0.1f);
     EXPECT_EQ(Audio::Mixer(), nullptr);
     EXPECT_EQ(Audio::Backend(), AudioBackend::Off);
+}
+
+// Two mixers fed the same commands: one mixes every pump, the other only moves on. Everything but
+// the samples and their peaks agrees after every pump, and once the second mixes again its samples
+// are the first's, bit for bit: its voices and bus glides are exactly where mixing would have left
+// them.
+TEST(AudioMixerAdvanceTest, AMixerThatOnlyMovesOnKeepsEveryVoiceWhereMixingWouldHaveLeftIt)
+{
+    constexpr int Rate = 44100;
+    AudioMixer mixed(Rate);
+    AudioMixer moved(Rate);
+    auto shortClip = Steady("short", 0.2f, 0.013f); // ends part way through a pump
+    auto mediumClip = Steady("medium", 0.1f, 0.2f);
+    auto longClip = Steady("long", 0.05f, 3.0f);
+    auto musicClip = Steady("music", 0.3f, 0.5f);
+    const auto voice = [](const AudioClip* clip, float pitch, int maxInstances = 0)
+    {
+        AudioCommand command;
+        command.clip = clip;
+        command.pitch = pitch;
+        command.volume = 0.7f;
+        command.maxInstances = maxInstances;
+        return command;
+    };
+    const auto busGain = [](AudioBus bus, float volume)
+    {
+        AudioCommand command;
+        command.kind = AudioCommand::Kind::SetBusGain;
+        command.bus = bus;
+        command.volume = volume;
+        return command;
+    };
+    AudioCommand stopEffects;
+    stopEffects.kind = AudioCommand::Kind::StopAll;
+    AudioCommand stopMusic;
+    stopMusic.kind = AudioCommand::Kind::StopMusic;
+    struct Step
+    {
+        const char* what;
+        std::vector<AudioCommand> commands;
+        bool music;
+        int frames;
+    };
+    std::vector<AudioCommand> crowd;
+    for (int i = 0; i < AudioMixer::VoiceLimit + 2; ++i)
+    {
+        crowd.push_back(
+            voice(i % 2 ? mediumClip.get() : longClip.get(), 0.9f + 0.02f * static_cast<float>(i)));
+    }
+    const std::vector<Step> steps = {
+        {"three clips at three pitches",
+         {voice(shortClip.get(), 1.03f), voice(longClip.get(), 0.97f), voice(mediumClip.get(), 1.0f, 2)},
+         true,
+         735},
+        {"a clip over its own limit",
+         {voice(mediumClip.get(), 1.01f, 2), voice(mediumClip.get(), 0.99f, 2)},
+         false,
+         300},
+        {"more voices than the limit", crowd, false, 1},
+        {"the effects glide down", {busGain(AudioBus::Effects, 0.4f)}, false, 257},
+        {"the music stops", {stopMusic}, false, 735},
+        {"every effect stops, one starts", {stopEffects, voice(shortClip.get(), 0.95f)}, false, 4000},
+        {"the effects glide up under a fresh voice",
+         {busGain(AudioBus::Effects, 1.0f), voice(longClip.get(), 1.5f), voice(mediumClip.get(), 1.2f)},
+         false,
+         735},
+        {"the medium voice runs out", {}, false, 735 * 12},
+        {"the effects glide down under the long voice", {busGain(AudioBus::Effects, 0.6f)}, false, 300},
+    };
+    std::vector<float> scratch(8192);
+    for (const Step& step : steps)
+    {
+        for (const AudioCommand& command : step.commands)
+        {
+            ASSERT_TRUE(mixed.Submit(command));
+            ASSERT_TRUE(moved.Submit(command));
+        }
+        if (step.music)
+        {
+            AudioCommand play;
+            play.kind = AudioCommand::Kind::PlayMusic;
+            play.volume = 0.5f;
+            play.music = new MusicStream(*musicClip);
+            ASSERT_TRUE(mixed.Submit(play));
+            play.music = new MusicStream(*musicClip);
+            ASSERT_TRUE(moved.Submit(play));
+        }
+        for (int done = 0; done < step.frames; done += static_cast<int>(scratch.size()))
+        {
+            mixed.Mix(scratch.data(), std::min(step.frames - done, static_cast<int>(scratch.size())), 1);
+        }
+        moved.Advance(step.frames);
+        mixed.CollectRetired();
+        moved.CollectRetired();
+        const AudioMixer::Stats a = mixed.GetStats();
+        const AudioMixer::Stats b = moved.GetStats();
+        EXPECT_EQ(a.activeVoices, b.activeVoices) << step.what;
+        EXPECT_EQ(a.peakVoices, b.peakVoices) << step.what;
+        EXPECT_EQ(a.voicesStarted, b.voicesStarted) << step.what;
+        EXPECT_EQ(a.voicesStolen, b.voicesStolen) << step.what;
+        EXPECT_EQ(a.musicPlaying, b.musicPlaying) << step.what;
+        EXPECT_EQ(b.outputPeak, 0.0f) << step.what << ": nothing was mixed";
+        EXPECT_GT(a.outputPeak, 0.0f) << step.what;
+    }
+    EXPECT_EQ(mixed.GetStats().activeVoices, 1) << "the long voice still sounds";
+    const AudioClip* startedA[AudioMixer::StartLogSize];
+    const AudioClip* startedB[AudioMixer::StartLogSize];
+    const int countA = mixed.StartedClips(startedA, AudioMixer::StartLogSize);
+    ASSERT_EQ(moved.StartedClips(startedB, AudioMixer::StartLogSize), countA);
+    EXPECT_TRUE(std::equal(startedA, startedA + countA, startedB));
+
+    std::vector<float> fromMixed(2000);
+    std::vector<float> fromMoved(2000);
+    mixed.Mix(fromMixed.data(), 1000, 2);
+    moved.Mix(fromMoved.data(), 1000, 2);
+    EXPECT_GT(*std::max_element(fromMixed.begin(), fromMixed.end()), 0.0f);
+    EXPECT_EQ(fromMixed, fromMoved);
+}
+
+TEST_F(AudioMixerTest, TheNullOutputRunsVoicesToTheirEndWithoutMixingThem)
+{
+    Audio::Start(AudioBackend::Null);
+    auto coin = Steady("coin", 0.5f, 0.1f);
+    SoundParams steady;
+    steady.pitchJitter = 0.0f;
+    ASSERT_TRUE(Audio::Play(coin.get(), steady));
+    Frame(0.05f);
+    EXPECT_EQ(Stats().activeVoices, 1);
+    EXPECT_EQ(Stats().voicesStarted, 1);
+    EXPECT_EQ(Stats().busPeak[static_cast<int>(AudioBus::Effects)], 0.0f) << "nothing is mixed";
+    Frame(0.06f);
+    EXPECT_EQ(Stats().activeVoices, 0) << "the voice ended with its clip";
 }
 
 } // namespace

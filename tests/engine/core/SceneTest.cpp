@@ -12,6 +12,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include <functional>
@@ -373,6 +374,146 @@ TEST_F(SceneTest, AWaitingComponentStartsTheFrameAfterItComesAliveHoweverLongItW
     parked->AddComponent<Recorder>()->label = "added";
     FrameLoop::RunFrame(1.0f / 60.0f);
     EXPECT_EQ(starts(), std::vector<std::string>{"added.Start"});
+}
+
+TEST_F(SceneTest, AStartThatBringsAnObjectAliveStartsItsYoungerComponentsThatFrameAndItsOlderOnesTheNext)
+{
+    struct Switcher : Component
+    {
+        GameObject* target = nullptr;
+        bool turnOn = true;
+        void Start() override
+        {
+            events.push_back(turnOn ? "on.Start" : "off.Start");
+            target->SetActive(turnOn);
+        }
+    };
+    GameObject* opened = GameObject::Create("opened");
+    opened->SetActive(false);
+    opened->AddComponent<Recorder>()->label = "older";
+    GameObject* closed = GameObject::Create("closed");
+    closed->AddComponent<Recorder>()->label = "closedOlder";
+    Recorder* closedYounger = nullptr;
+    Switcher* opener = GameObject::Create("opener")->AddComponent<Switcher>();
+    opener->target = opened;
+    opener->SetEnabled(false);
+    Switcher* closer = GameObject::Create("closer")->AddComponent<Switcher>();
+    closer->target = closed;
+    closer->turnOn = false;
+    closer->SetEnabled(false);
+    opened->AddComponent<Recorder>()->label = "younger";
+    closed->SetActive(false);
+    closedYounger = closed->AddComponent<Recorder>();
+    closedYounger->label = "closedYounger";
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    events.clear();
+    const auto starts = []
+    {
+        std::vector<std::string> found;
+        for (const std::string& e : events)
+        {
+            if (e.ends_with(".Start"))
+            {
+                found.push_back(e);
+            }
+        }
+        events.clear();
+        return found;
+    };
+
+    // Everything waits: the opener is off, its target parked. Turning the opener on starts it; its
+    // Start brings the target alive, and the target's component added after the opener still has
+    // its turn in the same walk, while the one added before it waits for the next frame.
+    opener->SetEnabled(true);
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(starts(), (std::vector<std::string>{"on.Start", "younger.Start"}));
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(starts(), std::vector<std::string>{"older.Start"});
+
+    // The closer's target comes alive with the closer; the closer's Start turns it off again before
+    // the younger component's turn, so only the older one starts, and the younger one waits on.
+    closed->SetActive(true);
+    closer->SetEnabled(true);
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(starts(), (std::vector<std::string>{"closedOlder.Start", "off.Start"}));
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(starts().empty());
+    closed->SetActive(true);
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(starts(), std::vector<std::string>{"closedYounger.Start"});
+}
+
+TEST_F(SceneTest, AWaitingComponentStartsOnlyWhenAliveAtTheFrameAndNeverOnceDestroyed)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(GameObject*, Recorder*)> change;
+        bool startsThen;
+        bool destroyed;
+    };
+    const std::vector<Case> cases = {
+        {"activated", [](GameObject* o, Recorder*) { o->SetActive(true); }, true, false},
+        {"activated and parked again within the frame",
+         [](GameObject* o, Recorder*)
+         {
+             o->SetActive(true);
+             o->SetActive(false);
+         },
+         false, false},
+        {"activated while the component is off",
+         [](GameObject* o, Recorder* r)
+         {
+             r->SetEnabled(false);
+             o->SetActive(true);
+         },
+         false, false},
+        {"enabled while the object is parked", [](GameObject*, Recorder* r) { r->SetEnabled(true); }, false,
+         false},
+        {"destroyed, then activated",
+         [](GameObject* o, Recorder* r)
+         {
+             Object::Destroy(r);
+             o->SetActive(true);
+         },
+         false, true},
+        {"destroyed at the frame's end, then activated",
+         [](GameObject* o, Recorder* r)
+         {
+             Object::Destroy(r);
+             Scene::Active().FlushDestroyed();
+             o->SetActive(true);
+         },
+         false, true},
+    };
+    const auto startedWaiting = []
+    {
+        const bool found = std::find(events.begin(), events.end(), "waiting.Start") != events.end();
+        events.clear();
+        return found;
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* parked = GameObject::Create("parked");
+        parked->SetActive(false);
+        Recorder* waiting = parked->AddComponent<Recorder>();
+        waiting->label = "waiting";
+        FrameLoop::RunFrame(1.0f / 60.0f);
+        events.clear();
+        c.change(parked, waiting);
+        FrameLoop::RunFrame(1.0f / 60.0f);
+        EXPECT_EQ(startedWaiting(), c.startsThen) << c.what;
+
+        // Brought fully alive afterwards, a component that has not started starts the next frame.
+        parked->SetActive(true);
+        if (!c.destroyed)
+        {
+            waiting->SetEnabled(true);
+        }
+        FrameLoop::RunFrame(1.0f / 60.0f);
+        EXPECT_EQ(startedWaiting(), !c.startsThen && !c.destroyed) << c.what;
+        Scene::Active().Clear();
+    }
 }
 
 // A mark that finds a subtree already marked and unread stops there. Whatever was read before (a

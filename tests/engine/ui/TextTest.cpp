@@ -300,3 +300,29 @@ TEST_F(TextTest, GlyphsStayFoundWhenTheAtlasGrowsOrIsCleared)
     GlyphAtlas::Instance().Reset();
     EXPECT_EQ(InkAtFirstGlyph(canvas), 255);
 }
+
+TEST_F(TextTest, AShownNumberMakesEveryDigitAndSignAtItsSizeSoLaterNumbersRasteriseNothing)
+{
+    Canvas* canvas = ScreenCanvas("Canvas");
+    Text* text = Node("Label", canvas->transform(), {0, 0}, {400, 200})->AddComponent<Text>();
+    Font* font = Font::Load(Font::DefaultPath);
+    ASSERT_NE(font, nullptr);
+    // Sizes no other test uses, so every glyph at them is new.
+    for (const float fontSize : {53.0f, 61.0f})
+    {
+        text->SetFontSize(fontSize);
+        text->SetText("7");
+        canvas->Batches();
+        const size_t made = font->GlyphCount();
+        for (const char* later : {"12,345.6K", "-98%", "+0.5M", "3.1B", "8T"})
+        {
+            text->SetText(later);
+            canvas->Batches();
+            EXPECT_EQ(font->GlyphCount(), made) << later << " at " << fontSize;
+        }
+        // A word is not a number: its letters are made when shown.
+        text->SetText("Gold");
+        canvas->Batches();
+        EXPECT_GT(font->GlyphCount(), made) << fontSize;
+    }
+}

@@ -121,7 +121,7 @@ protected:
     void SetUp() override
     {
         GameFixture::SetUp();
-        ASSERT_TRUE(Audio::Start(AudioBackend::Null));
+        ASSERT_TRUE(Audio::Start(AudioBackend::Measured));
         Boot();
         // The first tile and the first portal, as the free first purchases give them.
         WorldViewMgr::Instance().ShowLandUI(nullptr);

@@ -9,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/StaticBatches.h"
 #include "engine/render/Texture.h"
 #include "engine/render/gl/GlWindow.h"
 
@@ -456,4 +457,41 @@ TEST_F(GlRendererTest, PerFrameBuffersKeepTheirStorageWhileEveryFrameStillDrawsI
     }
     EXPECT_GT(settled, 0);
     EXPECT_EQ(renderer->StreamAllocations(), settled);
+}
+
+TEST_F(GlRendererTest, StillQuadsDrawAsOneMergedMeshThatIsUploadedAgainWhenOneMoves)
+{
+    MakeCamera();
+    const Color grey{0.5f, 0.5f, 0.5f, 1.0f};
+    const Material* shared = MakeMaterial(grey, false);
+    std::vector<MeshRenderer*> quads;
+    for (int i = 0; i < 3; ++i)
+    {
+        quads.push_back(
+            MakeMesh("Quad", shared, {static_cast<float>(i - 1) * 1.5f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}));
+    }
+    const Shot alone = Shoot();
+    for (uint64_t i = 0; i < StaticBatches::stillFrames; ++i)
+    {
+        renderer->RenderFrame();
+    }
+    const Shot merged = Shoot();
+    ASSERT_EQ(renderer->LastFrameStats().staticBatches, 1);
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 1);
+    EXPECT_EQ(merged.rgba, alone.rgba);
+
+    // The middle quad rises out of the batch; the next frame shows the batch without it.
+    quads[1]->transform()->SetPosition({0.0f, 2.0f, 0.0f});
+    const Shot moved = Shoot();
+    EXPECT_TRUE(Near(moved.At(width / 2, height / 2), Bytes(background)));
+    EXPECT_TRUE(
+        Near(moved.At(width / 2, height / 2 - static_cast<int>(2.0f * height / 5.7735f)), Bytes(grey)));
+    // Settled again it joins, and the merged mesh, uploaded anew, draws the same picture.
+    for (uint64_t i = 0; i < StaticBatches::stillFrames; ++i)
+    {
+        renderer->RenderFrame();
+    }
+    const Shot rejoined = Shoot();
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 1);
+    EXPECT_EQ(rejoined.rgba, moved.rgba);
 }
