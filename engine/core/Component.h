@@ -63,6 +63,9 @@ private:
     friend class Scene;
 
     GameObject* owner = nullptr;
+    // The owner's transform, which never changes after the object is made: kept here so the walks
+    // over every renderer, collider and agent read it without touching the game object.
+    Transform* ownTransform = nullptr;
     bool isEnabled = true;
     bool awoken = false;
     bool started = false;
@@ -78,7 +81,7 @@ private:
 // Inline: both run for every renderer, collider and agent in a frame.
 inline Transform* Component::transform() const
 {
-    return owner ? owner->transform() : nullptr;
+    return ownTransform;
 }
 inline bool Component::isActiveAndEnabled() const
 {

@@ -51,6 +51,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component)
 {
     Component* added = component.get();
     added->owner = this;
+    added->ownTransform = transformComponent;
     components.push_back(std::move(component));
     transformComponent->ComponentsChanged();
     if (ownerScene)

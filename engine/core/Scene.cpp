@@ -22,6 +22,7 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent, bool rect, 
         rect ? std::unique_ptr<Component>(new RectTransform()) : std::unique_ptr<Component>(new Transform());
     transform->owner = object;
     object->transformComponent = static_cast<Transform*>(transform.get());
+    transform->ownTransform = object->transformComponent;
     object->components.push_back(std::move(transform));
     if (parent)
     {

@@ -60,6 +60,9 @@ public:
         return worldMatrix;
     }
     glm::mat4 worldToLocalMatrix() const;
+    // Where the world matrix and the versions are kept, for walks that prefetch what they will read;
+    // the matrix there may be out of date.
+    const void* WorldStateAddress() const { return &worldMatrix; }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const;

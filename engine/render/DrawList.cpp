@@ -353,8 +353,27 @@ DrawList::ScreenLayer* DrawList::OwnerLayer(MeshRenderer& renderer)
 void DrawList::CollectMeshes(const Camera* main)
 {
     batches.Begin();
-    for (MeshRenderer* renderer : MeshRenderer::Enabled())
+    // The renderers, their objects and transforms lie all over memory and the walk is bound by
+    // fetching them: ask for each a few renderers ahead, the renderer first, then what it points to.
+    const std::vector<MeshRenderer*>& enabled = MeshRenderer::Enabled();
+    constexpr size_t renderersAhead = 8;
+    for (size_t i = 0; i < enabled.size(); ++i)
     {
+        if (i + 2 * renderersAhead < enabled.size())
+        {
+            __builtin_prefetch(enabled[i + 2 * renderersAhead]);
+        }
+        if (i + renderersAhead < enabled.size())
+        {
+            const MeshRenderer* ahead = enabled[i + renderersAhead];
+            __builtin_prefetch(ahead->gameObject());
+            if (const Transform* t = ahead->transform())
+            {
+                __builtin_prefetch(t);
+                __builtin_prefetch(t->WorldStateAddress());
+            }
+        }
+        MeshRenderer* renderer = enabled[i];
         const Mesh* mesh = renderer->sharedMesh();
         if (!mesh)
         {
