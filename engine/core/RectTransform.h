@@ -44,6 +44,9 @@ public:
 
     // The rectangle in this node's local space: origin at the pivot.
     Rect rect() const;
+    // The rect as last laid out, without asking the parents: it changes exactly when a layout gave
+    // this node a new size or pivot.
+    const Rect& laidOutRect() const { return laidOut; }
     // The four corners in world space: bottom-left, top-left, top-right, bottom-right.
     void GetWorldCorners(glm::vec3 corners[4]) const;
 

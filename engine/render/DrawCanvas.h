@@ -17,8 +17,9 @@ public:
     virtual const Transform* DrawRoot() const = 0;
     // The layer the main camera's culling mask tests (world canvases).
     virtual int DrawLayer() const = 0;
-    // This frame's geometry, asked for only when the canvas is drawn.
-    virtual const std::vector<UIDrawBatch>& DrawBatches() = 0;
+    // This frame's geometry, asked for only when the canvas is drawn. Without `geometry` only the
+    // batches' textures and counts are read, and vertices may be left where they were.
+    virtual const std::vector<UIDrawBatch>& DrawBatches(bool geometry) = 0;
 
 protected:
     ~DrawCanvas() = default; // never owned through this interface

@@ -575,7 +575,7 @@ uint32_t DrawList::AddModel(const glm::mat4& model)
 
 void DrawList::AddCanvas(DrawCanvas* canvas, DrawView view, bool depthTest)
 {
-    for (const UIDrawBatch& batch : canvas->DrawBatches())
+    for (const UIDrawBatch& batch : canvas->DrawBatches(withGeometry))
     {
         if (batch.indices.empty())
         {

@@ -16,6 +16,7 @@
 #include "engine/ui/MeshEffect.h"
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +44,35 @@ Registry& Canvases()
 float RoundToPixel(float value)
 {
     return static_cast<float>(static_cast<int>(value + (value >= 0.0f ? 0.5f : -0.5f)));
+}
+
+// The canvas groups on `node` and above, outermost first (as they multiply down the tree).
+void CollectGroups(const GameObject* node, std::vector<const CanvasGroup*>& groups)
+{
+    if (!node)
+    {
+        return;
+    }
+    CollectGroups(node->ParentObject(), groups);
+    for (const auto& component : node->Components())
+    {
+        if (ComponentRole::Of(component.get()) & ComponentRole::CanvasGroup)
+        {
+            groups.push_back(static_cast<const CanvasGroup*>(component.get()));
+        }
+    }
+}
+
+// A transform's place in its parent: the rotation's columns scaled, then the position.
+glm::mat4 LocalMatrix(const Transform& t)
+{
+    glm::mat4 m = glm::mat4_cast(t.localRotation());
+    const glm::vec3& scale = t.localScale();
+    m[0] *= scale.x;
+    m[1] *= scale.y;
+    m[2] *= scale.z;
+    m[3] = glm::vec4(t.localPosition(), 1.0f);
+    return m;
 }
 
 void Unlist(Canvas* canvas)
@@ -97,14 +127,38 @@ bool Canvas::isScreenSpace() const
     return topCanvas()->renderMode == RenderMode::ScreenSpaceOverlay;
 }
 
+const Canvas::Above& Canvas::AboveNow() const
+{
+    const uint64_t version = transform()->ComponentsVersion();
+    if (above.componentsVersion == version)
+    {
+        return above;
+    }
+    // Asked for several times a frame by every canvas (each enemy's bar among them): the walk up
+    // and the casts on every object above are done once per change instead.
+    above.componentsVersion = version;
+    above.canvases.clear();
+    above.groups.clear();
+    above.scaler = gameObject()->GetComponent<CanvasScaler>();
+    for (const GameObject* node = gameObject()->ParentObject(); node; node = node->ParentObject())
+    {
+        if (const Canvas* canvas = node->GetComponent<Canvas>())
+        {
+            above.canvases.push_back(canvas);
+        }
+    }
+    CollectGroups(gameObject()->ParentObject(), above.groups);
+    return above;
+}
+
 const Canvas* Canvas::topCanvas() const
 {
     const Canvas* top = this;
-    for (const GameObject* node = gameObject()->ParentObject(); node; node = node->ParentObject())
+    for (const Canvas* canvas : AboveNow().canvases)
     {
-        if (const Canvas* above = node->GetComponent<Canvas>(); above && above->enabled())
+        if (canvas->enabled())
         {
-            top = above;
+            top = canvas;
         }
     }
     return top;
@@ -122,12 +176,12 @@ const Canvas* Canvas::rootCanvas() const
     {
         return root;
     }
-    for (const GameObject* node = gameObject()->ParentObject(); node; node = node->ParentObject())
+    for (const Canvas* canvas : AboveNow().canvases)
     {
-        if (const Canvas* above = node->GetComponent<Canvas>(); above && above->enabled())
+        if (canvas->enabled())
         {
-            root = above;
-            if (above->overrideSorting)
+            root = canvas;
+            if (canvas->overrideSorting)
             {
                 break;
             }
@@ -166,7 +220,7 @@ std::optional<glm::vec2> Canvas::ScaledScreenUnits()
         {
             continue;
         }
-        if (const auto* scaler = canvas->GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+        if (const auto* scaler = canvas->AboveNow().scaler; scaler && scaler->enabled())
         {
             return scaler->CanvasSize(Screen::width(), Screen::height());
         }
@@ -177,12 +231,12 @@ std::optional<glm::vec2> Canvas::ScaledScreenUnits()
 float Canvas::pixelScale() const
 {
     const Canvas* root = topCanvas();
-    const CanvasScaler* scaler = root->GetComponent<CanvasScaler>();
+    const CanvasScaler* scaler = root->AboveNow().scaler;
     if (root->renderMode == RenderMode::WorldSpace)
     {
         return scaler ? scaler->dynamicPixelsPerUnit : 2.0f;
     }
-    const auto* rt = dynamic_cast<const RectTransform*>(root->transform());
+    const auto* rt = ComponentCast<RectTransform>(root->transform());
     const float width = rt ? rt->rect().width : 0.0f;
     return width > 0.0f ? static_cast<float>(Screen::width()) / width : 1.0f;
 }
@@ -193,7 +247,7 @@ void Canvas::PlaceOnScreen()
     {
         return;
     }
-    auto* rt = dynamic_cast<RectTransform*>(transform());
+    auto* rt = ComponentCast<RectTransform>(transform());
     if (!rt)
     {
         if (!warnedNoRect)
@@ -203,7 +257,7 @@ void Canvas::PlaceOnScreen()
         }
         return;
     }
-    const CanvasScaler* scaler = GetComponent<CanvasScaler>();
+    const CanvasScaler* scaler = AboveNow().scaler;
     const glm::vec2 size = scaler && scaler->enabled()
                                ? scaler->CanvasSize(Screen::width(), Screen::height())
                                : glm::vec2(static_cast<float>(std::max(Screen::width(), 1)),
@@ -236,7 +290,7 @@ void Canvas::PlaceOnScreen()
     }
 }
 
-void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot)
+void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot, const glm::mat4& placement)
 {
     GameObject* object = node->gameObject();
     if (!object->activeInHierarchy() || object->IsDestroying())
@@ -286,29 +340,35 @@ void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot)
             {
                 auto* graphic = static_cast<Graphic*>(c);
                 entries.push_back({graphic, alpha, blocked, static_cast<int>(entries.size())});
-                signature.push_back(
-                    {graphic, graphic->version() + effects, node->Version(), alpha, graphic->tintColor()});
+                const RectTransform* laid = walkingWorldSpace ? ComponentCast<RectTransform>(node) : nullptr;
+                const Rect rect = laid ? laid->laidOutRect() : Rect{};
+                signature.push_back({graphic, graphic->version() + effects,
+                                     walkingWorldSpace ? 0 : node->Version(), placement,
+                                     glm::vec4(rect.x, rect.y, rect.width, rect.height), alpha,
+                                     graphic->tintColor()});
             }
         }
     }
     for (Transform* child : node->Children())
     {
-        Walk(child, alpha, blocked, false);
+        if (!walkingWorldSpace)
+        {
+            Walk(child, alpha, blocked, false, placement);
+            continue;
+        }
+        // Made from the local values alone, so it stays the same to the bit while the canvas is
+        // carried around as a whole. The root's children (most graphics) need no product.
+        const glm::mat4 local = LocalMatrix(*child);
+        Walk(child, alpha, blocked, false, isRoot ? local : placement * local);
     }
 }
 
-void Canvas::GroupsAbove(const GameObject* node, float& alpha, bool& blocked)
+void Canvas::GroupsAbove(float& alpha, bool& blocked) const
 {
-    if (!node)
+    for (const CanvasGroup* group : AboveNow().groups)
     {
-        return;
-    }
-    GroupsAbove(node->ParentObject(), alpha, blocked); // outermost first, without a list to build
-    for (const auto& component : node->Components())
-    {
-        if ((ComponentRole::Of(component.get()) & ComponentRole::CanvasGroup) && component->enabled())
+        if (group->enabled())
         {
-            const auto* group = static_cast<const CanvasGroup*>(component.get());
             alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
             blocked = group->ignoreParentGroups ? !group->blocksRaycasts : blocked || !group->blocksRaycasts;
         }
@@ -327,12 +387,13 @@ const std::vector<Canvas::Entry>& Canvas::Graphics()
     // A canvas drawn on its own inside another still takes the groups above it.
     float alpha = 1.0f;
     bool blocked = false;
-    GroupsAbove(gameObject()->ParentObject(), alpha, blocked);
-    Walk(transform(), alpha, blocked, true);
+    GroupsAbove(alpha, blocked);
+    walkingWorldSpace = !isScreenSpace();
+    Walk(transform(), alpha, blocked, true, glm::mat4(1.0f));
     return entries;
 }
 
-const std::vector<UIDrawBatch>& Canvas::Batches()
+const std::vector<UIDrawBatch>& Canvas::Batches(bool geometry)
 {
     if (!isRootCanvas() || !isActiveAndEnabled())
     {
@@ -344,12 +405,15 @@ const std::vector<UIDrawBatch>& Canvas::Batches()
     }
     Graphics();
     const float scale = pixelScale();
-    if (signature == builtSignature && scale == builtPixelScale &&
-        builtAtlasGeneration == GlyphAtlas::Instance().generation())
+    if (!(signature == builtSignature && scale == builtPixelScale &&
+          builtAtlasGeneration == GlyphAtlas::Instance().generation()))
     {
-        return batches;
+        Rebuild();
     }
-    Rebuild();
+    if (geometry && walkingWorldSpace)
+    {
+        PlaceMoved();
+    }
     return batches;
 }
 
@@ -399,8 +463,7 @@ void Canvas::Rebuild()
     const float scale = pixelScale();
     const bool screen = isScreenSpace();
     const float rootScale = topCanvas()->transform()->lossyScale().x;
-    const glm::mat4 toCanvas = screen ? glm::mat4(1.0f) : transform()->worldToLocalMatrix();
-    if (!PatchInPlace(scale, screen, rootScale, toCanvas))
+    if (!PatchInPlace(scale, screen, rootScale))
     {
         for (int attempt = 0; attempt < 3; ++attempt)
         {
@@ -417,7 +480,7 @@ void Canvas::Rebuild()
             for (size_t e = 0; e < entries.size(); ++e)
             {
                 bool rebuilt = false;
-                Piece* drawn = RefreshPiece(e, scale, screen, rootScale, toCanvas, rebuilt);
+                Piece* drawn = RefreshPiece(e, scale, screen, rootScale, rebuilt);
                 if (!drawn || drawn->indices.empty())
                 {
                     continue;
@@ -439,8 +502,9 @@ void Canvas::Rebuild()
                     batches.push_back(std::move(batch));
                 }
                 UIDrawBatch& batch = batches[index];
-                placements.push_back({graphic, index, batch.vertices.size(), batch.indices.size(),
-                                      piece.vertices.size(), piece.indices.size()});
+                placements.push_back({graphic, static_cast<size_t>(&piece - pieces.data()), index,
+                                      batch.vertices.size(), batch.indices.size(), piece.vertices.size(),
+                                      piece.indices.size()});
                 AppendTo(batch, piece.vertices, piece.indices);
             }
             if (GlyphAtlas::Instance().generation() == generation)
@@ -455,8 +519,7 @@ void Canvas::Rebuild()
     builtAtlasGeneration = GlyphAtlas::Instance().generation();
 }
 
-Canvas::Piece* Canvas::RefreshPiece(size_t entry, float scale, bool screen, float rootScale,
-                                    const glm::mat4& toCanvas, bool& rebuilt)
+Canvas::Piece* Canvas::RefreshPiece(size_t entry, float scale, bool screen, float rootScale, bool& rebuilt)
 {
     Graphic* graphic = entries[entry].graphic;
     const Signature& sig = signature[entry];
@@ -467,15 +530,26 @@ Canvas::Piece* Canvas::RefreshPiece(size_t entry, float scale, bool screen, floa
     }
     Piece& piece = PieceFor(graphic);
     piece.used = rebuilds;
-    if (PieceIsStale(piece, *graphic, sig, scale))
+    if (!PieceIsStale(piece, *graphic, sig, scale))
     {
-        BuildPiece(piece, *graphic, sig, scale, screen, rootScale, toCanvas);
-        rebuilt = true;
+        return &piece;
     }
+    rebuilt = true;
+    Signature samePlace = sig;
+    samePlace.placement = piece.signature.placement;
+    if (!screen && !PieceIsStale(piece, *graphic, samePlace, scale))
+    {
+        // Only moved on its canvas (a floating number rising): the same mesh, placed anew.
+        piece.signature = sig;
+        PlacePiece(piece, *graphic->transform());
+        piece.box = BoundsOnCanvas(piece.source, sig.placement, true);
+        return &piece;
+    }
+    BuildPiece(piece, *graphic, sig, scale, screen, rootScale);
     return &piece;
 }
 
-bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::mat4& toCanvas)
+bool Canvas::PatchInPlace(float scale, bool screen, float rootScale)
 {
     // A progress fill or a counting text changes one piece of a panel of dozens; when every piece
     // still lands in the batch and at the place it had, only the changed ones are written again, and
@@ -491,7 +565,7 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::
     for (size_t e = 0; e < entries.size(); ++e)
     {
         bool stale = false;
-        Piece* piece = RefreshPiece(e, scale, screen, rootScale, toCanvas, stale);
+        Piece* piece = RefreshPiece(e, scale, screen, rootScale, stale);
         if (piece && !piece->indices.empty())
         {
             drawnPieces.emplace_back(entries[e].graphic, static_cast<size_t>(piece - pieces.data()));
@@ -524,6 +598,7 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale, const glm::
     }
     for (size_t k = 0; k < drawnPieces.size(); ++k)
     {
+        placements[k].piece = drawnPieces[k].second;
         if (!drawnChanged[k])
         {
             continue;
@@ -608,6 +683,7 @@ void Canvas::Prepare()
     {
         const UIMesh& mesh = graphic->PrepareMesh(scale);
         Piece& piece = PieceFor(graphic);
+        piece.source.reserve(mesh.vertices.capacity());
         piece.vertices.reserve(mesh.vertices.capacity());
         piece.indices.reserve(mesh.indices.capacity());
         vertices += mesh.vertices.capacity();
@@ -655,7 +731,7 @@ void Canvas::Prepare()
 }
 
 void Canvas::BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,
-                        float rootScale, const glm::mat4& toCanvas)
+                        float rootScale)
 {
     const UIMesh& mesh = graphic.Mesh(scale);
     piece.id = graphic.GetInstanceID();
@@ -665,36 +741,78 @@ void Canvas::BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, fl
     piece.screenWidth = Screen::width();
     piece.screenHeight = Screen::height();
     piece.texture = graphic.mainTexture();
-    const glm::mat4& matrix = graphic.transform()->localToWorldMatrix();
     const Color multiply{sig.tint.r, sig.tint.g, sig.tint.b, sig.alpha * sig.tint.a};
     const size_t count = mesh.vertices.size();
-    piece.vertices.resize(count);
-    UIVertex* out = piece.vertices.data();
+    piece.source.resize(count);
+    UIVertex* out = piece.source.data();
     for (size_t i = 0; i < count; ++i)
     {
         const UIVertex& v = mesh.vertices[i];
-        const glm::vec3& p = v.position;
-        out[i].position = glm::vec3(matrix[0]) * p.x + glm::vec3(matrix[1]) * p.y +
-                          glm::vec3(matrix[2]) * p.z + glm::vec3(matrix[3]);
+        out[i].position = v.position;
         out[i].uv = v.uv;
         out[i].color = {v.color.r * multiply.r, v.color.g * multiply.g, v.color.b * multiply.b,
                         v.color.a * multiply.a};
     }
     piece.indices = mesh.indices;
     // Fully transparent geometry (a close catcher, a hidden hit area) is hit-tested but not drawn.
-    if (std::all_of(piece.vertices.begin(), piece.vertices.end(),
+    if (std::all_of(piece.source.begin(), piece.source.end(),
                     [](const UIVertex& v) { return v.color.a <= 0.0f; }))
     {
+        piece.source.clear();
         piece.vertices.clear();
         piece.indices.clear();
         return;
     }
-    if (screen && graphic.SnapsToPixels() && std::abs(matrix[0][1]) < 1e-6f &&
-        std::abs(matrix[1][0]) < 1e-6f && std::abs(matrix[0][0] - rootScale) <= rootScale * 1e-3f)
+    const Transform& at = *graphic.transform();
+    PlacePiece(piece, at);
+    if (!screen)
+    {
+        piece.box = BoundsOnCanvas(piece.source, sig.placement, true);
+        return;
+    }
+    const glm::mat4& matrix = at.localToWorldMatrix();
+    if (graphic.SnapsToPixels() && std::abs(matrix[0][1]) < 1e-6f && std::abs(matrix[1][0]) < 1e-6f &&
+        std::abs(matrix[0][0] - rootScale) <= rootScale * 1e-3f)
     {
         SnapToPixels(piece.vertices.data(), piece.vertices.size());
     }
-    piece.box = BoundsOnCanvas(piece.vertices, toCanvas, !screen);
+    piece.box = BoundsOnCanvas(piece.vertices, glm::mat4(1.0f), false);
+}
+
+void Canvas::PlacePiece(Piece& piece, const Transform& at)
+{
+    const glm::mat4& matrix = at.localToWorldMatrix();
+    const size_t count = piece.source.size();
+    piece.vertices.resize(count);
+    const UIVertex* in = piece.source.data();
+    UIVertex* out = piece.vertices.data();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const glm::vec3& p = in[i].position;
+        out[i].position = glm::vec3(matrix[0]) * p.x + glm::vec3(matrix[1]) * p.y +
+                          glm::vec3(matrix[2]) * p.z + glm::vec3(matrix[3]);
+        out[i].uv = in[i].uv;
+        out[i].color = in[i].color;
+    }
+    piece.placedVersion = at.Version();
+}
+
+void Canvas::PlaceMoved()
+{
+    // A world-space canvas carried as a whole keeps its pieces and batches; only where they stand
+    // is written again, and only when the vertices are asked for.
+    for (const Placement& at : placements)
+    {
+        Piece& piece = pieces[at.piece];
+        const Transform& node = *at.graphic->transform();
+        if (piece.placedVersion == node.Version())
+        {
+            continue;
+        }
+        PlacePiece(piece, node);
+        std::copy(piece.vertices.begin(), piece.vertices.end(),
+                  batches[at.batch].vertices.begin() + at.firstVertex);
+    }
 }
 
 Canvas::Box Canvas::BoundsOnCanvas(const std::vector<UIVertex>& vertices, const glm::mat4& toCanvas,

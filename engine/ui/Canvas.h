@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class CanvasGroup;
+class CanvasScaler;
 class Graphic;
 class Texture;
 class Transform;
@@ -73,14 +76,15 @@ public:
     // batch of its own texture, so graphics that cover nothing of another texture share a batch
     // however their textures alternate, and the pixels are those of the plain order. World-space
     // vertices. Rebuilt when something changed since the last call. Empty for a canvas drawn by
-    // another.
-    const std::vector<UIDrawBatch>& Batches();
+    // another. Without `geometry` (a draw that only counts) the vertices of a world-space canvas
+    // that moved as a whole may be left where they were; textures, counts and indices are current.
+    const std::vector<UIDrawBatch>& Batches(bool geometry = true);
     // The graphics drawn and hit-tested, in draw order (grid layouts below are applied first).
     const std::vector<Entry>& Graphics();
     bool DrawnOnScreen() const override { return isScreenSpace(); }
     const Transform* DrawRoot() const override;
     int DrawLayer() const override;
-    const std::vector<UIDrawBatch>& DrawBatches() override { return Batches(); }
+    const std::vector<UIDrawBatch>& DrawBatches(bool geometry) override { return Batches(geometry); }
     // How many times the batches were rebuilt (a cheap call when nothing changed does not count).
     int rebuildCount() const { return rebuilds; }
 
@@ -96,7 +100,12 @@ private:
     {
         const Graphic* graphic = nullptr;
         uint64_t meshVersion = 0;
+        // Screen canvases: the transform's Version(). World-space canvases: 0, and `placement` is
+        // the graphic's place in the canvas's own space, so a canvas carried around as a whole (a
+        // bar over a walking enemy) keeps its pieces and only places them again.
         uint64_t transformVersion = 0;
+        glm::mat4 placement{1.0f};
+        glm::vec4 rect{0.0f}; // world-space canvases: the graphic's rect as laid out (its mesh follows it)
         float alpha = 0.0f;
         Color tint;
         bool operator==(const Signature&) const = default;
@@ -136,25 +145,44 @@ private:
         int screenWidth = 0;
         int screenHeight = 0;
         Texture* texture = nullptr;
-        std::vector<UIVertex> vertices;
+        std::vector<UIVertex> source;   // the mesh in its rect's space, colours applied
+        std::vector<UIVertex> vertices; // `source` placed in the world
+        uint64_t placedVersion = 0;     // the graphic transform's Version() when placed
         std::vector<uint32_t> indices;
         Box box;
         int used = 0; // the rebuild that last drew it
     };
 
-    void Walk(Transform* node, float alpha, bool blocked, bool isRoot);
+    // What the objects above hold for this canvas (and its own scaler), found again only when a
+    // component here or above was added or removed or this canvas changed place in the tree; the
+    // enabled flags and values are read live.
+    struct Above
+    {
+        uint64_t componentsVersion = 0;         // of this canvas's transform when found; 0: never
+        std::vector<const Canvas*> canvases;    // nearest first
+        std::vector<const CanvasGroup*> groups; // outermost first, in component order
+        const CanvasScaler* scaler = nullptr;   // on this canvas's own object
+    };
+    const Above& AboveNow() const;
+
+    // `placement`: the node's place in the canvas's own space (world-space canvases only).
+    void Walk(Transform* node, float alpha, bool blocked, bool isRoot, const glm::mat4& placement);
     // The piece of `graphic`, or a free one (made stale) when it has none. Pieces are asked for in
     // the order they were drawn, so the one after the last found is tried first.
     Piece& PieceFor(const Graphic* graphic);
     // Pieces not drawn in this rebuild are freed, their buffers kept.
     void FreeUnused();
-    // The alpha and raycast blocking the canvas groups from the root down to `node` give.
-    static void GroupsAbove(const GameObject* node, float& alpha, bool& blocked);
+    // The alpha and raycast blocking the canvas groups above the canvas give.
+    void GroupsAbove(float& alpha, bool& blocked) const;
     void Rebuild();
     // Whether a piece no longer shows its graphic as it is now (or at this scale, atlas or screen).
     static bool PieceIsStale(const Piece& piece, const Graphic& graphic, const Signature& sig, float scale);
     void BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,
-                    float rootScale, const glm::mat4& toCanvas);
+                    float rootScale);
+    // Writes the piece's world vertices from its source where the graphic is now.
+    static void PlacePiece(Piece& piece, const Transform& at);
+    // Places again, in the batches too, every drawn piece whose graphic moved since it was placed.
+    void PlaceMoved();
     // On world-space canvases (seen in perspective) only graphics flat on the canvas plane may move
     // past others (`flatOnly`): anything else covers everything.
     static Box BoundsOnCanvas(const std::vector<UIVertex>& vertices, const glm::mat4& toCanvas,
@@ -164,6 +192,7 @@ private:
     struct Placement
     {
         const Graphic* graphic = nullptr;
+        size_t piece = 0;
         size_t batch = 0;
         size_t firstVertex = 0;
         size_t firstIndex = 0;
@@ -177,11 +206,10 @@ private:
                            Texture* texture, const Box& box);
     // Brings the pieces up to date and, when they still land in the same batches at the same places,
     // writes only those that changed into the batches kept from last time. False: build in full.
-    bool PatchInPlace(float scale, bool screen, float rootScale, const glm::mat4& toCanvas);
+    bool PatchInPlace(float scale, bool screen, float rootScale);
     // Entry `entry`'s piece brought up to date for this build (`rebuilt` says whether it had to be
     // made again); nullptr when the entry is fully transparent and draws nothing.
-    Piece* RefreshPiece(size_t entry, float scale, bool screen, float rootScale, const glm::mat4& toCanvas,
-                        bool& rebuilt);
+    Piece* RefreshPiece(size_t entry, float scale, bool screen, float rootScale, bool& rebuilt);
     void SnapToPixels(UIVertex* first, size_t count) const;
 
     std::vector<Entry> entries;
@@ -201,5 +229,7 @@ private:
     size_t pieceCursor = 0;
     int rebuilds = 0;
     uint64_t enableSequence = 0;
+    mutable Above above;
     bool warnedNoRect = false;
+    bool walkingWorldSpace = false; // while Graphics() walks
 };

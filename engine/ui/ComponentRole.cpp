@@ -6,18 +6,27 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/MeshEffect.h"
 
+#include <array>
+#include <cstdint>
 #include <typeinfo>
 #include <unordered_map>
 
 uint32_t ComponentRole::Of(const Component* component)
 {
     static std::unordered_map<const std::type_info*, uint32_t> roles;
-    static const std::type_info* lastType = nullptr;
-    static uint32_t lastRole = None;
-    const std::type_info* type = &typeid(*component);
-    if (type == lastType)
+    // The walks meet a handful of types in turn, so a small table indexed by the type's address
+    // answers nearly every call without hashing; the map settles the rest.
+    struct Recent
     {
-        return lastRole;
+        const std::type_info* type = nullptr;
+        uint32_t role = None;
+    };
+    static std::array<Recent, 64> recent;
+    const std::type_info* type = &typeid(*component);
+    Recent& slot = recent[(reinterpret_cast<std::uintptr_t>(type) >> 4) % recent.size()];
+    if (slot.type == type)
+    {
+        return slot.role;
     }
     auto found = roles.find(type);
     if (found == roles.end())
@@ -30,7 +39,6 @@ uint32_t ComponentRole::Of(const Component* component)
         role |= dynamic_cast<const ::MeshEffect*>(component) ? MeshEffect : 0u;
         found = roles.emplace(type, role).first;
     }
-    lastType = type;
-    lastRole = found->second;
-    return lastRole;
+    slot = {type, found->second};
+    return slot.role;
 }

@@ -35,7 +35,7 @@ void Graphic::SetAlpha(float alpha)
 
 RectTransform* Graphic::rectTransform() const
 {
-    return dynamic_cast<RectTransform*>(transform());
+    return ComponentCast<RectTransform>(transform());
 }
 
 Canvas* Graphic::canvas() const
@@ -55,10 +55,9 @@ uint64_t Graphic::MeshVersion() const
     uint64_t combined = changeVersion;
     for (const auto& component : gameObject()->Components())
     {
-        if (const auto* effect = dynamic_cast<const MeshEffect*>(component.get());
-            effect && effect->enabled())
+        if ((ComponentRole::Of(component.get()) & ComponentRole::MeshEffect) && component->enabled())
         {
-            combined += effect->version() * 1315423911ull;
+            combined += static_cast<const MeshEffect*>(component.get())->version() * 1315423911ull;
         }
     }
     return combined;

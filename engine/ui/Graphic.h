@@ -82,8 +82,6 @@ private:
     };
 
     uint64_t changeVersion = 1;
-    mutable RectTransform* cachedRect = nullptr;
-    mutable bool rectResolved = false;
     Color tint{1.0f, 1.0f, 1.0f, 1.0f};
     UIMesh mesh;
     Key built;

@@ -286,7 +286,7 @@ struct FakeCanvas final : DrawCanvas
     bool DrawnOnScreen() const override { return onScreen; }
     const Transform* DrawRoot() const override { return root; }
     int DrawLayer() const override { return layer; }
-    const std::vector<UIDrawBatch>& DrawBatches() override
+    const std::vector<UIDrawBatch>& DrawBatches(bool /*geometry*/) override
     {
         ++asked;
         return batches;

@@ -15,6 +15,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -567,5 +568,241 @@ TEST_F(CanvasBatchTest, AKeptCanvasMatchesATwinBuiltFromScratchAfterEveryChange)
             }
         }
         twin.canvas->gameObject()->SetActive(false);
+    }
+}
+
+// A canvas remembers the canvases, groups and scaler above it between frames; every change above
+// must show in its very next answers and draw.
+TEST_F(CanvasBatchTest, ACanvasFollowsEveryChangeToTheCanvasesAndGroupsAboveIt)
+{
+    GameObject* holder = Node("Holder", canvas->transform(), {0, 0}, {300, 300});
+    GameObject* innerObject = Node("Inner", holder->transform(), {0, 0}, {200, 200});
+    Canvas* inner = innerObject->AddComponent<Canvas>();
+    ImageNode("Image", innerObject->transform(), {0, 0}, {80, 40});
+    GameObject* otherObject = GameObject::Create("Other", nullptr, true);
+    otherObject->layer = 5;
+    Canvas* other = otherObject->AddComponent<Canvas>();
+    other->sortingOrder = 3;
+    CanvasGroup* group = nullptr;
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        const Canvas* root;
+        const Canvas* top;
+        float alpha;      // of the image, as its root canvas draws it
+        float pixelScale; // of the inner canvas
+    };
+    // The outer canvas is 750 units wide on a 450-pixel screen; Other has no scaler until given one.
+    const float scaled = 450.0f / 750.0f;
+    const std::vector<Step> steps = {
+        {"as built", [] {}, canvas, canvas, 1.0f, scaled},
+        {"a group added above", [&] { (group = holder->AddComponent<CanvasGroup>())->alpha = 0.5f; }, canvas,
+         canvas, 0.5f, scaled},
+        {"the inner canvas overrides sorting", [&] { inner->overrideSorting = true; }, inner, canvas, 0.5f,
+         scaled},
+        {"the group disabled", [&] { group->SetEnabled(false); }, inner, canvas, 1.0f, scaled},
+        {"the group enabled again", [&] { group->SetEnabled(true); }, inner, canvas, 0.5f, scaled},
+        {"the outer canvas disabled", [&] { canvas->SetEnabled(false); }, inner, inner, 0.5f, 1.0f},
+        {"the outer canvas enabled, no override",
+         [&]
+         {
+             canvas->SetEnabled(true);
+             inner->overrideSorting = false;
+         },
+         canvas, canvas, 0.5f, scaled},
+        {"the holder moved under another canvas", [&] { holder->transform()->SetParent(other->transform()); },
+         other, other, 0.5f, 1.0f},
+        {"a scaler given to that canvas", [&] { otherObject->AddComponent<CanvasScaler>(); }, other, other,
+         0.5f, scaled},
+        {"the group destroyed",
+         [&]
+         {
+             Object::Destroy(group);
+             Scene::Active().FlushDestroyed();
+         },
+         other, other, 1.0f, scaled},
+        {"the canvas above destroyed",
+         [&]
+         {
+             Object::Destroy(other);
+             Scene::Active().FlushDestroyed();
+         },
+         inner, inner, 1.0f, 1.0f},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        EXPECT_EQ(inner->rootCanvas(), step.root) << step.what;
+        EXPECT_EQ(inner->topCanvas(), step.top) << step.what;
+        EXPECT_EQ(inner->isRootCanvas(), step.root == inner) << step.what;
+        Canvas* drawer = const_cast<Canvas*>(step.root);
+        const std::vector<UIDrawBatch>& batches = drawer->Batches(); // places a screen canvas first
+        EXPECT_NEAR(inner->pixelScale(), step.pixelScale, 1e-6f) << step.what;
+        ASSERT_EQ(batches.size(), 1u) << step.what;
+        ASSERT_FALSE(batches[0].vertices.empty()) << step.what;
+        EXPECT_NEAR(batches[0].vertices.back().color.a, step.alpha, 1e-6f) << step.what;
+        const std::vector<Canvas*>& drawn = Canvas::ActiveCanvases();
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), inner), step.root == inner ? 1 : 0) << step.what;
+    }
+}
+
+// A world-space canvas carried around as a whole (a bar over a walking enemy) keeps its pieces and
+// only places them again; whatever moved or changed, and whether or not the frames between asked
+// for vertices, it must match a twin built from nothing where it now stands.
+TEST_F(CanvasBatchTest, AKeptWorldCanvasMatchesATwinBuiltFromScratchAsItIsCarriedAround)
+{
+    canvas->gameObject()->SetActive(false);
+    struct Bar
+    {
+        GameObject* carrier = nullptr;
+        Canvas* canvas = nullptr;
+        Image* fill = nullptr;
+        Image* back = nullptr;
+        Image* icon = nullptr;
+        Text* label = nullptr;
+    };
+    auto make = [&](const std::string& name)
+    {
+        Bar b;
+        b.carrier = GameObject::Create(name, nullptr, true);
+        b.carrier->transform()->SetPosition({2.0f, 0.0f, -3.0f});
+        GameObject* object = Node("Bar", b.carrier->transform(), {0, 0}, {70, 12});
+        object->transform()->SetLocalPosition({0.0f, 0.78f, 0.0f});
+        object->transform()->SetLocalEulerAngles({50.0f, 45.0f, 0.0f});
+        object->transform()->SetLocalScale(glm::vec3(0.005f));
+        b.canvas = object->AddComponent<Canvas>();
+        b.canvas->renderMode = Canvas::RenderMode::WorldSpace;
+        b.back = ImageNode("Back", object->transform(), {0, 0}, {74, 16});
+        b.back->SetShape(Image::Shape::RoundedRect);
+        b.back->SetCornerRadius(5.0f);
+        b.back->SetColor({0.1f, 0.08f, 0.12f, 0.8f});
+        b.fill = ImageNode("Fill", object->transform(), {0, 0}, {68, 10});
+        b.fill->SetType(Image::Type::Filled);
+        b.fill->SetFillMethod(Image::FillMethod::Horizontal);
+        b.fill->SetFillAmount(1.0f);
+        // Drawn between graphics of the atlas: whether the label shares the first batch depends
+        // on where the icon is.
+        b.icon = ImageNode("Icon", object->transform(), {70, 0}, {12, 12});
+        b.icon->SetSprite(&icon);
+        b.label = Node("Label", object->transform(), {0, 12}, {80, 20})->AddComponent<Text>();
+        b.label->SetText("120");
+        return b;
+    };
+    struct Change
+    {
+        const char* what;
+        std::function<void(Bar&)> change;
+        bool rebuilds;     // false: carried as a whole, the pieces are kept
+        bool countedFirst; // a frame that only counts (headless) draws it first
+    };
+    const std::vector<Change> changes = {
+        {"carried",
+         [](Bar& b) {
+             b.carrier->transform()->Translate({0.3f, 0.0f, 0.1f});
+         },
+         false, false},
+        {"carried, counted first",
+         [](Bar& b) {
+             b.carrier->transform()->Translate({0.3f, 0.0f, 0.1f});
+         },
+         false, true},
+        {"turned with its carrier",
+         [](Bar& b) {
+             b.carrier->transform()->Rotate({0.0f, 30.0f, 0.0f});
+         },
+         false, false},
+        {"the canvas itself moved and scaled",
+         [](Bar& b)
+         {
+             b.canvas->transform()->SetLocalPosition({0.0f, 0.9f, 0.0f});
+             b.canvas->transform()->SetLocalScale(glm::vec3(0.006f));
+         },
+         false, true},
+        {"a fill that drops while carried",
+         [](Bar& b)
+         {
+             b.fill->SetFillAmount(0.4f);
+             b.carrier->transform()->Translate({-0.2f, 0.0f, 0.0f});
+         },
+         true, false},
+        {"a graphic resized in place",
+         [](Bar& b) {
+             RectOf(b.fill->gameObject())->SetSizeDelta({60, 10});
+         },
+         true, true},
+        {"a graphic moved on the canvas",
+         [](Bar& b) {
+             RectOf(b.label->gameObject())->SetAnchoredPosition({6, 14});
+         },
+         true, false},
+        {"a new text while carried, counted first",
+         [](Bar& b)
+         {
+             b.label->SetText("7");
+             b.carrier->transform()->Translate({0.0f, 0.0f, 0.5f});
+         },
+         true, true},
+        {"a graphic moved over another texture",
+         [](Bar& b) {
+             RectOf(b.icon->gameObject())->SetAnchoredPosition({-20, 10});
+         },
+         true, false},
+        {"a graphic hidden",
+         [](Bar& b) {
+             b.back->SetColor({0.1f, 0.08f, 0.12f, 0.0f});
+         },
+         true, false},
+        {"carried with a graphic hidden",
+         [](Bar& b) {
+             b.carrier->transform()->Translate({0.1f, 0.0f, 0.1f});
+         },
+         false, false},
+        {"shown again far away",
+         [](Bar& b)
+         {
+             b.back->SetColor({0.1f, 0.08f, 0.12f, 0.8f});
+             b.carrier->transform()->SetPosition({-4.0f, 0.0f, 6.0f});
+         },
+         true, true},
+    };
+    Bar kept = make("Kept");
+    kept.canvas->Prepare();
+    kept.canvas->Batches();
+    std::vector<std::function<void(Bar&)>> done;
+    for (const Change& step : changes)
+    {
+        step.change(kept);
+        done.push_back(step.change);
+        const int before = kept.canvas->rebuildCount();
+        if (step.countedFirst)
+        {
+            kept.canvas->Batches(false);
+        }
+        const std::vector<UIDrawBatch> got = kept.canvas->Batches();
+        EXPECT_EQ(kept.canvas->rebuildCount() > before, step.rebuilds) << step.what;
+        Bar twin = make("Twin");
+        for (const auto& change : done)
+        {
+            change(twin);
+        }
+        const std::vector<UIDrawBatch>& want = twin.canvas->Batches();
+        ASSERT_EQ(got.size(), want.size()) << step.what;
+        for (size_t b = 0; b < want.size(); ++b)
+        {
+            EXPECT_EQ(got[b].texture, want[b].texture) << step.what << " batch " << b;
+            EXPECT_EQ(got[b].indices, want[b].indices) << step.what << " batch " << b;
+            ASSERT_EQ(got[b].vertices.size(), want[b].vertices.size()) << step.what << " batch " << b;
+            for (size_t v = 0; v < want[b].vertices.size(); ++v)
+            {
+                EXPECT_EQ(got[b].vertices[v].position, want[b].vertices[v].position)
+                    << step.what << " " << b << "/" << v;
+                EXPECT_EQ(got[b].vertices[v].uv, want[b].vertices[v].uv) << step.what << " " << b << "/" << v;
+                EXPECT_EQ(got[b].vertices[v].color, want[b].vertices[v].color)
+                    << step.what << " " << b << "/" << v;
+            }
+        }
+        twin.carrier->SetActive(false);
     }
 }
