@@ -20,6 +20,11 @@ void AnimationSystem::Add(Animator* animator)
     animators.Add(animator);
 }
 
+void AnimationSystem::Expect(Animator* animator)
+{
+    animators.Expect(animator);
+}
+
 void AnimationSystem::Remove(Animator* animator)
 {
     animators.Remove(animator);

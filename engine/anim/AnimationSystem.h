@@ -12,6 +12,8 @@ public:
     // Animators join while enabled on an active object.
     void Add(Animator* animator);
     void Remove(Animator* animator);
+    // An animator on a parked copy, made ready to join later: its room in the list is made now.
+    void Expect(Animator* animator);
 
     // One frame: each animator advances by the scaled frame time.
     void Step(float deltaTime);

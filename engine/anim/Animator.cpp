@@ -130,6 +130,7 @@ void Animator::ResetTrigger(std::string_view parameter)
 
 void Animator::Prepare()
 {
+    AnimationSystem::Instance().Expect(this);
     if (current && !bound)
     {
         Bind(); // reads the targets, moves none
@@ -196,8 +197,22 @@ int Animator::ChannelFor(Transform* target, Property property)
         channel.bindValue.x = target->gameObject()->activeSelf() ? 1.0f : 0.0f;
         break;
     }
+    const int index = static_cast<int>(channels.size());
+    if (property == Property::Position || property == Property::Rotation)
+    {
+        const Property other = property == Property::Position ? Property::Rotation : Property::Position;
+        for (size_t i = 0; i < channels.size(); ++i)
+        {
+            if (channels[i].target.Get() == target && channels[i].property == other)
+            {
+                channel.partner = static_cast<int>(i);
+                channels[i].partner = index;
+                break;
+            }
+        }
+    }
     channels.push_back(channel);
-    return static_cast<int>(channels.size()) - 1;
+    return index;
 }
 
 void Animator::Bind()
@@ -395,12 +410,20 @@ void Animator::ApplyPose()
         switch (channels[i].property)
         {
         case Property::Position:
-            if (target->localPosition() != p.value)
+            if (const int turn = channels[i].partner; turn >= 0)
+            {
+                target->SetLocalPositionAndRotation(p.value, pose[static_cast<size_t>(turn)].rotation);
+            }
+            else if (target->localPosition() != p.value)
             {
                 target->SetLocalPosition(p.value);
             }
             break;
         case Property::Rotation:
+            if (channels[i].partner >= 0)
+            {
+                break; // set with its position
+            }
             if (target->localRotation() != p.rotation)
             {
                 target->SetLocalRotation(p.rotation);

@@ -74,6 +74,9 @@ private:
         AnimationClip::Property property = AnimationClip::Property::Position;
         glm::vec3 bindValue{0.0f};
         glm::quat bindRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        // The rotation channel of a position channel's target, or the position channel of a rotation
+        // channel's (-1: none): the pair is set in one go, so the parts below are marked moved once.
+        int partner = -1;
     };
     struct PoseValue
     {

@@ -126,6 +126,29 @@ void Transform::SetLocalRotation(const glm::quat& value)
     MarkDirty();
 }
 
+void Transform::SetLocalPositionAndRotation(const glm::vec3& newPosition, const glm::quat& newRotation)
+{
+    bool changed = false;
+    if (newPosition != localPos)
+    {
+        localPos = newPosition;
+        changed = true;
+    }
+    if (newRotation != localRot)
+    {
+        const glm::quat normalized = glm::normalize(newRotation);
+        if (normalized != localRot)
+        {
+            localRot = normalized;
+            changed = true;
+        }
+    }
+    if (changed)
+    {
+        MarkDirty();
+    }
+}
+
 void Transform::SetLocalScale(const glm::vec3& value)
 {
     if (value == localScl)
@@ -214,6 +237,23 @@ void Transform::SetRotation(const glm::quat& value)
         return;
     }
     SetLocalRotation(parentTransform ? glm::inverse(parentTransform->rotation()) * value : value);
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& worldPosition, const glm::quat& worldRotation)
+{
+    // Moving this transform changes neither its parent's matrix nor its world rotation, so both
+    // local values are worked out before either is set, as the two calls would find them.
+    const bool moves = worldPosition != position();
+    const bool turns = worldRotation != rotation();
+    const glm::vec3 local =
+        !moves            ? localPos
+        : parentTransform ? glm::vec3(parentTransform->worldToLocalMatrix() * glm::vec4(worldPosition, 1.0f))
+                          : worldPosition;
+    const glm::quat turned =
+        !turns
+            ? localRot
+            : (parentTransform ? glm::inverse(parentTransform->rotation()) * worldRotation : worldRotation);
+    SetLocalPositionAndRotation(local, turned);
 }
 
 glm::vec3 Transform::eulerAngles() const

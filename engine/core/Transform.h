@@ -19,6 +19,8 @@ public:
     bool WantsUpdate() const override { return false; }
     // Room for a few children more than it has: a burst or a text parented for a moment.
     void Prepare() override { children.reserve(children.size() + 4); }
+    // Room for `extra` children beyond those it has: a parent many short-lived copies are put under.
+    void ReserveChildren(size_t extra) { children.reserve(children.size() + extra); }
 
     // Local space. Every setter (local and world) that is given the value the transform already has
     // does nothing: no new Version(), so canvases and caches watching it do not rebuild.
@@ -26,6 +28,8 @@ public:
     virtual void SetLocalPosition(const glm::vec3& value);
     const glm::quat& localRotation() const { return localRot; }
     void SetLocalRotation(const glm::quat& value);
+    // The same as SetLocalPosition then SetLocalRotation, with the subtree below marked moved once.
+    void SetLocalPositionAndRotation(const glm::vec3& newPosition, const glm::quat& newRotation);
     const glm::vec3& localScale() const { return localScl; }
     void SetLocalScale(const glm::vec3& value);
     glm::vec3 localEulerAngles() const; // degrees
@@ -44,6 +48,8 @@ public:
         return worldRot;
     }
     void SetRotation(const glm::quat& value);
+    // The same as SetPosition then SetRotation, with the subtree below marked moved once.
+    void SetPositionAndRotation(const glm::vec3& worldPosition, const glm::quat& worldRotation);
     glm::vec3 eulerAngles() const; // degrees
     void SetEulerAngles(const glm::vec3& degrees);
     glm::vec3 lossyScale() const

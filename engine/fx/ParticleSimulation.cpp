@@ -20,6 +20,11 @@ void ParticleSimulation::Add(ParticleSystem* system)
     systems.Add(system);
 }
 
+void ParticleSimulation::Expect(ParticleSystem* system)
+{
+    systems.Expect(system);
+}
+
 void ParticleSimulation::Remove(ParticleSystem* system)
 {
     systems.Remove(system);

@@ -12,6 +12,8 @@ public:
     // Systems join while enabled on an active object.
     void Add(ParticleSystem* system);
     void Remove(ParticleSystem* system);
+    // A system on a parked copy, made ready to join later: its room in the list is made now.
+    void Expect(ParticleSystem* system);
 
     void Step(float deltaTime);
     int Count() const { return systems.Count(); }

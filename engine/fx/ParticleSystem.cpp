@@ -213,6 +213,11 @@ void ParticleSystem::OnEnable()
     }
 }
 
+void ParticleSystem::Prepare()
+{
+    ParticleSimulation::Instance().Expect(this);
+}
+
 void ParticleSystem::OnDisable()
 {
     ParticleSimulation::Instance().Remove(this);

@@ -19,6 +19,7 @@ public:
     // "sizeOverLifetime" {...}; see docs/particles.md.
     void Read(const FieldReader& in) override;
     void OnEnable() override;
+    void Prepare() override;
     void OnDisable() override;
     // Systems enabled on active objects, in the order they were enabled (kept up to date, no search).
     static const std::vector<ParticleSystem*>& Enabled();

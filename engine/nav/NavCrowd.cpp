@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -66,6 +67,29 @@ float PushShare(int self, int other)
 int ClampedPriority(const NavMeshAgent* agent)
 {
     return std::clamp(agent->avoidancePriority, 0, 99);
+}
+
+// The turn a walking agent makes this frame towards where it heads, as a world rotation; none when
+// it stands or already faces there.
+std::optional<glm::quat> Facing(const NavMeshAgent* agent, const dtCrowdAgent* ca, float dt)
+{
+    const glm::vec3 heading(ca->vel[0], 0.0f, ca->vel[2]);
+    if (glm::length(heading) <= stillSpeed || agent->angularSpeed <= 0.0f)
+    {
+        return std::nullopt;
+    }
+    const Transform* t = agent->transform();
+    const float wanted = std::atan2(heading.x, heading.z);
+    glm::vec3 facing = t->forward();
+    facing.y = 0.0f;
+    const float current = glm::length(facing) > 1e-4f ? std::atan2(facing.x, facing.z) : wanted;
+    const float turn = std::remainder(wanted - current, 2.0f * glm::pi<float>());
+    const float most = glm::radians(agent->angularSpeed) * dt;
+    if (std::abs(turn) < 1e-6f)
+    {
+        return std::nullopt;
+    }
+    return glm::angleAxis(std::clamp(turn, -most, most), up) * t->rotation();
 }
 } // namespace
 
@@ -667,26 +691,25 @@ void NavCrowd::MoveObject(NavMeshAgent* agent, float dt)
     const dtCrowdAgent* ca = crowd->getAgent(agent->crowdIndex);
     Transform* t = agent->transform();
     const glm::vec3 standAt = V(ca->npos) + up * agent->baseOffset;
-    if (standAt != agent->placedAt)
+    // Standing agents leave their objects (and everything under them) untouched.
+    const bool moves = standAt != agent->placedAt;
+    // Where the object faces does not depend on where it stands, so the turn is worked out first
+    // and a walking, turning agent's object is set in one go.
+    const std::optional<glm::quat> facing = Facing(agent, ca, dt);
+    if (moves && facing)
     {
-        // Standing agents leave their objects (and everything under them) untouched.
+        t->SetPositionAndRotation(standAt, *facing);
+    }
+    else if (moves)
+    {
         t->SetPosition(standAt);
+    }
+    else if (facing)
+    {
+        t->SetRotation(*facing);
+    }
+    if (moves)
+    {
         agent->placedAt = t->position();
     }
-    const glm::vec3 heading(ca->vel[0], 0.0f, ca->vel[2]);
-    if (glm::length(heading) <= stillSpeed || agent->angularSpeed <= 0.0f)
-    {
-        return;
-    }
-    const float wanted = std::atan2(heading.x, heading.z);
-    glm::vec3 facing = t->forward();
-    facing.y = 0.0f;
-    const float current = glm::length(facing) > 1e-4f ? std::atan2(facing.x, facing.z) : wanted;
-    const float turn = std::remainder(wanted - current, 2.0f * glm::pi<float>());
-    const float most = glm::radians(agent->angularSpeed) * dt;
-    if (std::abs(turn) < 1e-6f)
-    {
-        return;
-    }
-    t->SetRotation(glm::angleAxis(std::clamp(turn, -most, most), up) * t->rotation());
 }

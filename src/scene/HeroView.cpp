@@ -183,6 +183,14 @@ void HeroView::ReserveReach(size_t enemies)
     hitList.reserve(enemies);
 }
 
+void HeroView::ReserveHitBursts(size_t bursts)
+{
+    if (parts.body)
+    {
+        parts.body->ReserveChildren(bursts);
+    }
+}
+
 void HeroView::FreshState(HeroState newState)
 {
     if (newState == state)

@@ -50,6 +50,8 @@ public:
     // Makes room in the reach and swing lists for `enemies` at once, so a crowd closing in on the
     // hero allocates nothing mid-fight.
     void ReserveReach(size_t enemies);
+    // Makes room under the body for `bursts` hit bursts at once (each blow on the hero bursts there).
+    void ReserveHitBursts(size_t bursts);
     void FreshState(HeroState newState);
     // Shows the weapon, shield and armour of the current upgrade levels, once all three groups exist.
     void FreshStep();

@@ -159,8 +159,14 @@ void WorldView::WarmPools()
     // crowd: about two blood bursts and one shield burst a living enemy at ~140 living.
     InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(FXType::BloodFX)),
                                               std::max(hitsPerBurst * ring, 2 * enemies) + spares);
+    const int shieldBursts = std::max(hitsPerBurst * ring, enemies) + spares;
     InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(FXType::ShieldFX)),
-                                              std::max(hitsPerBurst * ring, enemies) + spares);
+                                              shieldBursts);
+    if (heroView)
+    {
+        // Every blow on the hero bursts under its body: as many in flight as shield bursts are warmed.
+        heroView->ReserveHitBursts(static_cast<size_t>(shieldBursts));
+    }
     for (FXType type : {FXType::CoinFX, FXType::GemFX})
     {
         InstantiateMgr::Instance().WarmObjectPool("Particle", std::string(FXTypeName(type)), ring + spares);

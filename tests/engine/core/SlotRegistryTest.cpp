@@ -93,3 +93,53 @@ TEST(SlotRegistryTest, MembersListsTheLiveInJoiningOrderAndTheirSlotsStillRemove
     EXPECT_EQ(d.slot, 1);
     EXPECT_EQ(c.slot, -1);
 }
+
+TEST(SlotRegistryTest, ExpectedMembersHaveRoomAfterTheNextWalkAndJoinWithoutTheListGrowing)
+{
+    Registry registry;
+    std::vector<Member> members(40);
+    registry.Add(&members[0]);
+    for (size_t i = 1; i < members.size(); ++i)
+    {
+        registry.Expect(&members[i]);
+        EXPECT_EQ(members[i].slot, -2);
+    }
+    registry.Expect(&members[0]); // already in: stays where it is
+    EXPECT_EQ(members[0].slot, 0);
+    EXPECT_EQ(registry.Count(), 1);
+    registry.ForEach([](Member&) {});
+    const size_t room = registry.Capacity();
+    EXPECT_GE(room, members.size());
+    const Member* const* storage = registry.Members().data();
+    for (Member& m : members)
+    {
+        registry.Add(&m);
+    }
+    EXPECT_EQ(registry.Count(), static_cast<int>(members.size()));
+    EXPECT_EQ(registry.Members().data(), storage);
+    for (size_t i = 0; i < members.size(); ++i)
+    {
+        EXPECT_EQ(members[i].slot, static_cast<int>(i));
+    }
+}
+
+TEST(SlotRegistryTest, AnExpectedMemberRemovedBeforeJoiningIsNoLongerWaitedFor)
+{
+    Registry registry;
+    Member kept{1};
+    Member gone{2};
+    registry.Expect(&kept);
+    registry.Expect(&gone);
+    registry.Remove(&gone);
+    EXPECT_EQ(gone.slot, -1);
+    EXPECT_EQ(registry.Count(), 0);
+    registry.Add(&kept);
+    registry.ForEach([](Member&) {});
+    EXPECT_EQ(registry.Members().size(), 1u);
+    // Only the members and those still expected are made room for: a second list of the same
+    // members, never expected, grows no less.
+    Registry plain;
+    plain.Add(&gone);
+    plain.ForEach([](Member&) {});
+    EXPECT_EQ(registry.Capacity(), plain.Capacity());
+}
