@@ -408,11 +408,7 @@ void DrawList::CollectMeshes(const Camera* main)
         }
         else
         {
-            constexpr uint64_t field = (1u << 20) - 1;
-            opaqueOrder.push_back((static_cast<uint64_t>(material->sortId & field) << 40) |
-                                  (static_cast<uint64_t>(mesh->sortId & field) << 20) |
-                                  (static_cast<uint64_t>(opaque.size()) & field));
-            opaque.push_back({mesh, material, color, AddModel(renderer->transform()->localToWorldMatrix())});
+            AddOpaque(mesh, material, color, AddModel(renderer->transform()->localToWorldMatrix()));
         }
     }
     CollectBatches();
@@ -420,7 +416,6 @@ void DrawList::CollectMeshes(const Camera* main)
 
 void DrawList::CollectBatches()
 {
-    constexpr uint64_t field = (1u << 20) - 1;
     for (const StaticBatches::Batch* batch : batches.Finish())
     {
         const Mesh& mesh = *batch->mesh;
@@ -429,14 +424,20 @@ void DrawList::CollectBatches()
             stats.meshesCulled += static_cast<int>(batch->members);
             continue;
         }
-        opaqueOrder.push_back((static_cast<uint64_t>(batch->material->sortId & field) << 40) |
-                              (static_cast<uint64_t>(mesh.sortId & field) << 20) |
-                              (static_cast<uint64_t>(opaque.size()) & field));
-        opaque.push_back({&mesh, batch->material, batch->color, AddModel(glm::mat4(1.0f))});
+        AddOpaque(&mesh, batch->material, batch->color, AddModel(glm::mat4(1.0f)));
         ++stats.staticBatches;
         stats.meshesBatched += static_cast<int>(batch->members);
     }
     stats.batchesBuilt = batches.Rebuilt();
+}
+
+void DrawList::AddOpaque(const Mesh* mesh, const Material* material, const Color& color, uint32_t modelIndex)
+{
+    constexpr uint64_t field = (1u << 20) - 1;
+    opaqueOrder.push_back((static_cast<uint64_t>(material->sortId & field) << 40) |
+                          (static_cast<uint64_t>(mesh->sortId & field) << 20) |
+                          (static_cast<uint64_t>(opaque.size()) & field));
+    opaque.push_back({mesh, material, color, modelIndex});
 }
 
 void DrawList::CollectParticles(const Camera* main)

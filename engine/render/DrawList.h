@@ -151,6 +151,8 @@ private:
     static bool OutsideAPlane(const PlaneLanes& planes, const glm::vec3& centre, float radius);
     // The static batches in view, added to the opaque pass after the renderers drawn one by one.
     void CollectBatches();
+    // Lists an opaque draw for the sort by material, then mesh, then the order found.
+    void AddOpaque(const Mesh* mesh, const Material* material, const Color& color, uint32_t modelIndex);
 
     std::vector<DrawCommand> commands;
     std::vector<glm::mat4> models;
