@@ -491,8 +491,9 @@ const std::string& WorldView::EnemyMaterial(int level)
 
 std::unique_ptr<Enemy> WorldView::WrapperFor(GameObject* go)
 {
-    std::erase_if(spareEnemies, [](const std::unique_ptr<Enemy>& e) { return !e->Object(); });
     // A wrapper retired in this very frame is still in the list freed after it: taken from there.
+    // The spares stay in the order they were parked, as the pool hands its copies out oldest first:
+    // the one wanted is mostly near the front.
     for (std::vector<std::unique_ptr<Enemy>>* list : {&spareEnemies, &retiredEnemies})
     {
         auto kept = std::find_if(list->begin(), list->end(),
@@ -500,11 +501,12 @@ std::unique_ptr<Enemy> WorldView::WrapperFor(GameObject* go)
         if (kept != list->end())
         {
             std::unique_ptr<Enemy> wrapper = std::move(*kept);
-            *kept = std::move(list->back());
-            list->pop_back();
+            list->erase(kept);
             return wrapper;
         }
     }
+    // Only a copy new to the pool gets here: the wrappers of destroyed objects go now.
+    std::erase_if(spareEnemies, [](const std::unique_ptr<Enemy>& e) { return !e->Object(); });
     return std::make_unique<Enemy>(go, this);
 }
 
