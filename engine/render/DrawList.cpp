@@ -91,7 +91,7 @@ Texture* DrawList::SoftDot()
     return dot;
 }
 
-void DrawList::Reset(bool geometry)
+void DrawList::Reset(bool geometry, size_t canvasRoom)
 {
     withGeometry = geometry;
     // Sized from what this frame can hold at most before it is walked, so a list grows in the frame
@@ -103,7 +103,13 @@ void DrawList::Reset(bool geometry)
     ReserveFor(models, meshes);
     ReserveFor(opaque, meshes);
     ReserveFor(opaqueOrder, meshes);
-    ReserveFor(transparent, meshes + ParticleSystem::Enabled().size() + worldCanvases.size());
+    // Bursts and floating numbers come out of pools in frames that kill nothing: room for every
+    // particle system and canvas the pools have made ready (the lists below keep room for those),
+    // not just for those showing now.
+    ReserveFor(screenCanvases, canvasRoom);
+    ReserveFor(worldCanvases, canvasRoom);
+    ReserveFor(layers, canvasRoom);
+    ReserveFor(transparent, meshes + ParticleSystem::Enabled().capacity() + canvasRoom);
     commands.clear();
     models.clear();
     vertices.clear();
@@ -119,7 +125,9 @@ void DrawList::Reset(bool geometry)
 
 void DrawList::Build(bool geometry)
 {
-    Reset(geometry);
+    InterfaceSource* source = InterfaceSource::Installed();
+    const std::vector<DrawCanvas*>* canvases = source ? &source->Canvases() : nullptr;
+    Reset(geometry, canvases ? canvases->capacity() : 0);
     Camera* main = Camera::main();
     if (!main)
     {
@@ -137,9 +145,9 @@ void DrawList::Build(bool geometry)
     SetUpViews(main);
     SetUpLight();
 
-    if (InterfaceSource* source = InterfaceSource::Installed())
+    if (canvases)
     {
-        for (DrawCanvas* canvas : source->Canvases())
+        for (DrawCanvas* canvas : *canvases)
         {
             if (canvas->DrawnOnScreen())
             {

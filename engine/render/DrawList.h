@@ -121,7 +121,8 @@ private:
         std::vector<ParticleSystem*> particles;
     };
 
-    void Reset(bool geometry);
+    // `canvasRoom`: how many canvases may be drawn at once, pooled ones included.
+    void Reset(bool geometry, size_t canvasRoom);
     void SetUpViews(const Camera* main);
     void SetUpLight();
     ScreenLayer* OwnerLayer(const Transform* node);
