@@ -407,7 +407,7 @@ void DrawList::CollectMeshes(const Camera* main)
             continue;
         }
         const Material* material = renderer->sharedMaterial();
-        const Color color = renderer->hasColorOverride() ? renderer->color() : material->color;
+        const Color& color = renderer->hasOverride ? renderer->overrideColor : material->color;
         if (material->transparent || color.a < 0.999f)
         {
             const glm::vec3& centre = renderer->boundsMark.centre; // the mesh's centre in the world
@@ -437,15 +437,6 @@ void DrawList::CollectBatches()
         stats.meshesBatched += static_cast<int>(batch->members);
     }
     stats.batchesBuilt = batches.Rebuilt();
-}
-
-void DrawList::AddOpaque(const Mesh* mesh, const Material* material, const Color& color, uint32_t modelIndex)
-{
-    constexpr uint64_t field = (1u << 20) - 1;
-    opaqueOrder.push_back((static_cast<uint64_t>(material->sortId & field) << 40) |
-                          (static_cast<uint64_t>(mesh->sortId & field) << 20) |
-                          (static_cast<uint64_t>(opaque.size()) & field));
-    opaque.push_back({mesh, material, color, modelIndex});
 }
 
 void DrawList::CollectParticles(const Camera* main)
@@ -516,6 +507,13 @@ void DrawList::EmitShadows(const Camera* main)
         {
             continue;
         }
+        ++stats.shadowsDrawn;
+        if (!withGeometry)
+        {
+            // Counted as drawn, without working out corners no one reads.
+            AddSprites(SoftDot(), BlendMode::Alpha, DrawView::Main, true, nullptr, 4, nullptr, 6);
+            continue;
+        }
         const glm::vec3 c = shadow->Centre();
         const float r = shadow->WorldRadius();
         const Color tint(0.0f, 0.0f, 0.0f, std::clamp(shadow->opacity, 0.0f, 1.0f));
@@ -524,7 +522,6 @@ void DrawList::EmitShadows(const Camera* main)
                                      {c + glm::vec3(r, 0, r), {1, 1}, tint},
                                      {c + glm::vec3(r, 0, -r), {1, 0}, tint}};
         AddSprites(SoftDot(), BlendMode::Alpha, DrawView::Main, true, corners, 4, quad, 6);
-        ++stats.shadowsDrawn;
     }
 }
 
@@ -593,12 +590,6 @@ void DrawList::AddMesh(uint32_t modelIndex, const Mesh* mesh, const Material* ma
     commands.push_back(DrawCommand{DrawKind::Mesh, view, depthTest, modelIndex, mesh, material, color});
     ++stats.meshesDrawn;
     ++stats.drawCalls;
-}
-
-uint32_t DrawList::AddModel(const glm::mat4& model)
-{
-    models.push_back(model);
-    return static_cast<uint32_t>(models.size() - 1);
 }
 
 void DrawList::AddCanvas(DrawCanvas* canvas, DrawView view, bool depthTest)
