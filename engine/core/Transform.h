@@ -67,8 +67,10 @@ public:
     }
     glm::mat4 worldToLocalMatrix() const;
     // Where the world matrix and the versions are kept, for walks that prefetch what they will read;
-    // the matrix there may be out of date.
+    // the matrix there may be out of date. The versions and flags lie past the matrix, on a cache
+    // line of their own.
     const void* WorldStateAddress() const { return &worldMatrix; }
+    const void* VersionsAddress() const { return &version; }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const;

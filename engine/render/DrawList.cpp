@@ -363,22 +363,29 @@ void DrawList::CollectMeshes(const Camera* main)
     batches.Begin();
     // The renderers, their objects and transforms lie all over memory and the walk is bound by
     // fetching them: ask for each a few renderers ahead, the renderer first, then what it points to.
+    // Each fetch asks for the line the walk reads (the object's layer, the transform's versions and
+    // matrix, the renderer's own marks), not the start of the object, which it may never touch.
     const std::vector<MeshRenderer*>& enabled = MeshRenderer::Enabled();
     constexpr size_t renderersAhead = 8;
     for (size_t i = 0; i < enabled.size(); ++i)
     {
         if (i + 2 * renderersAhead < enabled.size())
         {
-            __builtin_prefetch(enabled[i + 2 * renderersAhead]);
+            const MeshRenderer* further = enabled[i + 2 * renderersAhead];
+            __builtin_prefetch(further);
+            __builtin_prefetch(&further->resolvedMesh);
+            __builtin_prefetch(&further->boundsMark);
+            __builtin_prefetch(&further->stillMark);
         }
         if (i + renderersAhead < enabled.size())
         {
             const MeshRenderer* ahead = enabled[i + renderersAhead];
-            __builtin_prefetch(ahead->gameObject());
+            __builtin_prefetch(&ahead->gameObject()->layer);
             if (const Transform* t = ahead->transform())
             {
-                __builtin_prefetch(t);
+                __builtin_prefetch(&t->localPosition()); // and the local values a moved one is made from
                 __builtin_prefetch(t->WorldStateAddress());
+                __builtin_prefetch(t->VersionsAddress());
             }
         }
         MeshRenderer* renderer = enabled[i];
