@@ -342,15 +342,14 @@ void DrawList::MarkLayerSet()
     }
 }
 
-DrawList::ScreenLayer* DrawList::OwnerLayer(MeshRenderer& renderer)
+DrawList::ScreenLayer* DrawList::OwnerLayer(const Transform* node, ScreenLayerMark& mark)
 {
     // Walking up the tree for every renderer every frame was a tenth of the frame; the answer only
-    // changes when the renderer or an ancestor is re-parented or the screen layers change.
-    MeshRenderer::LayerMark& mark = renderer.layerMark;
-    const uint64_t place = renderer.transform()->PlaceVersion();
+    // changes when the node or an ancestor is re-parented or the screen layers change.
+    const uint64_t place = node->PlaceVersion();
     if (mark.placeVersion != place || mark.layerSet != layerSet)
     {
-        const ScreenLayer* layer = OwnerLayer(renderer.transform());
+        const ScreenLayer* layer = OwnerLayer(node);
         mark.placeVersion = place;
         mark.layerSet = layerSet;
         mark.layer = layer ? static_cast<int>(layer - layers.data()) : -1;
@@ -394,7 +393,7 @@ void DrawList::CollectMeshes(const Camera* main)
         {
             continue;
         }
-        if (ScreenLayer* layer = OwnerLayer(*renderer))
+        if (ScreenLayer* layer = OwnerLayer(renderer->transform(), renderer->layerMark))
         {
             layer->meshes.push_back(renderer);
             continue;
@@ -510,7 +509,7 @@ void DrawList::EmitShadows(const Camera* main)
     const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
     for (BlobShadow* shadow : BlobShadow::Enabled())
     {
-        if (!main->Sees(shadow->gameObject()->layer) || OwnerLayer(shadow->transform()))
+        if (!main->Sees(shadow->gameObject()->layer) || OwnerLayer(shadow->transform(), shadow->layerMark))
         {
             continue;
         }

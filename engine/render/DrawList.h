@@ -6,6 +6,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenLayerMark.h"
 #include "engine/render/StaticBatches.h"
 #include "engine/render/UIDrawBatch.h"
 
@@ -127,7 +128,8 @@ private:
     void SetUpViews(const Camera* main);
     void SetUpLight();
     ScreenLayer* OwnerLayer(const Transform* node);
-    ScreenLayer* OwnerLayer(MeshRenderer& renderer);
+    // The same, remembered in `mark` while the node's place in the tree and the layers stay.
+    ScreenLayer* OwnerLayer(const Transform* node, ScreenLayerMark& mark);
     void MarkLayerSet();
     void CollectMeshes(const Camera* main);
     void CollectParticles(const Camera* main);

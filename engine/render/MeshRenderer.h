@@ -3,6 +3,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/render/ScreenLayerMark.h"
 
 #include <glm/vec3.hpp>
 
@@ -69,14 +70,6 @@ public:
 private:
     friend class DrawList;
     friend class StaticBatches;
-    // Which of the draw list's screen layers this renderer draws in (-1: the board), worked out once
-    // and kept while its place in the tree and the set of layers stay as they were.
-    struct LayerMark
-    {
-        uint64_t placeVersion = 0;
-        uint64_t layerSet = 0;
-        int layer = -1;
-    };
     // The world-space bounding sphere the draw list culls with, kept while the transform's version and
     // the mesh's bounds stay as they were (tiles and trees never move: they are bounded once).
     struct BoundsMark
@@ -117,7 +110,7 @@ private:
     mutable bool materialResolved = false;
     bool hasOverride = false;
     Color overrideColor;
-    LayerMark layerMark;
+    ScreenLayerMark layerMark; // which of the draw list's screen layers it draws in
     BoundsMark boundsMark;
     StillMark stillMark;
     int enabledSlot = -1; // the place in Enabled(), kept by the registry (-1: not listed)
