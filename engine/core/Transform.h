@@ -144,6 +144,12 @@ private:
     glm::vec3 localPos{0.0f};
     glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScl{1.0f};
+    // The local rotation's columns times the local scale, as the world matrix is made from them: kept
+    // while neither changes, since a moved parent (an enemy walking) redoes the matrices of every
+    // part below it, most of which did not turn.
+    mutable glm::vec3 localAxes[3] = {glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
+                                      glm::vec3(0.0f, 0.0f, 1.0f)};
+    mutable bool axesDirty = true;
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
     // World matrix and scale, worked out together when something above moved; the rotation on demand.
