@@ -66,6 +66,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GlWindow& window, Smoothing::Mode
     {
         Log::Info(heap);
     }
+    renderer->SetPartTriangles(SoftwareFlush::PartTrianglesFor(window.RendererName()));
+    if (const std::string parts = SoftwareFlush::Describe(window.RendererName(), renderer->PartTriangles());
+        !parts.empty())
+    {
+        Log::Info(parts);
+    }
     renderer->spriteViewProjection = renderer->spriteShader.Uniform("uViewProjection");
     renderer->spriteTexture = renderer->spriteShader.Uniform("uTexture");
     return renderer;
@@ -638,6 +644,7 @@ void GlRenderer::DrawMeshes(const Mesh& mesh, const DrawCommand* first, size_t c
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     ++drawCalls;
+    AfterDraw(static_cast<int64_t>(mesh.indices.size() / 3) * static_cast<int64_t>(count));
 }
 
 void GlRenderer::DrawSprites(const DrawCommand& command)
@@ -655,6 +662,16 @@ void GlRenderer::DrawSprites(const DrawCommand& command)
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(command.firstIndex) * sizeof(uint32_t)));
     ++drawCalls;
+    AfterDraw(static_cast<int64_t>(command.indexCount / 3));
+}
+
+void GlRenderer::AfterDraw(int64_t triangles)
+{
+    if (flush.AfterDraw(triangles))
+    {
+        glFlush();
+        ++flushes;
+    }
 }
 
 void GlRenderer::RenderFrame()
@@ -676,6 +693,8 @@ void GlRenderer::RenderFrame()
     boundTexture = nullptr;
     blendState = depthState = cullState = -1;
     drawCalls = 0;
+    flushes = 0;
+    flush.StartFrame();
 
     glBindFramebuffer(GL_FRAMEBUFFER, drawTarget.framebuffer);
     glViewport(0, 0, size.x, size.y);

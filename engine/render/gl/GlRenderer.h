@@ -8,6 +8,7 @@
 #include "engine/render/gl/GlShader.h"
 #include "engine/render/gl/GlStreamBuffer.h"
 #include "engine/render/gl/Smoothing.h"
+#include "engine/render/gl/SoftwareFlush.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -46,6 +47,12 @@ public:
     // text when this context refuses or cannot compile ES shaders.
     bool BuildEsShaders(std::string& error);
     int Samples() const { return samples; }
+    // Triangles drawn between flushes (0: the frame goes to the driver whole); chosen from the driver
+    // (SoftwareFlush) and logged as "Drawing: ..." when set.
+    void SetPartTriangles(int64_t triangles) { flush = SoftwareFlush(triangles); }
+    int64_t PartTriangles() const { return flush.PartTriangles(); }
+    // Flushes in the last frame drawn.
+    int LastFrameFlushes() const { return flushes; }
     // Times the per-frame buffers (instances, the vertex stream) were given new storage.
     int StreamAllocations() const
     {
@@ -105,6 +112,8 @@ private:
     void SetBlend(bool on, BlendMode mode);
     void SetDepth(bool test, bool write);
     void SetCulling(bool on);
+    // After each draw: flushes when the frame's part is full (SoftwareFlush).
+    void AfterDraw(int64_t triangles);
     static void ReleaseTexture(Texture& texture);
 
     GlWindow& window;
@@ -152,4 +161,6 @@ private:
     int depthState = -1;
     int cullState = -1;
     int drawCalls = 0;
+    SoftwareFlush flush;
+    int flushes = 0;
 };

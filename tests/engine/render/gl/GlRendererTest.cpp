@@ -495,3 +495,86 @@ TEST_F(GlRendererTest, StillQuadsDrawAsOneMergedMeshThatIsUploadedAgainWhenOneMo
     EXPECT_EQ(renderer->LastFrameStats().drawCalls, 1);
     EXPECT_EQ(rejoined.rgba, moved.rgba);
 }
+
+TEST_F(GlRendererTest, AFrameFlushedInPartsDrawsTheSamePixelsAsOneDrawnWhole)
+{
+    Screen::SetSize(450, 800);
+    Camera* camera = MakeCamera({0.0f, 7.0f, -7.0f});
+    camera->transform()->LookAt({0.0f, 0.0f, 0.0f});
+    camera->fieldOfView = 50.0f;
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->LookAt(glm::vec3(0.4f, -1.0f, 0.6f));
+    sun->AddComponent<Light>();
+    // Opaque shapes that hide each other (depth kept across parts), see-through quads blended over
+    // them in order, and blob shadows drawn from the sprite stream.
+    MakeMesh("Plane", MakeMaterial(Color::FromBytes(120, 170, 90), true), {0.0f, 0.0f, 0.0f},
+             {1.0f, 1.0f, 1.0f});
+    const char* shapes[] = {"Sphere", "Cube", "Capsule", "Torus", "Cylinder"};
+    for (int i = 0; i < 12; ++i)
+    {
+        const glm::vec3 at{-2.5f + 0.45f * static_cast<float>(i), 0.6f, 1.5f - 0.3f * static_cast<float>(i)};
+        MeshRenderer* shape = MakeMesh(
+            shapes[i % 5], MakeMaterial(Color::FromBytes(60 + 15 * i, 90, 200), true), at, glm::vec3(0.9f));
+        shape->gameObject()->AddComponent<BlobShadow>()->offset = {0.0f, 0.02f - at.y, 0.0f};
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        MeshRenderer* pane = MakeMesh("Quad", MakeMaterial({0.9f, 0.3f, 0.1f * i, 0.4f}, false, true),
+                                      {0.5f * i, 1.0f, 0.5f * i - 1.0f}, {2.5f, 2.5f, 1.0f});
+        pane->transform()->LookAt(camera->transform()->position());
+    }
+
+    renderer->SetPartTriangles(0);
+    const Shot whole = Shoot();
+    const int draws = renderer->LastFrameStats().drawCalls;
+    EXPECT_EQ(renderer->LastFrameFlushes(), 0);
+    ASSERT_GT(draws, 5);
+    struct Case
+    {
+        int64_t partTriangles;
+        bool everyDraw; // every draw has at least this many triangles
+    };
+    for (const Case c : {Case{1, true}, Case{300, false}, Case{1000, false}})
+    {
+        SCOPED_TRACE(c.partTriangles);
+        renderer->SetPartTriangles(c.partTriangles);
+        const Shot parted = Shoot();
+        EXPECT_EQ(renderer->LastFrameStats().drawCalls, draws);
+        if (c.everyDraw)
+        {
+            EXPECT_EQ(renderer->LastFrameFlushes(), draws);
+        }
+        else
+        {
+            EXPECT_GT(renderer->LastFrameFlushes(), 0);
+            EXPECT_LT(renderer->LastFrameFlushes(), draws);
+        }
+        ASSERT_EQ(parted.rgba.size(), whole.rgba.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.rgba.size(); ++i)
+        {
+            differing += parted.rgba[i] != whole.rgba[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+TEST_F(GlRendererTest, TheFrameIsFlushedInPartsOnlyOnASoftwareRasteriserAndTheLogSaysSo)
+{
+    renderer.reset();
+    LogCapture log;
+    renderer = GlRenderer::Create(*window);
+    ASSERT_NE(renderer, nullptr);
+    const int64_t expected = SoftwareFlush::PartTrianglesFor(window->RendererName());
+    EXPECT_EQ(renderer->PartTriangles(), expected);
+    EXPECT_EQ(expected > 0, Smoothing::IsSoftware(window->RendererName()));
+    if (expected > 0)
+    {
+        EXPECT_TRUE(log.Contains(LogLevel::Info, SoftwareFlush::Describe(window->RendererName(), expected)))
+            << log.Dump();
+    }
+    else
+    {
+        EXPECT_FALSE(log.Contains(LogLevel::Info, "Drawing: ")) << log.Dump();
+    }
+}
