@@ -66,8 +66,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GlWindow& window, Smoothing::Mode
     {
         Log::Info(heap);
     }
-    renderer->SetPartTriangles(SoftwareFlush::PartTrianglesFor(window.RendererName()));
-    if (const std::string parts = SoftwareFlush::Describe(window.RendererName(), renderer->PartTriangles());
+    renderer->SetParts(SoftwareFlush::PartsFor(window.RendererName()));
+    if (const std::string parts = SoftwareFlush::Describe(window.RendererName(), renderer->Parts());
         !parts.empty())
     {
         Log::Info(parts);
@@ -665,6 +665,20 @@ void GlRenderer::DrawSprites(const DrawCommand& command)
     AfterDraw(static_cast<int64_t>(command.indexCount / 3));
 }
 
+int64_t GlRenderer::FrameTriangles() const
+{
+    int64_t triangles = 0;
+    for (const MeshPiece& piece : pieces)
+    {
+        triangles += static_cast<int64_t>(piece.mesh->indices.size() / 3) * static_cast<int64_t>(piece.count);
+    }
+    for (const DrawCommand& command : list.Commands())
+    {
+        triangles += command.kind == DrawKind::Sprites ? static_cast<int64_t>(command.indexCount / 3) : 0;
+    }
+    return triangles;
+}
+
 void GlRenderer::AfterDraw(int64_t triangles)
 {
     if (flush.AfterDraw(triangles))
@@ -694,7 +708,6 @@ void GlRenderer::RenderFrame()
     blendState = depthState = cullState = -1;
     drawCalls = 0;
     flushes = 0;
-    flush.StartFrame();
 
     glBindFramebuffer(GL_FRAMEBUFFER, drawTarget.framebuffer);
     glViewport(0, 0, size.x, size.y);
@@ -707,6 +720,7 @@ void GlRenderer::RenderFrame()
     glActiveTexture(GL_TEXTURE0);
     UploadStream();
     UploadInstances(static_cast<float>(size.y));
+    flush.StartFrame(FrameTriangles());
 
     const std::vector<DrawCommand>& commands = list.Commands();
     size_t piece = 0;

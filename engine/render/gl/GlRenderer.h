@@ -47,10 +47,13 @@ public:
     // text when this context refuses or cannot compile ES shaders.
     bool BuildEsShaders(std::string& error);
     int Samples() const { return samples; }
-    // Triangles drawn between flushes (0: the frame goes to the driver whole); chosen from the driver
-    // (SoftwareFlush) and logged as "Drawing: ..." when set.
-    void SetPartTriangles(int64_t triangles) { flush = SoftwareFlush(triangles); }
-    int64_t PartTriangles() const { return flush.PartTriangles(); }
+    // Parts each frame is flushed in (1: the frame goes to the driver whole); chosen from the driver
+    // (SoftwareFlush) and logged as "Drawing: ..." when more than one.
+    void SetParts(int parts, int64_t fewestTriangles = SoftwareFlush::fewestPartTriangles)
+    {
+        flush = SoftwareFlush(parts, fewestTriangles);
+    }
+    int Parts() const { return flush.Parts(); }
     // Flushes in the last frame drawn.
     int LastFrameFlushes() const { return flushes; }
     // Times the per-frame buffers (instances, the vertex stream) were given new storage.
@@ -112,6 +115,8 @@ private:
     void SetBlend(bool on, BlendMode mode);
     void SetDepth(bool test, bool write);
     void SetCulling(bool on);
+    // Triangles this frame's draws will submit, for cutting it into parts.
+    int64_t FrameTriangles() const;
     // After each draw: flushes when the frame's part is full (SoftwareFlush).
     void AfterDraw(int64_t triangles);
     static void ReleaseTexture(Texture& texture);

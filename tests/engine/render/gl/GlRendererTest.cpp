@@ -524,30 +524,31 @@ TEST_F(GlRendererTest, AFrameFlushedInPartsDrawsTheSamePixelsAsOneDrawnWhole)
         pane->transform()->LookAt(camera->transform()->position());
     }
 
-    renderer->SetPartTriangles(0);
+    renderer->SetParts(1);
     const Shot whole = Shoot();
     const int draws = renderer->LastFrameStats().drawCalls;
     EXPECT_EQ(renderer->LastFrameFlushes(), 0);
     ASSERT_GT(draws, 5);
     struct Case
     {
-        int64_t partTriangles;
-        bool everyDraw; // every draw has at least this many triangles
+        int parts;
+        int64_t fewestTriangles;
+        bool afterEveryDraw; // but the last
     };
-    for (const Case c : {Case{1, true}, Case{300, false}, Case{1000, false}})
+    for (const Case c : {Case{1000000, 1, true}, Case{3, 1, false}, Case{2, 1, false}})
     {
-        SCOPED_TRACE(c.partTriangles);
-        renderer->SetPartTriangles(c.partTriangles);
+        SCOPED_TRACE(c.parts);
+        renderer->SetParts(c.parts, c.fewestTriangles);
         const Shot parted = Shoot();
         EXPECT_EQ(renderer->LastFrameStats().drawCalls, draws);
-        if (c.everyDraw)
+        if (c.afterEveryDraw)
         {
-            EXPECT_EQ(renderer->LastFrameFlushes(), draws);
+            EXPECT_EQ(renderer->LastFrameFlushes(), draws - 1);
         }
         else
         {
             EXPECT_GT(renderer->LastFrameFlushes(), 0);
-            EXPECT_LT(renderer->LastFrameFlushes(), draws);
+            EXPECT_LT(renderer->LastFrameFlushes(), c.parts);
         }
         ASSERT_EQ(parted.rgba.size(), whole.rgba.size());
         size_t differing = 0;
@@ -565,10 +566,10 @@ TEST_F(GlRendererTest, TheFrameIsFlushedInPartsOnlyOnASoftwareRasteriserAndTheLo
     LogCapture log;
     renderer = GlRenderer::Create(*window);
     ASSERT_NE(renderer, nullptr);
-    const int64_t expected = SoftwareFlush::PartTrianglesFor(window->RendererName());
-    EXPECT_EQ(renderer->PartTriangles(), expected);
-    EXPECT_EQ(expected > 0, Smoothing::IsSoftware(window->RendererName()));
-    if (expected > 0)
+    const int expected = SoftwareFlush::PartsFor(window->RendererName());
+    EXPECT_EQ(renderer->Parts(), expected);
+    EXPECT_EQ(expected > 1, Smoothing::IsSoftware(window->RendererName()));
+    if (expected > 1)
     {
         EXPECT_TRUE(log.Contains(LogLevel::Info, SoftwareFlush::Describe(window->RendererName(), expected)))
             << log.Dump();

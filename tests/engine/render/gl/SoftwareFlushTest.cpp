@@ -1,4 +1,4 @@
-// A software rasteriser gets the frame in parts of a set number of triangles; a GPU gets it whole.
+// A software rasteriser gets each frame in a few parts; a GPU gets it whole.
 #include "engine/render/gl/SoftwareFlush.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-TEST(SoftwareFlushTest, OnlyASoftwareRasteriserIsFlushedInPartsAndTheLogSaysHowOften)
+TEST(SoftwareFlushTest, OnlyASoftwareRasteriserIsFlushedInPartsAndTheLogSaysInHowMany)
 {
     struct Case
     {
@@ -22,13 +22,13 @@ TEST(SoftwareFlushTest, OnlyASoftwareRasteriserIsFlushedInPartsAndTheLogSaysHowO
     };
     for (const Case& c : cases)
     {
-        const int64_t part = SoftwareFlush::PartTrianglesFor(c.renderer);
-        EXPECT_EQ(part, c.parts ? SoftwareFlush::defaultPartTriangles : 0) << c.renderer;
-        const std::string line = SoftwareFlush::Describe(c.renderer, part);
+        const int parts = SoftwareFlush::PartsFor(c.renderer);
+        EXPECT_EQ(parts, c.parts ? SoftwareFlush::defaultParts : 1) << c.renderer;
+        const std::string line = SoftwareFlush::Describe(c.renderer, parts);
         if (c.parts)
         {
-            EXPECT_EQ(line, "Drawing: flushed every " + std::to_string(SoftwareFlush::defaultPartTriangles) +
-                                " triangles: " + c.renderer + " shades one part while the next is set up");
+            EXPECT_EQ(line, "Drawing: each frame flushed in " + std::to_string(SoftwareFlush::defaultParts) +
+                                " parts: " + c.renderer + " shades one part while the next is set up");
         }
         else
         {
@@ -37,29 +37,44 @@ TEST(SoftwareFlushTest, OnlyASoftwareRasteriserIsFlushedInPartsAndTheLogSaysHowO
     }
 }
 
-TEST(SoftwareFlushTest, AFlushComesOnceThePartsTrianglesAreReachedAndCountingStartsAgain)
+TEST(SoftwareFlushTest, AFrameIsFlushedEachTimeAPartIsFilledButNotForItsLastFewTriangles)
 {
-    SoftwareFlush flush(100);
-    struct Step
+    struct Case
     {
-        int64_t triangles;
-        bool flushed;
+        const char* name;
+        int parts;
+        int64_t fewest;
+        std::vector<int64_t> draws; // the frame's draws, triangles each
+        std::vector<bool> flushed;  // after each draw
     };
-    // Below, exactly at and past the part; one draw larger than a part flushes at once; a frame's
-    // start drops what the last frame left.
-    const std::vector<Step> steps = {{40, false}, {59, false}, {1, true},  {99, false},
-                                     {2, true},   {250, true}, {0, false}, {60, false}};
-    for (size_t i = 0; i < steps.size(); ++i)
+    const std::vector<Case> cases = {
+        // 300 in three parts of 100: flushed when a part is reached or passed, not after the last.
+        {"even parts", 3, 10, {40, 60, 99, 1, 100}, {false, true, false, true, false}},
+        // One draw larger than a part flushes at once, and the count starts again after it.
+        {"a large draw", 3, 10, {250, 20, 30}, {true, false, false}},
+        // A part filled with 30 left: fewer than the fewest, so they go with it when the frame is shown.
+        {"a short tail", 2, 40, {100, 30}, {false, false}},
+        // Parts no smaller than the fewest: 90 in nine parts is still parts of 40.
+        {"small frame", 9, 40, {10, 30, 10, 40}, {false, true, false, false}},
+        {"whole frame", 1, 10, {100, 100, 100}, {false, false, false}},
+    };
+    for (const Case& c : cases)
     {
-        EXPECT_EQ(flush.AfterDraw(steps[i].triangles), steps[i].flushed) << "draw " << i;
-    }
-    flush.StartFrame();
-    EXPECT_FALSE(flush.AfterDraw(60)) << "the 60 of the last frame are not counted";
-    EXPECT_TRUE(flush.AfterDraw(40));
-
-    SoftwareFlush never;
-    for (int64_t triangles : {0, 1, 1000000})
-    {
-        EXPECT_FALSE(never.AfterDraw(triangles));
+        SCOPED_TRACE(c.name);
+        SoftwareFlush flush(c.parts, c.fewest);
+        int64_t total = 0;
+        for (int64_t triangles : c.draws)
+        {
+            total += triangles;
+        }
+        // Twice, so that what one frame left counts nothing in the next.
+        for (int frame = 0; frame < 2; ++frame)
+        {
+            flush.StartFrame(total);
+            for (size_t i = 0; i < c.draws.size(); ++i)
+            {
+                EXPECT_EQ(flush.AfterDraw(c.draws[i]), c.flushed[i]) << "frame " << frame << " draw " << i;
+            }
+        }
     }
 }
