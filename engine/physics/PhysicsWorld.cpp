@@ -338,36 +338,6 @@ void PhysicsWorld::Sync(int slot)
     }
 }
 
-// The walk is bound by fetching what each collider's sync reads (the collider, its object and
-// transform, its Bullet object), which lies all over memory: asked for a few colliders ahead, the
-// entry first, then what it points to.
-void PhysicsWorld::PrefetchAhead(size_t at) const
-{
-    constexpr size_t ahead = 8;
-    if (at + 2 * ahead < watched.size())
-    {
-        const Entry& far = entries[static_cast<size_t>(watched[at + 2 * ahead])];
-        __builtin_prefetch(&far);
-        __builtin_prefetch(far.collider);
-    }
-    if (at + ahead < watched.size())
-    {
-        const auto slot = static_cast<size_t>(watched[at + ahead]);
-        const Entry& near = entries[slot];
-        __builtin_prefetch(&states[slot]);
-        __builtin_prefetch(near.object.get());
-        if (const Collider* c = near.collider)
-        {
-            __builtin_prefetch(c->gameObject());
-            if (const Transform* t = c->transform())
-            {
-                __builtin_prefetch(t);
-                __builtin_prefetch(t->WorldStateAddress());
-            }
-        }
-    }
-}
-
 void PhysicsWorld::FindOverlaps()
 {
     if (!resizedSlots.empty())
@@ -453,10 +423,9 @@ void PhysicsWorld::Step()
     }
     // A collider that is off is out of the world (it left when it went off) and has nothing to sync;
     // Sync itself changes no one's watch, so the list holds still under the walk.
-    for (size_t i = 0; i < watched.size(); ++i)
+    for (const int slot : watched)
     {
-        PrefetchAhead(i);
-        Sync(watched[i]);
+        Sync(slot);
     }
     FindOverlaps();
 

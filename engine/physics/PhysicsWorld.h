@@ -110,7 +110,6 @@ private:
     PhysicsWorld();
     void Sync(int slot);
     void RemoveFromWorld(int slot);
-    void PrefetchAhead(size_t at) const;
     void Unwatch(int slot);
     void ForgetPairs(const Collider* collider);
     void FindOverlaps();
