@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Frame benchmarks of the full board beside the Godot 3 battle-loop peer, run in turn on one machine:
-tools/bench_peer.py RIFTGUARD [--rounds N] [--frames F] [--warmup W] [--growth] [--windowed [--smoothing S]]
+tools/bench_peer.py RIFTGUARD [--rounds N] [--frames F] [--warmup W] [--growth] [--realtime] [--windowed [--smoothing S]]
 
 Scenarios: a full board (16 portals) with a hero that holds and the enemy cap per portal set so the
 board keeps about as many living enemies as the peer's 16x4 (~59) and 36x4 (~140) runs. Each round
 runs Riftguard, then the peer (when godot3-server is installed), so a drift of the machine's speed
 touches both alike; the figures are the medians over the rounds.
 --growth: frame median against living enemies from about 10 to 240, and the fitted exponent.
+--realtime: the ~60 living board played headless at the game's default step, start-up included,
+against the time it simulates (a fresh save each round; the median of the rounds).
 --windowed: the full board in a 450x800 window (needs a display, e.g. under xvfb-run); --smoothing
 auto|on|off is handed to it (default: the game's own choice, off on a software rasteriser)."""
 import math
@@ -17,6 +19,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PEER = os.path.join(HERE, "..", "..", "shared", "peers", "godot-battle")
@@ -66,6 +69,18 @@ def riftguard(binary, floors, cap, frames, warmup, window=None, holds=True, powe
             "cpu": num(r"cpu median ([\d.]+)"), "living": num(r"living enemies mean ([\d.]+)"),
             "draws": num(r"draw calls median (\d+)"), "alloc": num(r"allocations per frame mean ([\d.]+)"),
             "line": line}
+
+
+def realtime(binary, floors, cap, frames):
+    """Simulated seconds per wall second of a whole headless run at the default step of 1/60 s."""
+    with tempfile.TemporaryDirectory() as data:
+        save(data, floors)
+        cmd = [binary, "--headless", "--frames", str(frames), "--seed", "1", "--data", data, "--audio", "null"]
+        if cap:
+            cmd += ["--enemy-cap", str(cap)]
+        start = time.perf_counter()
+        subprocess.run(cmd, capture_output=True, check=True)
+        return frames / 60.0 / (time.perf_counter() - start)
 
 
 def peer(folder, portals, cap, frames, warmup):
@@ -134,6 +149,13 @@ def main():
             mx, my = statistics.mean(xs), statistics.mean(ys)
             slope = sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
             print(f"  growth exponent (log-log fit): {slope:.2f}")
+
+    if "--realtime" in opts:
+        name, floors, cap = SCENARIOS[0][:3]
+        speeds = [realtime(binary, floors, cap, frames + warmup) for _ in range(rounds)]
+        print(f"headless {name}, default step: {frames + warmup} frames ({(frames + warmup) / 60.0:.0f} s of play) "
+              f"at {med(speeds):.0f}x real time, start-up included (rounds: "
+              f"{', '.join(f'{v:.0f}x' for v in speeds)})")
 
     if "--windowed" in opts:
         smoothing = ["--smoothing", opts[opts.index("--smoothing") + 1]] if "--smoothing" in opts else []

@@ -19,11 +19,15 @@ void CatmullRomPath::Build(const std::vector<glm::vec3>& input, int resolution)
         points.push_back(points.front());
     }
     const size_t count = points.size();
+    const int sections = static_cast<int>(count) - 1;
+    // Sized once: a pooled tween's path keeps its storage, so a path no longer than the last costs
+    // nothing to build.
+    controls.reserve(count + 2);
+    cumulative.reserve(static_cast<size_t>(sections) * static_cast<size_t>(samplesPerSection) + 1);
     controls.push_back(points[0] + (points[0] - points[1]));
     controls.insert(controls.end(), points.begin(), points.end());
     controls.push_back(points[count - 1] + (points[count - 1] - points[count - 2]));
 
-    const int sections = static_cast<int>(count) - 1;
     cumulative.push_back(0.0f);
     glm::vec3 previous = points[0];
     for (int s = 0; s < sections; ++s)

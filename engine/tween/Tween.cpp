@@ -108,6 +108,8 @@ TweenHandle Tween::Path(Transform* target, std::vector<glm::vec3> points, float 
     if (handle.IsActive())
     {
         TweenManager::Record& r = RecordOf(handle);
+        // Room for the start point the path gains when it starts.
+        r.pathPoints.reserve(points.size() + 1);
         r.pathPoints.assign(points.begin(), points.end());
         r.pathResolution = resolution;
     }

@@ -32,10 +32,15 @@ TweenManager::TweenManager()
 TweenHandle TweenManager::Create(Kind kind, Component* target, float duration)
 {
     uint32_t slot = 0;
-    if (!freeSlots.empty())
+    // A path tween takes a record that last ran a path, whose points and curve keep their room;
+    // other tweens take those only when nothing else is free.
+    std::vector<uint32_t>& preferred = kind == Kind::Path ? freePathSlots : freeSlots;
+    std::vector<uint32_t>& others = kind == Kind::Path ? freeSlots : freePathSlots;
+    std::vector<uint32_t>& from = preferred.empty() ? others : preferred;
+    if (!from.empty())
     {
-        slot = freeSlots.back();
-        freeSlots.pop_back();
+        slot = from.back();
+        from.pop_back();
     }
     else
     {
@@ -396,7 +401,7 @@ void TweenManager::Recycle()
             r.setter = nullptr;
             r.onComplete = nullptr;
             r.onUpdate = nullptr;
-            freeSlots.push_back(slot);
+            (r.kind == Kind::Path ? freePathSlots : freeSlots).push_back(slot);
         }
     }
     std::erase_if(active, [this](uint32_t slot) { return records[slot]->state == Record::State::Free; });

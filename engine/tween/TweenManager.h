@@ -98,6 +98,7 @@ private:
     std::vector<std::unique_ptr<Record>> records; // stable addresses: callbacks may add records
     std::vector<uint32_t> active;                 // running records, in creation order
     std::vector<uint32_t> freeSlots;
+    std::vector<uint32_t> freePathSlots; // free records that last ran a path
     uint32_t nextSerial = 1;
     int passDepth = 0;
 };

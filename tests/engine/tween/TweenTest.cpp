@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Fadeable.h"
+#include "engine/tween/TweenManager.h"
 
 #include <gtest/gtest.h>
 
@@ -403,6 +404,41 @@ TEST_F(TweenTest, PathPassesThroughEveryPointAtAnEvenSpeed)
     // Sections differ in length more than threefold; walked by parameter the speed would too.
     const auto [shortest, longest] = std::minmax_element(steps.begin(), steps.end() - 1);
     EXPECT_LT(*longest / *shortest, 1.5f);
+}
+
+TEST_F(TweenTest, APathTweenRunsOnTheRoomAnEarlierPathLeftWhateverRanBetween)
+{
+    // A path that starts again every few seconds must not build its points and curve in fresh
+    // memory each time because a plain tween took the record the last path freed.
+    Transform* other = GameObject::Create("Other")->transform();
+    const std::vector<glm::vec3> points{{1.0f, 0.0f, 0.0f}, {2.0f, 1.0f, 0.0f}, {3.0f, 0.0f, 0.0f}};
+    TweenManager& manager = TweenManager::Instance();
+    node->SetPosition({0.0f, 0.0f, 0.0f});
+    Tween::Move(other, {1.0f, 0.0f, 0.0f}, 0.05f);
+    const TweenHandle first = Tween::Path(node, points, 0.1f, 10);
+    const TweenManager::Record* firstRecord = manager.Find(first);
+    ASSERT_NE(firstRecord, nullptr);
+    Frames(1);
+    const glm::vec3* curveStorage = firstRecord->path.Points().data();
+    Frames(3);
+    ASSERT_FALSE(first.IsActive());
+
+    node->SetPosition({0.0f, 0.0f, 0.0f});
+    Tween::Move(other, {0.0f, 0.0f, 0.0f}, 1.0f);
+    const TweenHandle second = Tween::Path(node, points, 0.1f, 10);
+    EXPECT_EQ(manager.Find(second), firstRecord);
+    Frames(1);
+    EXPECT_EQ(firstRecord->path.Points().data(), curveStorage);
+    EXPECT_EQ(firstRecord->path.Points().size(), points.size() + 1) << "the start point joins the path";
+
+    // With nothing else free a plain tween still takes a path's record rather than a new one.
+    Tween::KillAll();
+    Frames(1);
+    const TweenHandle plain = Tween::Move(other, {1.0f, 0.0f, 0.0f}, 1.0f);
+    const TweenHandle another = Tween::Move(other, {2.0f, 0.0f, 0.0f}, 1.0f);
+    const TweenHandle third = Tween::Move(other, {3.0f, 0.0f, 0.0f}, 1.0f);
+    EXPECT_TRUE(manager.Find(plain) == firstRecord || manager.Find(another) == firstRecord ||
+                manager.Find(third) == firstRecord);
 }
 
 TEST_F(TweenTest, PathCanTurnItsTargetAlongTheWay)

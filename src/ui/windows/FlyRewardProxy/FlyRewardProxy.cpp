@@ -17,6 +17,7 @@
 #include "engine/ui/InterfaceSpace.h"
 
 #include <algorithm>
+#include <array>
 
 FlyRewardProxy::FlyRewardProxy(GameObject* node)
     : ItemGO(node), Trans(node ? node->transform() : nullptr),
@@ -89,17 +90,18 @@ void FlyRewardProxy::Show()
         Hide();
         return;
     }
-    std::vector<ADType> candidates{ADType::FreeCash};
+    std::array<ADType, 3> candidates{ADType::FreeCash};
+    int offered = 1;
     const ADTimeMgr& timers = ADTimeMgr::Instance();
     if (!timers.Boost)
     {
-        candidates.push_back(ADType::Boost);
+        candidates[offered++] = ADType::Boost;
     }
     if (!timers.DoubleIncome)
     {
-        candidates.push_back(ADType::DoubleProfit);
+        candidates[offered++] = ADType::DoubleProfit;
     }
-    curRewardType = candidates[static_cast<size_t>(Random::Range(0, static_cast<int>(candidates.size())))];
+    curRewardType = candidates[static_cast<size_t>(Random::Range(0, offered))];
     const char* look = curRewardType == ADType::FreeCash ? "Bonus_1"
                        : curRewardType == ADType::Boost  ? "Bonus_2"
                                                          : "Bonus_3";
@@ -185,6 +187,7 @@ std::vector<glm::vec3> FlyRewardProxy::GetMovePath(const glm::vec3& start, const
     {
         return points;
     }
+    points.reserve(static_cast<size_t>(n));
     points.emplace_back(start.x, 1.2f * start.y, start.z);
     for (int i = 1; i < n; ++i)
     {
