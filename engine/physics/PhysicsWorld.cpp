@@ -182,8 +182,8 @@ void PhysicsWorld::Register(Collider* collider)
         resizedSlots.reserve(entries.capacity());
     }
     Entry& e = entries[slot];
-    e.collider = collider;
     states[slot] = SlotState();
+    states[slot].collider = collider;
     states[slot].id = collider->GetInstanceID();
     e.object = std::make_unique<btCollisionObject>();
     e.object->setUserIndex(slot);
@@ -197,7 +197,7 @@ void PhysicsWorld::Register(Collider* collider)
 void PhysicsWorld::Unregister(Collider* collider)
 {
     const int slot = collider->physicsSlot;
-    if (slot < 0 || slot >= static_cast<int>(entries.size()) || entries[slot].collider != collider)
+    if (slot < 0 || slot >= static_cast<int>(entries.size()) || states[slot].collider != collider)
     {
         return;
     }
@@ -213,7 +213,7 @@ void PhysicsWorld::Unregister(Collider* collider)
 void PhysicsWorld::Join(Collider* collider)
 {
     const int slot = collider->physicsSlot;
-    if (slot < 0 || slot >= static_cast<int>(entries.size()) || entries[slot].collider != collider)
+    if (slot < 0 || slot >= static_cast<int>(entries.size()) || states[slot].collider != collider)
     {
         return;
     }
@@ -227,7 +227,7 @@ void PhysicsWorld::Join(Collider* collider)
 void PhysicsWorld::Leave(Collider* collider)
 {
     const int slot = collider->physicsSlot;
-    if (slot < 0 || slot >= static_cast<int>(entries.size()) || entries[slot].collider != collider)
+    if (slot < 0 || slot >= static_cast<int>(entries.size()) || states[slot].collider != collider)
     {
         return;
     }
@@ -279,7 +279,7 @@ void PhysicsWorld::Sync(int slot)
 {
     Entry& e = entries[slot];
     SlotState& state = states[slot];
-    Collider* c = e.collider;
+    Collider* c = state.collider;
     if (c->IsDestroying() || !c->isActiveAndEnabled())
     {
         if (state.inWorld)
@@ -392,9 +392,9 @@ void PhysicsWorld::FindOverlaps()
         const bool swapped = sa.id > sb.id;
         const int first = swapped ? b : a;
         const int second = swapped ? a : b;
-        const Pair key{
-            states[first].id, states[second].id, entries[first].collider, entries[second].collider, first,
-            second,           stepCount};
+        const SlotState& low = swapped ? sb : sa;
+        const SlotState& high = swapped ? sa : sb;
+        const Pair key{low.id, high.id, low.collider, high.collider, first, second, stepCount};
         // Known pairs are only stamped; the list is re-sorted only by what came or went.
         const auto known = std::lower_bound(pairs.begin(), pairs.end(), key);
         if (known != pairs.end() && *known == key)
@@ -482,7 +482,7 @@ bool PhysicsWorld::ListensThisStep(int slot)
     if (state.listensStep != stepCount)
     {
         state.listensStep = stepCount;
-        state.listens = Listens(entries[slot].collider);
+        state.listens = Listens(state.collider);
     }
     return state.listens;
 }
@@ -494,7 +494,7 @@ bool PhysicsWorld::Live(const Collider* collider) const
         return false;
     }
     const int slot = collider->physicsSlot;
-    return slot >= 0 && slot < static_cast<int>(entries.size()) && entries[slot].collider == collider &&
+    return slot >= 0 && slot < static_cast<int>(states.size()) && states[slot].collider == collider &&
            states[slot].inWorld;
 }
 

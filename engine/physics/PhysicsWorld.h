@@ -64,7 +64,6 @@ private:
 
     struct Entry
     {
-        Collider* collider = nullptr;
         std::unique_ptr<btCollisionObject> object;
         std::unique_ptr<btCollisionShape> shape;
         ColliderShape built;         // the volume the shape was made for
@@ -77,6 +76,7 @@ private:
     // and to a large entry.
     struct SlotState
     {
+        Collider* collider = nullptr;
         uint64_t id = 0; // the collider's instance id, set as it takes the slot
         Role role;
         bool inWorld = false;
