@@ -519,9 +519,12 @@ TEST_F(GlRendererTest, AFrameFlushedInPartsDrawsTheSamePixelsAsOneDrawnWhole)
     }
     for (int i = 0; i < 3; ++i)
     {
-        MeshRenderer* pane = MakeMesh("Quad", MakeMaterial({0.9f, 0.3f, 0.1f * i, 0.4f}, false, true),
-                                      {0.5f * i, 1.0f, 0.5f * i - 1.0f}, {2.5f, 2.5f, 1.0f});
-        pane->transform()->LookAt(camera->transform()->position());
+        Material* glass = MakeMaterial({0.9f, 0.3f, 0.3f * i, 0.4f}, false, true);
+        glass->doubleSided = true;
+        const float along = static_cast<float>(i);
+        MakeMesh("Quad", glass, {0.8f * along - 0.8f, 1.2f, -2.5f - 0.4f * along}, {1.6f, 1.6f, 1.0f})
+            ->transform()
+            ->SetEulerAngles({45.0f, 0.0f, 0.0f});
     }
 
     renderer->SetParts(1);
