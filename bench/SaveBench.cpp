@@ -60,6 +60,25 @@ void BM_SetStringDurable(benchmark::State& state)
 }
 BENCHMARK(BM_SetStringDurable);
 
+// A kill's rewards: gold, gems and the two earning totals written in one action, one commit.
+void BM_KillRewardAction(benchmark::State& state)
+{
+    TempSave save;
+    double gold = 1234567.25;
+    double gems = 300.0;
+    for (auto _ : state)
+    {
+        gold += 17.5;
+        gems += 1.0;
+        const LocalSave::Action reward;
+        LocalSave::SetString("Gold", SaveNumber::FormatDouble(gold));
+        LocalSave::SetString("EarnCoin", SaveNumber::FormatDouble(gold * 2.0));
+        LocalSave::SetString("Gem", SaveNumber::FormatDouble(gems));
+        LocalSave::SetString("EarnGem", SaveNumber::FormatDouble(gems * 2.0));
+    }
+}
+BENCHMARK(BM_KillRewardAction);
+
 // A set that repeats the stored value does not reach the file.
 void BM_SetStringUnchanged(benchmark::State& state)
 {

@@ -701,8 +701,13 @@ PrefStore::OpenResult PrefStore::TryOpen(const fs::path& path, std::string& reas
         return schema;
     }
     char* error = nullptr;
-    code = sqlite3_exec(handle, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr,
-                        &error);
+    // The kind column's CHECK builds a temporary table for its list on every write, most of a write's
+    // cost. Our writes name only the three kinds (KindName), loading skips any other, and the integrity
+    // check at open still tests the constraint, so this connection does not evaluate it.
+    code = sqlite3_exec(
+        handle,
+        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA ignore_check_constraints = ON;",
+        nullptr, nullptr, &error);
     if (code == SQLITE_OK && empty)
     {
         code = sqlite3_exec(handle, CreateTableSql, nullptr, nullptr, &error);

@@ -140,6 +140,46 @@ TEST_F(PrefStoreTest, ValuesOfEveryKindSurviveCloseAndReopen)
     EXPECT_FALSE(store.HasKey("never set"));
 }
 
+// The store's own connection leaves the kind column's rule unchecked (it costs most of a write): every
+// row it writes, also when a key changes kind or is written inside an action, must still keep it.
+TEST_F(PrefStoreTest, EveryRowWrittenKeepsTheKindRuleTheFileChecksAtOpen)
+{
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    store.SetInt("int", 1);
+    store.SetFloat("float", 0.5f);
+    store.SetString("string", "text");
+    store.SetString("int", "now text");
+    store.BeginAction();
+    store.SetInt("float", 3);
+    store.SetFloat("inAction", 2.5f);
+    store.EndAction();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    std::vector<std::string> answers;
+    for (const char* sql : {"PRAGMA integrity_check", "SELECT group_concat(key || ':' || kind, ',') FROM "
+                                                      "(SELECT key, kind FROM prefs ORDER BY key)"})
+    {
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(other, sql, -1, &statement, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        answers.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(other);
+    EXPECT_EQ(answers, (std::vector<std::string>{"ok", "float:int,inAction:float,int:string,string:string"}));
+
+    // A row that breaks the rule, written past it by another program, is still found at open.
+    Sql(file, "PRAGMA ignore_check_constraints = ON; INSERT INTO prefs VALUES ('odd', 'colour', 1);");
+    store.Close();
+    LogCapture log;
+    PrefStore reopened;
+    EXPECT_TRUE(reopened.Open(file));
+    EXPECT_FALSE(reopened.HasKey("int"));
+    EXPECT_EQ(MovedCopies(folder.path).size(), 1u);
+}
+
 TEST_F(PrefStoreTest, AnotherKindOrAnAbsentKeyYieldsTheDefault)
 {
     PrefStore store;
