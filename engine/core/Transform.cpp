@@ -123,6 +123,7 @@ void Transform::SetLocalRotation(const glm::quat& value)
         return;
     }
     localRot = normalized;
+    axesDirty = true;
     MarkDirty();
 }
 
@@ -140,6 +141,7 @@ void Transform::SetLocalPositionAndRotation(const glm::vec3& newPosition, const 
         if (normalized != localRot)
         {
             localRot = normalized;
+            axesDirty = true;
             changed = true;
         }
     }
@@ -156,6 +158,7 @@ void Transform::SetLocalScale(const glm::vec3& value)
         return;
     }
     localScl = value;
+    axesDirty = true;
     MarkDirty();
 }
 
@@ -173,8 +176,15 @@ void Transform::RecomputeWorld() const
 {
     // Translation * rotation * scale written out: the same numbers as multiplying the three matrices,
     // without the products by the zeros and ones of the affine rows.
-    const glm::mat3 turn = glm::mat3_cast(localRot);
-    const glm::vec3 axes[3] = {turn[0] * localScl.x, turn[1] * localScl.y, turn[2] * localScl.z};
+    if (axesDirty)
+    {
+        const glm::mat3 turn = glm::mat3_cast(localRot);
+        localAxes[0] = turn[0] * localScl.x;
+        localAxes[1] = turn[1] * localScl.y;
+        localAxes[2] = turn[2] * localScl.z;
+        axesDirty = false;
+    }
+    const glm::vec3(&axes)[3] = localAxes;
     if (parentTransform)
     {
         parentTransform->RefreshWorld();

@@ -67,8 +67,10 @@ public:
     }
     glm::mat4 worldToLocalMatrix() const;
     // Where the world matrix and the versions are kept, for walks that prefetch what they will read;
-    // the matrix there may be out of date.
+    // the matrix there may be out of date. The versions and flags lie past the matrix, on a cache
+    // line of their own.
     const void* WorldStateAddress() const { return &worldMatrix; }
+    const void* VersionsAddress() const { return &version; }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const;
@@ -142,6 +144,12 @@ private:
     glm::vec3 localPos{0.0f};
     glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScl{1.0f};
+    // The local rotation's columns times the local scale, as the world matrix is made from them: kept
+    // while neither changes, since a moved parent (an enemy walking) redoes the matrices of every
+    // part below it, most of which did not turn.
+    mutable glm::vec3 localAxes[3] = {glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f),
+                                      glm::vec3(0.0f, 0.0f, 1.0f)};
+    mutable bool axesDirty = true;
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
     // World matrix and scale, worked out together when something above moved; the rotation on demand.

@@ -349,10 +349,18 @@ void ParticleSystem::MoveParticles(float deltaTime)
     {
         gravity = glm::inverse(transform()->rotation()) * gravity; // local particles feel it turned
     }
+    // Moved where it lies; only a particle behind one that died is copied down. The modules are read
+    // once: the particles' stores could otherwise be their fields, for all the compiler knows.
+    const bool colorOn = colorOverLifetime.enabled;
+    const Color colorStart = colorOverLifetime.start;
+    const Color colorEnd = colorOverLifetime.end;
+    const bool sizeOn = sizeOverLifetime.enabled;
+    const float sizeStart = sizeOverLifetime.start;
+    const float sizeEnd = sizeOverLifetime.end;
     size_t kept = 0;
     for (size_t i = 0; i < live.size(); ++i)
     {
-        Particle p = live[i];
+        Particle& p = live[i];
         p.age += deltaTime;
         if (p.age >= p.lifetime)
         {
@@ -361,14 +369,13 @@ void ParticleSystem::MoveParticles(float deltaTime)
         p.velocity += gravity * deltaTime;
         p.position += p.velocity * deltaTime;
         const float t = p.age / p.lifetime;
-        p.color = colorOverLifetime.enabled
-                      ? p.startColor * Mix(colorOverLifetime.start, colorOverLifetime.end, t)
-                      : p.startColor;
-        p.size =
-            sizeOverLifetime.enabled
-                ? p.startSize * (sizeOverLifetime.start + (sizeOverLifetime.end - sizeOverLifetime.start) * t)
-                : p.startSize;
-        live[kept++] = p;
+        p.color = colorOn ? p.startColor * Mix(colorStart, colorEnd, t) : p.startColor;
+        p.size = sizeOn ? p.startSize * (sizeStart + (sizeEnd - sizeStart) * t) : p.startSize;
+        if (kept != i)
+        {
+            live[kept] = p;
+        }
+        ++kept;
     }
     live.resize(kept);
 }

@@ -199,6 +199,7 @@ void NavCrowd::Rebuild(int wantedCapacity)
     before.assign(capacity, glm::vec3(0.0f));
     resolved.assign(capacity, glm::vec3(0.0f));
     push.assign(capacity, glm::vec3(0.0f));
+    walking.reserve(static_cast<size_t>(capacity));
     for (size_t i = 0; i < agents.size(); ++i)
     {
         Place(agents[i], carry[i].inCrowd ? carry[i].position : Foot(agents[i]), carry[i].velocity);
@@ -597,6 +598,7 @@ void NavCrowd::ResolveOverlaps(float dt)
     // in every iteration.
     walkers.assign(capacity, nullptr);
     priorities.assign(capacity, 0);
+    walking.clear();
     for (int i = 0; i < capacity; ++i)
     {
         const dtCrowdAgent* ca = slots[i] ? crowd->getAgent(i) : nullptr;
@@ -604,34 +606,28 @@ void NavCrowd::ResolveOverlaps(float dt)
         {
             walkers[i] = ca;
             priorities[i] = ClampedPriority(slots[i]);
+            walking.push_back(i);
         }
     }
-    auto walking = [this](int i) { return walkers[i] != nullptr; };
-    for (int i = 0; i < capacity; ++i)
+    for (const int i : walking)
     {
-        if (walking(i))
-        {
-            const dtCrowdAgent* ca = walkers[i];
-            const glm::vec3 velocity = V(ca->vel);
-            resolved[i] = before[i] + (glm::length(velocity) > 0.0001f ? velocity * dt : glm::vec3(0.0f));
-        }
+        const dtCrowdAgent* ca = walkers[i];
+        const glm::vec3 velocity = V(ca->vel);
+        resolved[i] = before[i] + (glm::length(velocity) > 0.0001f ? velocity * dt : glm::vec3(0.0f));
     }
     for (int iteration = 0; iteration < pushIterations; ++iteration)
     {
-        for (int i = 0; i < capacity; ++i)
+        for (const int i : walking)
         {
-            push[i] = glm::vec3(0.0f);
-            if (!walking(i))
-            {
-                continue;
-            }
             const dtCrowdAgent* ca = walkers[i];
             const int priority = priorities[i];
+            // Summed in a local: the list's own stores could otherwise be anything the loop reads.
+            glm::vec3 sum(0.0f);
             float count = 0.0f;
             for (int n = 0; n < ca->nneis; ++n)
             {
                 const int j = ca->neis[n].idx;
-                if (j < 0 || j >= capacity || !walking(j))
+                if (j < 0 || j >= capacity || !walkers[j])
                 {
                     continue;
                 }
@@ -648,34 +644,28 @@ void NavCrowd::ResolveOverlaps(float dt)
                 {
                     // On top of each other: split sideways to the desired velocity, opposite ways.
                     const float side = i > j ? -1.0f : 1.0f;
-                    push[i] += side * glm::vec3(ca->dvel[2], 0.0f, -ca->dvel[0]) * 0.01f;
+                    sum += side * glm::vec3(ca->dvel[2], 0.0f, -ca->dvel[0]) * 0.01f;
                 }
                 else
                 {
-                    push[i] += apart * ((reach - distance) / distance * share);
+                    sum += apart * ((reach - distance) / distance * share);
                 }
                 count += 1.0f;
             }
             if (count > 0.0f)
             {
-                push[i] /= count;
+                sum /= count;
             }
+            push[i] = sum;
         }
-        for (int i = 0; i < capacity; ++i)
+        for (const int i : walking)
         {
-            if (walking(i))
-            {
-                resolved[i] += push[i];
-            }
+            resolved[i] += push[i];
         }
     }
     dtNavMeshQuery* query = NavMesh::Query();
-    for (int i = 0; i < capacity; ++i)
+    for (const int i : walking)
     {
-        if (!walking(i))
-        {
-            continue;
-        }
         dtCrowdAgent* ca = crowd->getEditableAgent(i);
         ca->corridor.movePosition(&resolved[i].x, query, crowd->getFilter(ca->params.queryFilterType));
         dtVcopy(ca->npos, ca->corridor.getPos());

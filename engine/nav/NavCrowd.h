@@ -74,4 +74,5 @@ private:
     std::vector<glm::vec3> push;
     std::vector<const dtCrowdAgent*> walkers; // by crowd index: the agent when it walks, else nullptr
     std::vector<int> priorities;              // by crowd index, clamped
+    std::vector<int> walking;                 // the crowd indices of the walkers, ascending
 };

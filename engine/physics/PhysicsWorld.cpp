@@ -118,13 +118,13 @@ public:
         }
         const int a = body0->getUserIndex();
         const int b = body1->getUserIndex();
-        const auto count = static_cast<int>(physics.entries.size());
+        const auto count = static_cast<int>(physics.states.size());
         if (a < 0 || b < 0 || a >= count || b >= count || a == b)
         {
             return false;
         }
-        const Role& ra = physics.entries[a].role;
-        const Role& rb = physics.entries[b].role;
+        const Role& ra = physics.states[a].role;
+        const Role& rb = physics.states[b].role;
         return Reports(ra, rb) && !Physics::GetIgnoreLayerCollision(ra.layer, rb.layer);
     }
 
@@ -175,13 +175,16 @@ void PhysicsWorld::Register(Collider* collider)
     {
         slot = static_cast<int>(entries.size());
         entries.emplace_back();
+        states.emplace_back();
         // Both lists hold at most one slot a collider: room made here, as the collider is built, keeps
         // the steps that switch it on or resize it from allocating.
         watched.reserve(entries.capacity());
         resizedSlots.reserve(entries.capacity());
     }
     Entry& e = entries[slot];
-    e.collider = collider;
+    states[slot] = SlotState();
+    states[slot].collider = collider;
+    states[slot].id = collider->GetInstanceID();
     e.object = std::make_unique<btCollisionObject>();
     e.object->setUserIndex(slot);
     e.object->setUserPointer(collider);
@@ -194,15 +197,15 @@ void PhysicsWorld::Register(Collider* collider)
 void PhysicsWorld::Unregister(Collider* collider)
 {
     const int slot = collider->physicsSlot;
-    if (slot < 0 || slot >= static_cast<int>(entries.size()) || entries[slot].collider != collider)
+    if (slot < 0 || slot >= static_cast<int>(entries.size()) || states[slot].collider != collider)
     {
         return;
     }
-    Entry& e = entries[slot];
-    RemoveFromWorld(e);
+    RemoveFromWorld(slot);
     ForgetPairs(collider);
     Unwatch(slot);
-    e = Entry();
+    entries[slot] = Entry();
+    states[slot] = SlotState();
     collider->physicsSlot = -1;
     freeSlots.push_back(slot);
 }
@@ -210,7 +213,7 @@ void PhysicsWorld::Unregister(Collider* collider)
 void PhysicsWorld::Join(Collider* collider)
 {
     const int slot = collider->physicsSlot;
-    if (slot < 0 || slot >= static_cast<int>(entries.size()) || entries[slot].collider != collider)
+    if (slot < 0 || slot >= static_cast<int>(entries.size()) || states[slot].collider != collider)
     {
         return;
     }
@@ -224,11 +227,11 @@ void PhysicsWorld::Join(Collider* collider)
 void PhysicsWorld::Leave(Collider* collider)
 {
     const int slot = collider->physicsSlot;
-    if (slot < 0 || slot >= static_cast<int>(entries.size()) || entries[slot].collider != collider)
+    if (slot < 0 || slot >= static_cast<int>(entries.size()) || states[slot].collider != collider)
     {
         return;
     }
-    RemoveFromWorld(entries[slot]);
+    RemoveFromWorld(slot);
     ForgetPairs(collider);
     Unwatch(slot);
 }
@@ -242,12 +245,12 @@ void PhysicsWorld::Unwatch(int slot)
     }
 }
 
-void PhysicsWorld::RemoveFromWorld(Entry& entry)
+void PhysicsWorld::RemoveFromWorld(int slot)
 {
-    if (entry.inWorld)
+    if (states[slot].inWorld)
     {
-        world->removeCollisionObject(entry.object.get());
-        entry.inWorld = false;
+        world->removeCollisionObject(entries[slot].object.get());
+        states[slot].inWorld = false;
     }
 }
 
@@ -259,7 +262,7 @@ void PhysicsWorld::ForgetPairs(const Collider* collider)
 int PhysicsWorld::CollidersInWorld() const
 {
     return static_cast<int>(
-        std::count_if(entries.begin(), entries.end(), [](const Entry& e) { return e.inWorld; }));
+        std::count_if(states.begin(), states.end(), [](const SlotState& s) { return s.inWorld; }));
 }
 
 int PhysicsWorld::BroadphasePairCount() const
@@ -275,27 +278,28 @@ bool PhysicsWorld::Reports(const Role& a, const Role& b)
 void PhysicsWorld::Sync(int slot)
 {
     Entry& e = entries[slot];
-    Collider* c = e.collider;
+    SlotState& state = states[slot];
+    Collider* c = state.collider;
     if (c->IsDestroying() || !c->isActiveAndEnabled())
     {
-        if (e.inWorld)
+        if (state.inWorld)
         {
-            RemoveFromWorld(e);
+            RemoveFromWorld(slot);
             ForgetPairs(c);
         }
         return;
     }
     const Role role{c->isTrigger, c->attachedRigidbody() != nullptr, c->gameObject()->layer};
-    if (role != e.role)
+    if (role != state.role)
     {
         // The broadphase judged its pairs by the old role: through it again (the pairs we report are
         // kept, so one that still holds stays and one that no longer may report exits).
-        RemoveFromWorld(e);
-        e.role = role;
+        RemoveFromWorld(slot);
+        state.role = role;
     }
     const uint64_t version = c->transform()->Version();
     const Collider::LocalVolume local = c->Local();
-    if (e.inWorld && version == e.builtVersion && local == e.local)
+    if (state.inWorld && version == e.builtVersion && local == e.local)
     {
         // Nothing moved: Bullet neither refreshes its box nor tests it against others that stood still.
         e.object->forceActivationState(ISLAND_SLEEPING);
@@ -309,7 +313,7 @@ void PhysicsWorld::Sync(int slot)
     {
         // Another kind of volume needs another shape and other pair algorithms: out and back in, so
         // that Bullet drops what it cached for the old one.
-        RemoveFromWorld(e);
+        RemoveFromWorld(slot);
         e.shape = MakeShape(s);
         e.object->setCollisionShape(e.shape.get());
         e.built = s;
@@ -327,10 +331,10 @@ void PhysicsWorld::Sync(int slot)
     pose.setOrigin(ToBullet(s.center));
     pose.setRotation(btQuaternion(s.rotation.x, s.rotation.y, s.rotation.z, s.rotation.w));
     e.object->setWorldTransform(pose);
-    if (!e.inWorld)
+    if (!state.inWorld)
     {
-        world->addCollisionObject(e.object.get(), e.role.layer, -1); // the layer picks its box tree
-        e.inWorld = true;
+        world->addCollisionObject(e.object.get(), state.role.layer, -1); // the layer picks its box tree
+        state.inWorld = true;
     }
 }
 
@@ -365,8 +369,13 @@ void PhysicsWorld::FindOverlaps()
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
         const int a = m->getBody0()->getUserIndex();
         const int b = m->getBody1()->getUserIndex();
-        if (a < 0 || b < 0 || a == b || !entries[a].inWorld || !entries[b].inWorld ||
-            !Reports(entries[a].role, entries[b].role))
+        if (a < 0 || b < 0 || a == b)
+        {
+            continue;
+        }
+        const SlotState& sa = states[a];
+        const SlotState& sb = states[b];
+        if (!sa.inWorld || !sb.inWorld || !Reports(sa.role, sb.role))
         {
             continue;
         }
@@ -379,13 +388,13 @@ void PhysicsWorld::FindOverlaps()
         {
             continue;
         }
-        Collider* ca = entries[a].collider;
-        Collider* cb = entries[b].collider;
-        if (ca->GetInstanceID() > cb->GetInstanceID())
-        {
-            std::swap(ca, cb);
-        }
-        const Pair key{ca->GetInstanceID(), cb->GetInstanceID(), ca, cb, stepCount};
+        // Ordered by instance id, read from the slots: the colliders themselves are not visited.
+        const bool swapped = sa.id > sb.id;
+        const int first = swapped ? b : a;
+        const int second = swapped ? a : b;
+        const SlotState& low = swapped ? sb : sa;
+        const SlotState& high = swapped ? sa : sb;
+        const Pair key{low.id, high.id, low.collider, high.collider, first, second, stepCount};
         // Known pairs are only stamped; the list is re-sorted only by what came or went.
         const auto known = std::lower_bound(pairs.begin(), pairs.end(), key);
         if (known != pairs.end() && *known == key)
@@ -407,9 +416,9 @@ void PhysicsWorld::Step()
     {
         // Pairs the old matrix refused or allowed are judged again as the colliders come back in.
         matrixRevision = Physics::LayerMatrixRevision();
-        for (Entry& e : entries)
+        for (size_t slot = 0; slot < entries.size(); ++slot)
         {
-            RemoveFromWorld(e);
+            RemoveFromWorld(static_cast<int>(slot));
         }
     }
     // A collider that is off is out of the world (it left when it went off) and has nothing to sync;
@@ -433,7 +442,7 @@ void PhysicsWorld::Step()
         {
             exits.push_back({p.a, p.b});
         }
-        else if (ListensThisStep(p.a) || ListensThisStep(p.b))
+        else if (ListensThisStep(p.slotA) || ListensThisStep(p.slotB))
         {
             stays.push_back({p.a, p.b});
         }
@@ -467,15 +476,15 @@ bool PhysicsWorld::Listens(const Collider* collider)
 
 // A collider is in many pairs (the hero's with every enemy round it): its components are asked once a
 // step. No callback runs while the stays are listed, so the answer holds for the whole list.
-bool PhysicsWorld::ListensThisStep(const Collider* collider)
+bool PhysicsWorld::ListensThisStep(int slot)
 {
-    Entry& e = entries[collider->physicsSlot];
-    if (e.listensStep != stepCount)
+    SlotState& state = states[slot];
+    if (state.listensStep != stepCount)
     {
-        e.listensStep = stepCount;
-        e.listens = Listens(collider);
+        state.listensStep = stepCount;
+        state.listens = Listens(state.collider);
     }
-    return e.listens;
+    return state.listens;
 }
 
 bool PhysicsWorld::Live(const Collider* collider) const
@@ -485,8 +494,8 @@ bool PhysicsWorld::Live(const Collider* collider) const
         return false;
     }
     const int slot = collider->physicsSlot;
-    return slot >= 0 && slot < static_cast<int>(entries.size()) && entries[slot].collider == collider &&
-           entries[slot].inWorld;
+    return slot >= 0 && slot < static_cast<int>(states.size()) && states[slot].collider == collider &&
+           states[slot].inWorld;
 }
 
 void PhysicsWorld::DeliverAll(Contact kind, const std::vector<Event>& list)

@@ -64,17 +64,24 @@ private:
 
     struct Entry
     {
-        Collider* collider = nullptr;
         std::unique_ptr<btCollisionObject> object;
         std::unique_ptr<btCollisionShape> shape;
         ColliderShape built;         // the volume the shape was made for
         uint64_t builtVersion = 0;   // the transform's Version() at the last sync
         Collider::LocalVolume local; // the collider's own fields at the last sync
-        bool inWorld = false;
+        bool resized = false;        // this step, in place: its cached contact points are stale
+    };
+    // What the walk over Bullet's contacts, the pair filter and the stays read of a slot, packed apart
+    // from the entries: that walk visits slots in no order, and each visit was a trip to the collider
+    // and to a large entry.
+    struct SlotState
+    {
+        Collider* collider = nullptr;
+        uint64_t id = 0; // the collider's instance id, set as it takes the slot
         Role role;
-        bool resized = false;     // this step, in place: its cached contact points are stale
-        uint32_t listensStep = 0; // the step `listens` was worked out in (it holds for that step only)
+        bool inWorld = false;
         bool listens = false;
+        uint32_t listensStep = 0; // the step `listens` was worked out in (it holds for that step only)
     };
     struct Pair
     {
@@ -82,6 +89,8 @@ private:
         uint64_t second = 0;
         Collider* a = nullptr; // the collider with id `first`
         Collider* b = nullptr;
+        int slotA = -1; // their slots, which they keep while the pair lasts (leaving forgets the pair)
+        int slotB = -1;
         uint32_t seen = 0; // the last step that found it touching
         bool operator<(const Pair& o) const { return first != o.first ? first < o.first : second < o.second; }
         bool operator==(const Pair& o) const { return first == o.first && second == o.second; }
@@ -100,13 +109,13 @@ private:
 
     PhysicsWorld();
     void Sync(int slot);
-    void RemoveFromWorld(Entry& entry);
+    void RemoveFromWorld(int slot);
     void Unwatch(int slot);
     void ForgetPairs(const Collider* collider);
     void FindOverlaps();
     static bool Reports(const Role& a, const Role& b);
     static bool Listens(const Collider* collider);
-    bool ListensThisStep(const Collider* collider);
+    bool ListensThisStep(int slot);
     bool Live(const Collider* collider) const;
     void DeliverAll(Contact kind, const std::vector<Event>& list);
     void Deliver(Contact kind, Collider* self, Collider* other);
@@ -117,6 +126,7 @@ private:
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btCollisionWorld> world;
     std::vector<Entry> entries;
+    std::vector<SlotState> states; // by slot, beside `entries`
     std::vector<int> freeSlots;
     std::vector<int> watched; // slots of the colliders switched on, ascending: the step's walk
     std::vector<Pair> pairs;  // overlapping and reported, sorted; kept from step to step

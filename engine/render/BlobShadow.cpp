@@ -32,6 +32,7 @@ void BlobShadow::Read(const FieldReader& in)
 
 void BlobShadow::OnEnable()
 {
+    layerMark = ScreenLayerMark{};
     if (std::find(Registry().begin(), Registry().end(), this) == Registry().end())
     {
         Registry().push_back(this);

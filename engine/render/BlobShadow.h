@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/render/ScreenLayerMark.h"
 
 #include <glm/vec3.hpp>
 
@@ -27,4 +28,8 @@ public:
     float WorldRadius() const;
 
     static const std::vector<BlobShadow*>& Enabled();
+
+private:
+    friend class DrawList;
+    ScreenLayerMark layerMark; // which of the draw list's screen layers it draws in
 };

@@ -91,7 +91,7 @@ Texture* DrawList::SoftDot()
     return dot;
 }
 
-void DrawList::Reset(bool geometry)
+void DrawList::Reset(bool geometry, size_t canvasRoom)
 {
     withGeometry = geometry;
     // Sized from what this frame can hold at most before it is walked, so a list grows in the frame
@@ -103,7 +103,13 @@ void DrawList::Reset(bool geometry)
     ReserveFor(models, meshes);
     ReserveFor(opaque, meshes);
     ReserveFor(opaqueOrder, meshes);
-    ReserveFor(transparent, meshes + ParticleSystem::Enabled().size() + worldCanvases.size());
+    // Bursts and floating numbers come out of pools in frames that kill nothing: room for every
+    // particle system and canvas the pools have made ready (the lists below keep room for those),
+    // not just for those showing now.
+    ReserveFor(screenCanvases, canvasRoom);
+    ReserveFor(worldCanvases, canvasRoom);
+    ReserveFor(layers, canvasRoom);
+    ReserveFor(transparent, meshes + ParticleSystem::Enabled().capacity() + canvasRoom);
     commands.clear();
     models.clear();
     vertices.clear();
@@ -119,7 +125,9 @@ void DrawList::Reset(bool geometry)
 
 void DrawList::Build(bool geometry)
 {
-    Reset(geometry);
+    InterfaceSource* source = InterfaceSource::Installed();
+    const std::vector<DrawCanvas*>* canvases = source ? &source->Canvases() : nullptr;
+    Reset(geometry, canvases ? canvases->capacity() : 0);
     Camera* main = Camera::main();
     if (!main)
     {
@@ -137,9 +145,9 @@ void DrawList::Build(bool geometry)
     SetUpViews(main);
     SetUpLight();
 
-    if (InterfaceSource* source = InterfaceSource::Installed())
+    if (canvases)
     {
-        for (DrawCanvas* canvas : source->Canvases())
+        for (DrawCanvas* canvas : *canvases)
         {
             if (canvas->DrawnOnScreen())
             {
@@ -334,15 +342,14 @@ void DrawList::MarkLayerSet()
     }
 }
 
-DrawList::ScreenLayer* DrawList::OwnerLayer(MeshRenderer& renderer)
+DrawList::ScreenLayer* DrawList::OwnerLayer(const Transform* node, ScreenLayerMark& mark)
 {
     // Walking up the tree for every renderer every frame was a tenth of the frame; the answer only
-    // changes when the renderer or an ancestor is re-parented or the screen layers change.
-    MeshRenderer::LayerMark& mark = renderer.layerMark;
-    const uint64_t place = renderer.transform()->PlaceVersion();
+    // changes when the node or an ancestor is re-parented or the screen layers change.
+    const uint64_t place = node->PlaceVersion();
     if (mark.placeVersion != place || mark.layerSet != layerSet)
     {
-        const ScreenLayer* layer = OwnerLayer(renderer.transform());
+        const ScreenLayer* layer = OwnerLayer(node);
         mark.placeVersion = place;
         mark.layerSet = layerSet;
         mark.layer = layer ? static_cast<int>(layer - layers.data()) : -1;
@@ -355,22 +362,29 @@ void DrawList::CollectMeshes(const Camera* main)
     batches.Begin();
     // The renderers, their objects and transforms lie all over memory and the walk is bound by
     // fetching them: ask for each a few renderers ahead, the renderer first, then what it points to.
+    // Each fetch asks for the line the walk reads (the object's layer, the transform's versions and
+    // matrix, the renderer's own marks), not the start of the object, which it may never touch.
     const std::vector<MeshRenderer*>& enabled = MeshRenderer::Enabled();
     constexpr size_t renderersAhead = 8;
     for (size_t i = 0; i < enabled.size(); ++i)
     {
         if (i + 2 * renderersAhead < enabled.size())
         {
-            __builtin_prefetch(enabled[i + 2 * renderersAhead]);
+            const MeshRenderer* further = enabled[i + 2 * renderersAhead];
+            __builtin_prefetch(further);
+            __builtin_prefetch(&further->resolvedMesh);
+            __builtin_prefetch(&further->boundsMark);
+            __builtin_prefetch(&further->stillMark);
         }
         if (i + renderersAhead < enabled.size())
         {
             const MeshRenderer* ahead = enabled[i + renderersAhead];
-            __builtin_prefetch(ahead->gameObject());
+            __builtin_prefetch(&ahead->gameObject()->layer);
             if (const Transform* t = ahead->transform())
             {
-                __builtin_prefetch(t);
+                __builtin_prefetch(&t->localPosition()); // and the local values a moved one is made from
                 __builtin_prefetch(t->WorldStateAddress());
+                __builtin_prefetch(t->VersionsAddress());
             }
         }
         MeshRenderer* renderer = enabled[i];
@@ -379,7 +393,7 @@ void DrawList::CollectMeshes(const Camera* main)
         {
             continue;
         }
-        if (ScreenLayer* layer = OwnerLayer(*renderer))
+        if (ScreenLayer* layer = OwnerLayer(renderer->transform(), renderer->layerMark))
         {
             layer->meshes.push_back(renderer);
             continue;
@@ -399,7 +413,7 @@ void DrawList::CollectMeshes(const Camera* main)
             continue;
         }
         const Material* material = renderer->sharedMaterial();
-        const Color color = renderer->hasColorOverride() ? renderer->color() : material->color;
+        const Color& color = renderer->hasOverride ? renderer->overrideColor : material->color;
         if (material->transparent || color.a < 0.999f)
         {
             const glm::vec3& centre = renderer->boundsMark.centre; // the mesh's centre in the world
@@ -429,15 +443,6 @@ void DrawList::CollectBatches()
         stats.meshesBatched += static_cast<int>(batch->members);
     }
     stats.batchesBuilt = batches.Rebuilt();
-}
-
-void DrawList::AddOpaque(const Mesh* mesh, const Material* material, const Color& color, uint32_t modelIndex)
-{
-    constexpr uint64_t field = (1u << 20) - 1;
-    opaqueOrder.push_back((static_cast<uint64_t>(material->sortId & field) << 40) |
-                          (static_cast<uint64_t>(mesh->sortId & field) << 20) |
-                          (static_cast<uint64_t>(opaque.size()) & field));
-    opaque.push_back({mesh, material, color, modelIndex});
 }
 
 void DrawList::CollectParticles(const Camera* main)
@@ -504,8 +509,15 @@ void DrawList::EmitShadows(const Camera* main)
     const uint32_t quad[6] = {0, 1, 2, 0, 2, 3};
     for (BlobShadow* shadow : BlobShadow::Enabled())
     {
-        if (!main->Sees(shadow->gameObject()->layer) || OwnerLayer(shadow->transform()))
+        if (!main->Sees(shadow->gameObject()->layer) || OwnerLayer(shadow->transform(), shadow->layerMark))
         {
+            continue;
+        }
+        ++stats.shadowsDrawn;
+        if (!withGeometry)
+        {
+            // Counted as drawn, without working out corners no one reads.
+            AddSprites(SoftDot(), BlendMode::Alpha, DrawView::Main, true, nullptr, 4, nullptr, 6);
             continue;
         }
         const glm::vec3 c = shadow->Centre();
@@ -516,7 +528,6 @@ void DrawList::EmitShadows(const Camera* main)
                                      {c + glm::vec3(r, 0, r), {1, 1}, tint},
                                      {c + glm::vec3(r, 0, -r), {1, 0}, tint}};
         AddSprites(SoftDot(), BlendMode::Alpha, DrawView::Main, true, corners, 4, quad, 6);
-        ++stats.shadowsDrawn;
     }
 }
 
@@ -585,12 +596,6 @@ void DrawList::AddMesh(uint32_t modelIndex, const Mesh* mesh, const Material* ma
     commands.push_back(DrawCommand{DrawKind::Mesh, view, depthTest, modelIndex, mesh, material, color});
     ++stats.meshesDrawn;
     ++stats.drawCalls;
-}
-
-uint32_t DrawList::AddModel(const glm::mat4& model)
-{
-    models.push_back(model);
-    return static_cast<uint32_t>(models.size() - 1);
 }
 
 void DrawList::AddCanvas(DrawCanvas* canvas, DrawView view, bool depthTest)

@@ -4,7 +4,9 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ScreenLayerMark.h"
 #include "engine/render/StaticBatches.h"
 #include "engine/render/UIDrawBatch.h"
 
@@ -121,11 +123,13 @@ private:
         std::vector<ParticleSystem*> particles;
     };
 
-    void Reset(bool geometry);
+    // `canvasRoom`: how many canvases may be drawn at once, pooled ones included.
+    void Reset(bool geometry, size_t canvasRoom);
     void SetUpViews(const Camera* main);
     void SetUpLight();
     ScreenLayer* OwnerLayer(const Transform* node);
-    ScreenLayer* OwnerLayer(MeshRenderer& renderer);
+    // The same, remembered in `mark` while the node's place in the tree and the layers stay.
+    ScreenLayer* OwnerLayer(const Transform* node, ScreenLayerMark& mark);
     void MarkLayerSet();
     void CollectMeshes(const Camera* main);
     void CollectParticles(const Camera* main);
@@ -136,7 +140,11 @@ private:
     void AddMesh(MeshRenderer* renderer, DrawView view, bool depthTest);
     void AddMesh(uint32_t modelIndex, const Mesh* mesh, const Material* material, const Color& color,
                  DrawView view, bool depthTest);
-    uint32_t AddModel(const glm::mat4& model);
+    uint32_t AddModel(const glm::mat4& model)
+    {
+        models.push_back(model);
+        return static_cast<uint32_t>(models.size() - 1);
+    }
     void AddCanvas(DrawCanvas* canvas, DrawView view, bool depthTest);
     void AddParticles(ParticleSystem* system, DrawView view, bool depthTest);
     // Appends geometry with one texture; joins the previous command when the state allows.
@@ -152,7 +160,15 @@ private:
     // The static batches in view, added to the opaque pass after the renderers drawn one by one.
     void CollectBatches();
     // Lists an opaque draw for the sort by material, then mesh, then the order found.
-    void AddOpaque(const Mesh* mesh, const Material* material, const Color& color, uint32_t modelIndex);
+    // Defined here, inline: it runs for most renderers of the walk.
+    void AddOpaque(const Mesh* mesh, const Material* material, const Color& color, uint32_t modelIndex)
+    {
+        constexpr uint64_t field = (1u << 20) - 1;
+        opaqueOrder.push_back((static_cast<uint64_t>(material->sortId & field) << 40) |
+                              (static_cast<uint64_t>(mesh->sortId & field) << 20) |
+                              (static_cast<uint64_t>(opaque.size()) & field));
+        opaque.push_back({mesh, material, color, modelIndex});
+    }
 
     std::vector<DrawCommand> commands;
     std::vector<glm::mat4> models;

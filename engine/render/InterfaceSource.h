@@ -12,7 +12,8 @@ class InterfaceSource
 public:
     virtual ~InterfaceSource() = default;
 
-    // The canvases to draw this frame, in draw order.
+    // The canvases to draw this frame, in draw order. The list's capacity is room for every canvas
+    // that may be drawn at once (pooled copies made ready included): the draw list sizes by it.
     virtual const std::vector<DrawCanvas*>& Canvases() = 0;
     // The interface plane's size in world units (see InterfaceSpace).
     virtual glm::vec2 PlaneSize() const = 0;

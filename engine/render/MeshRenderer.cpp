@@ -45,7 +45,7 @@ void MeshRenderer::Read(const FieldReader& in)
 
 void MeshRenderer::OnEnable()
 {
-    layerMark = LayerMark{};
+    layerMark = ScreenLayerMark{};
     Registry().Add(this);
 }
 

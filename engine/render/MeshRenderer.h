@@ -3,6 +3,7 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/render/ScreenLayerMark.h"
 
 #include <glm/vec3.hpp>
 
@@ -69,14 +70,6 @@ public:
 private:
     friend class DrawList;
     friend class StaticBatches;
-    // Which of the draw list's screen layers this renderer draws in (-1: the board), worked out once
-    // and kept while its place in the tree and the set of layers stay as they were.
-    struct LayerMark
-    {
-        uint64_t placeVersion = 0;
-        uint64_t layerSet = 0;
-        int layer = -1;
-    };
     // The world-space bounding sphere the draw list culls with, kept while the transform's version and
     // the mesh's bounds stay as they were (tiles and trees never move: they are bounded once).
     struct BoundsMark
@@ -96,12 +89,12 @@ private:
     struct StillMark
     {
         uint64_t owner = 0;
+        int batch = -1; // beside the owner: the two that the walk reads for most renderers
         uint64_t transformVersion = ~0ull;
         const Mesh* mesh = nullptr;
         const Material* material = nullptr;
         Color color;
         uint64_t stillSince = 0; // the batches' frame it was last seen changed
-        int batch = -1;
         uint64_t generation = 0; // the batch's, when it joined
         uint64_t built = 0;      // the batch's build that merged it
     };
@@ -109,14 +102,8 @@ private:
     void ResolveMesh() const;
     void ResolveMaterial() const;
 
-    int enabledSlot = -1; // the place in Enabled(), kept by the registry (-1: not listed)
-    static SlotRegistry<MeshRenderer, &MeshRenderer::enabledSlot>& Registry();
-
-    LayerMark layerMark;
-    BoundsMark boundsMark;
-    StillMark stillMark;
-    std::string meshSpec = "Cube";
-    std::string materialSpec;
+    // What the draw list reads of every renderer every frame comes first, together, so that its walk
+    // over ~1,650 of them fetches as few cache lines as it can; the names are read only on a change.
     mutable const Mesh* resolvedMesh = nullptr;
     mutable const Material* resolvedMaterial = nullptr;
     mutable bool meshResolved = false;
@@ -125,6 +112,13 @@ private:
     // the same name again can keep it.
     mutable bool meshByName = false;
     mutable bool materialByName = false;
-    Color overrideColor;
     bool hasOverride = false;
+    Color overrideColor;
+    ScreenLayerMark layerMark; // which of the draw list's screen layers it draws in
+    BoundsMark boundsMark;
+    StillMark stillMark;
+    int enabledSlot = -1; // the place in Enabled(), kept by the registry (-1: not listed)
+    static SlotRegistry<MeshRenderer, &MeshRenderer::enabledSlot>& Registry();
+    std::string meshSpec = "Cube";
+    std::string materialSpec;
 };

@@ -24,7 +24,7 @@ void StaticBatches::Begin()
     }
 }
 
-bool StaticBatches::Take(MeshRenderer& renderer, const Mesh& mesh)
+bool StaticBatches::Offer(MeshRenderer& renderer, const Mesh& mesh)
 {
     MeshRenderer::StillMark& mark = renderer.stillMark;
     if (mark.owner != id)

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 
 #include <glm/vec3.hpp>
 
@@ -11,8 +13,6 @@
 #include <vector>
 
 class Material;
-class Mesh;
-class MeshRenderer;
 
 // A renderer joins once it has kept its transform, mesh, material and colour for `stillFrames`
 // frames, and leaves the moment one of them changes (it is then drawn on its own again, instanced
@@ -53,7 +53,17 @@ public:
     void Begin();
     // Offers an enabled renderer of `mesh` that the camera sees; true when a batch draws it this
     // frame (the caller then draws nothing for it).
-    bool Take(MeshRenderer& renderer, const Mesh& mesh);
+    bool Take(MeshRenderer& renderer, const Mesh& mesh)
+    {
+        // Most of a board's renderers are shapes (every part of every enemy), never merged: those
+        // this set has seen and holds in no batch are answered here, without a call.
+        if (mesh.shape.kind != Mesh::Shape::Kind::None && renderer.stillMark.owner == id &&
+            renderer.stillMark.batch < 0)
+        {
+            return false;
+        }
+        return Offer(renderer, mesh);
+    }
     // Ends the collection: every batch whose members changed is merged again. Returns the batches to
     // draw (at least one member), in slot order.
     const std::vector<const Batch*>& Finish();
@@ -61,6 +71,7 @@ public:
     int Rebuilt() const { return rebuilt; }
 
 private:
+    bool Offer(MeshRenderer& renderer, const Mesh& mesh);
     int FindOrMake(const Material& material, const Color& color, int areaX, int areaZ);
     void Leave(MeshRenderer& renderer);
     static void Merge(Batch& batch);

@@ -298,7 +298,11 @@ void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot, const
         return;
     }
     uint64_t effects = 0;
-    bool hasGraphic = false;
+    // The graphics found on the way, listed once the groups and effects on this object are known.
+    // One list for every canvas's walk: a node's is used up before its children are walked, and a
+    // pooled canvas's first walk finds room already made.
+    static std::vector<Graphic*> walkGraphics;
+    walkGraphics.clear();
     for (const auto& component : object->Components())
     {
         Component* c = component.get();
@@ -328,26 +332,19 @@ void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot, const
         {
             effects += static_cast<MeshEffect*>(c)->version() * 1315423911ull;
         }
-        hasGraphic = hasGraphic || (role & ComponentRole::Graphic);
-    }
-    if (hasGraphic)
-    {
-        for (const auto& component : object->Components())
+        if (role & ComponentRole::Graphic)
         {
-            Component* c = component.get();
-            if (c != node && (ComponentRole::Of(c) & ComponentRole::Graphic) && c->enabled() &&
-                !c->IsDestroying())
-            {
-                auto* graphic = static_cast<Graphic*>(c);
-                entries.push_back({graphic, alpha, blocked, static_cast<int>(entries.size())});
-                const RectTransform* laid = walkingWorldSpace ? ComponentCast<RectTransform>(node) : nullptr;
-                const Rect rect = laid ? laid->laidOutRect() : Rect{};
-                signature.push_back({graphic, graphic->version() + effects,
-                                     walkingWorldSpace ? 0 : node->Version(), placement,
-                                     glm::vec4(rect.x, rect.y, rect.width, rect.height), alpha,
-                                     graphic->tintColor()});
-            }
+            walkGraphics.push_back(static_cast<Graphic*>(c));
         }
+    }
+    for (Graphic* graphic : walkGraphics)
+    {
+        entries.push_back({graphic, alpha, blocked, static_cast<int>(entries.size())});
+        const RectTransform* laid = walkingWorldSpace ? ComponentCast<RectTransform>(node) : nullptr;
+        const Rect rect = laid ? laid->laidOutRect() : Rect{};
+        signature.push_back({graphic, graphic->version() + effects, walkingWorldSpace ? 0 : node->Version(),
+                             placement, glm::vec4(rect.x, rect.y, rect.width, rect.height), alpha,
+                             graphic->tintColor()});
     }
     for (Transform* child : node->Children())
     {

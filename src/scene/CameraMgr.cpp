@@ -236,11 +236,13 @@ bool CameraMgr::BoardArea(Transform*& root, glm::vec2& low, glm::vec2& high) con
     }
     low = glm::vec2(std::numeric_limits<float>::max());
     high = glm::vec2(std::numeric_limits<float>::lowest());
+    // Inverted once for all the tiles, as InverseTransformPoint would for each.
+    const glm::mat4 toRoot = root->worldToLocalMatrix();
     for (const auto& land : view->Lands())
     {
         if (const Transform* tile = land->Trans.Get())
         {
-            const glm::vec3 local = root->InverseTransformPoint(tile->position());
+            const glm::vec3 local(toRoot * glm::vec4(tile->position(), 1.0f));
             low = glm::min(low, glm::vec2(local.x, local.z) - tuning.tileHalfSize);
             high = glm::max(high, glm::vec2(local.x, local.z) + tuning.tileHalfSize);
         }

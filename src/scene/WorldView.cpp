@@ -398,11 +398,14 @@ void WorldView::Update(float mul)
         view->Update(mul);
     }
     // An enemy that ends during its own step leaves the list; the ones after it still step once.
-    // The copy reuses its storage: a steady frame allocates nothing.
+    // The copy reuses its storage: a steady frame allocates nothing. Newcomers join at the back, so
+    // while nobody has left, each one is still where the copy found it and needs no search.
     stepping.assign(enemyList.begin(), enemyList.end());
-    for (Enemy* one : stepping)
+    for (size_t i = 0; i < stepping.size(); ++i)
     {
-        if (std::find(enemyList.begin(), enemyList.end(), one) != enemyList.end())
+        Enemy* one = stepping[i];
+        if ((i < enemyList.size() && enemyList[i] == one) ||
+            std::find(enemyList.begin(), enemyList.end(), one) != enemyList.end())
         {
             one->Update(mul);
         }

@@ -114,3 +114,44 @@ TEST_F(BoardActorsTest, AHeroUpgradeShowsTheNextWeaponOnTheBoardsHero)
     EXPECT_EQ(Hero().EquipDic().size(), 3u); // all three groups reported through the manager
 }
 } // namespace
+
+// An enemy that ends at the close of its death, in its own step, leaves the list mid-walk: the
+// enemies behind it must still take their step in that frame.
+TEST_F(BoardActorsTest, TheEnemiesBehindOneThatEndsInItsOwnStepStillStepThatFrame)
+{
+    World().heroInfo->maxHp = World().heroInfo->hp = 100000.0f;
+    bool seen = false;
+    for (float t = 0.0f; t < 60.0f && !seen; t += Step)
+    {
+        const std::vector<Enemy*> before = View().enemyList;
+        std::vector<EnemyState> states;
+        std::vector<float> attackTimes;
+        for (const Enemy* enemy : before)
+        {
+            states.push_back(enemy->State());
+            attackTimes.push_back(enemy->CurAttackTime());
+        }
+        FrameLoop::RunFrame(Step);
+        const std::vector<Enemy*>& after = View().enemyList;
+        const auto listed = [&](const Enemy* enemy)
+        { return std::find(after.begin(), after.end(), enemy) != after.end(); };
+        for (size_t gone = 0; gone < before.size() && !seen; ++gone)
+        {
+            if (states[gone] != EnemyState::Die || listed(before[gone]))
+            {
+                continue;
+            }
+            for (size_t behind = gone + 1; behind < before.size(); ++behind)
+            {
+                const Enemy* enemy = before[behind];
+                if (states[behind] == EnemyState::Attack && listed(enemy) &&
+                    enemy->State() == EnemyState::Attack)
+                {
+                    seen = true;
+                    EXPECT_NE(enemy->CurAttackTime(), attackTimes[behind]) << "enemy " << behind;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(seen) << "no enemy ended with an attacking one behind it";
+}

@@ -66,6 +66,12 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(GlWindow& window, Smoothing::Mode
     {
         Log::Info(heap);
     }
+    renderer->SetParts(SoftwareFlush::PartsFor(window.RendererName()));
+    if (const std::string parts = SoftwareFlush::Describe(window.RendererName(), renderer->Parts());
+        !parts.empty())
+    {
+        Log::Info(parts);
+    }
     renderer->spriteViewProjection = renderer->spriteShader.Uniform("uViewProjection");
     renderer->spriteTexture = renderer->spriteShader.Uniform("uTexture");
     return renderer;
@@ -638,6 +644,7 @@ void GlRenderer::DrawMeshes(const Mesh& mesh, const DrawCommand* first, size_t c
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(count));
     ++drawCalls;
+    AfterDraw(static_cast<int64_t>(mesh.indices.size() / 3) * static_cast<int64_t>(count));
 }
 
 void GlRenderer::DrawSprites(const DrawCommand& command)
@@ -655,6 +662,30 @@ void GlRenderer::DrawSprites(const DrawCommand& command)
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(command.firstIndex) * sizeof(uint32_t)));
     ++drawCalls;
+    AfterDraw(static_cast<int64_t>(command.indexCount / 3));
+}
+
+int64_t GlRenderer::FrameTriangles() const
+{
+    int64_t triangles = 0;
+    for (const MeshPiece& piece : pieces)
+    {
+        triangles += static_cast<int64_t>(piece.mesh->indices.size() / 3) * static_cast<int64_t>(piece.count);
+    }
+    for (const DrawCommand& command : list.Commands())
+    {
+        triangles += command.kind == DrawKind::Sprites ? static_cast<int64_t>(command.indexCount / 3) : 0;
+    }
+    return triangles;
+}
+
+void GlRenderer::AfterDraw(int64_t triangles)
+{
+    if (flush.AfterDraw(triangles))
+    {
+        glFlush();
+        ++flushes;
+    }
 }
 
 void GlRenderer::RenderFrame()
@@ -676,6 +707,7 @@ void GlRenderer::RenderFrame()
     boundTexture = nullptr;
     blendState = depthState = cullState = -1;
     drawCalls = 0;
+    flushes = 0;
 
     glBindFramebuffer(GL_FRAMEBUFFER, drawTarget.framebuffer);
     glViewport(0, 0, size.x, size.y);
@@ -688,6 +720,7 @@ void GlRenderer::RenderFrame()
     glActiveTexture(GL_TEXTURE0);
     UploadStream();
     UploadInstances(static_cast<float>(size.y));
+    flush.StartFrame(FrameTriangles());
 
     const std::vector<DrawCommand>& commands = list.Commands();
     size_t piece = 0;

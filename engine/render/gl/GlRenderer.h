@@ -8,6 +8,7 @@
 #include "engine/render/gl/GlShader.h"
 #include "engine/render/gl/GlStreamBuffer.h"
 #include "engine/render/gl/Smoothing.h"
+#include "engine/render/gl/SoftwareFlush.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
@@ -46,6 +47,15 @@ public:
     // text when this context refuses or cannot compile ES shaders.
     bool BuildEsShaders(std::string& error);
     int Samples() const { return samples; }
+    // Parts each frame is flushed in (1: the frame goes to the driver whole); chosen from the driver
+    // (SoftwareFlush) and logged as "Drawing: ..." when more than one.
+    void SetParts(int parts, int64_t fewestTriangles = SoftwareFlush::fewestPartTriangles)
+    {
+        flush = SoftwareFlush(parts, fewestTriangles);
+    }
+    int Parts() const { return flush.Parts(); }
+    // Flushes in the last frame drawn.
+    int LastFrameFlushes() const { return flushes; }
     // Times the per-frame buffers (instances, the vertex stream) were given new storage.
     int StreamAllocations() const
     {
@@ -105,6 +115,10 @@ private:
     void SetBlend(bool on, BlendMode mode);
     void SetDepth(bool test, bool write);
     void SetCulling(bool on);
+    // Triangles this frame's draws will submit, for cutting it into parts.
+    int64_t FrameTriangles() const;
+    // After each draw: flushes when the frame's part is full (SoftwareFlush).
+    void AfterDraw(int64_t triangles);
     static void ReleaseTexture(Texture& texture);
 
     GlWindow& window;
@@ -152,4 +166,6 @@ private:
     int depthState = -1;
     int cullState = -1;
     int drawCalls = 0;
+    SoftwareFlush flush;
+    int flushes = 0;
 };

@@ -189,6 +189,43 @@ TEST_F(ParticleSystemTest, ParticlesExpireAtTheEndOfTheirLifetimeAndTheOneShotSt
     EXPECT_TRUE(system->isStopped());
 }
 
+// Particles are moved where they lie and the list closes up over the ones that died: the survivors
+// keep their order and their own values, whichever of their neighbours went.
+TEST_F(ParticleSystemTest, ParticlesThatOutliveTheirNeighboursKeepTheirOrderAndTheirOwnValues)
+{
+    ParticleSystem* system = MakeBurst("Sparks", 24, 24);
+    system->main.startLifetime = {0.1f, 1.0f};
+    system->main.startSize = {1.0f, 3.0f};
+    system->main.startSpeed = {0.5f, 2.0f};
+    system->main.gravityModifier = 0.0f; // each keeps its own velocity
+    system->gameObject()->SetActive(true);
+    Run(frame);
+    const std::vector<Particle> born(system->particles().begin(), system->particles().end());
+    ASSERT_EQ(born.size(), 24u);
+    Run(0.5f);
+    std::vector<const Particle*> expected;
+    for (const Particle& p : born)
+    {
+        if (p.lifetime > system->particles().front().age)
+        {
+            expected.push_back(&p);
+        }
+    }
+    ASSERT_GT(expected.size(), 0u);
+    ASSERT_LT(expected.size(), born.size());
+    ASSERT_EQ(system->particleCount(), static_cast<int>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const Particle& now = system->particles()[i];
+        EXPECT_EQ(now.lifetime, expected[i]->lifetime) << i;
+        EXPECT_EQ(now.startSize, expected[i]->startSize) << i;
+        EXPECT_TRUE(now.velocity == expected[i]->velocity) << i;
+        EXPECT_NEAR(glm::length(now.position - expected[i]->position),
+                    glm::length(expected[i]->velocity) * (now.age - expected[i]->age), 1e-4f)
+            << i;
+    }
+}
+
 TEST_F(ParticleSystemTest, ColourAndSizeChangeOverLifetime)
 {
     ParticleSystem* system = MakeBurst("Fade", 1, 1);

@@ -373,6 +373,28 @@ TEST_F(PhysicsTest, EveryWayOfComingOnIsWalkedAndParkedCollidersAreNot)
     }
 }
 
+// Contacts found in one step are delivered in the order of the colliders' instance ids, which the
+// step keeps by slot: a collider in the slot of a destroyed one must be ordered by its own id.
+TEST_F(PhysicsTest, ColliderInTheSlotOfADestroyedOneIsOrderedByItsOwnId)
+{
+    Ball t = MakeBall("T", {0.0f, 0.0f, 0.0f}, true, true);
+    Ball gone = MakeBall("Gone", {10.0f, 0.0f, 0.0f}, false, false);
+    Ball y = MakeBall("Y", {20.0f, 0.0f, 0.0f}, false, false);
+    Step();
+    Object::Destroy(gone.object);
+    Step(); // freed: the next collider registers in its slot
+    Ball z = MakeBall("Z", {30.0f, 0.0f, 0.0f}, false, false);
+    ASSERT_LT(y.collider->GetInstanceID(), z.collider->GetInstanceID());
+    Step();
+    EXPECT_EQ(t.log->seen, Seen{});
+    z.object->transform()->SetPosition({0.0f, 0.5f, 0.0f});
+    y.object->transform()->SetPosition({0.5f, 0.0f, 0.0f});
+    Step();
+    EXPECT_EQ(t.log->seen, (Seen{"Enter:Y", "Enter:Z"}));
+    Step();
+    EXPECT_EQ(t.log->seen, (Seen{"Enter:Y", "Enter:Z", "Stay:Y", "Stay:Z"}));
+}
+
 TEST_F(PhysicsTest, CallbackThatDestroysOrDeactivatesOthersMidStepIsSafe)
 {
     Ball hunter = MakeBall("Hunter", {0.0f, 0.0f, 0.0f}, true, true);

@@ -355,7 +355,7 @@ TEST_F(DrawListTest, InstalledInterfaceIsDrawnOnItsPlaneAndWorldCanvasesOnlyWhen
     InterfaceSource::Install(before);
 }
 
-TEST_F(DrawListTest, RendererFollowsItsTreeIntoAndOutOfAScreenCanvasFromFrameToFrame)
+TEST_F(DrawListTest, RendererAndShadowFollowTheirTreeIntoAndOutOfAScreenCanvasFromFrameToFrame)
 {
     InterfaceSource* before = InterfaceSource::Installed();
     FakeInterface ui;
@@ -369,9 +369,11 @@ TEST_F(DrawListTest, RendererFollowsItsTreeIntoAndOutOfAScreenCanvasFromFrameToF
     GameObject* holder = GameObject::Create("holder");
     MeshRenderer* cube = Make("cube", &opaqueA, {0.0f, 0.0f, 0.0f});
     cube->transform()->SetParent(holder->transform());
+    cube->gameObject()->AddComponent<BlobShadow>(); // on the board only, never under a screen layer
 
     DrawList list;
-    // The view the one mesh command is drawn in (a screen layer also starts with a depth clear).
+    // The view the one mesh command is drawn in (a screen layer also starts with a depth clear); the
+    // shadow goes with it, drawn on the board and left out under the canvas.
     const auto viewOfCube = [&]
     {
         list.Build(true);
@@ -384,7 +386,9 @@ TEST_F(DrawListTest, RendererFollowsItsTreeIntoAndOutOfAScreenCanvasFromFrameToF
             }
         }
         EXPECT_EQ(meshViews.size(), 1u);
-        return meshViews.empty() ? DrawView::Main : meshViews[0];
+        const DrawView view = meshViews.empty() ? DrawView::Main : meshViews[0];
+        EXPECT_EQ(list.Stats().shadowsDrawn, view == DrawView::Main ? 1 : 0);
+        return view;
     };
     EXPECT_EQ(viewOfCube(), DrawView::Main);
     EXPECT_EQ(viewOfCube(), DrawView::Main) << "the same answer from what was remembered";

@@ -495,3 +495,90 @@ TEST_F(GlRendererTest, StillQuadsDrawAsOneMergedMeshThatIsUploadedAgainWhenOneMo
     EXPECT_EQ(renderer->LastFrameStats().drawCalls, 1);
     EXPECT_EQ(rejoined.rgba, moved.rgba);
 }
+
+TEST_F(GlRendererTest, AFrameFlushedInPartsDrawsTheSamePixelsAsOneDrawnWhole)
+{
+    Screen::SetSize(450, 800);
+    Camera* camera = MakeCamera({0.0f, 7.0f, -7.0f});
+    camera->transform()->LookAt({0.0f, 0.0f, 0.0f});
+    camera->fieldOfView = 50.0f;
+    GameObject* sun = GameObject::Create("Sun");
+    sun->transform()->LookAt(glm::vec3(0.4f, -1.0f, 0.6f));
+    sun->AddComponent<Light>();
+    // Opaque shapes that hide each other (depth kept across parts), see-through quads blended over
+    // them in order, and blob shadows drawn from the sprite stream.
+    MakeMesh("Plane", MakeMaterial(Color::FromBytes(120, 170, 90), true), {0.0f, 0.0f, 0.0f},
+             {1.0f, 1.0f, 1.0f});
+    const char* shapes[] = {"Sphere", "Cube", "Capsule", "Torus", "Cylinder"};
+    for (int i = 0; i < 12; ++i)
+    {
+        const glm::vec3 at{-2.5f + 0.45f * static_cast<float>(i), 0.6f, 1.5f - 0.3f * static_cast<float>(i)};
+        MeshRenderer* shape = MakeMesh(
+            shapes[i % 5], MakeMaterial(Color::FromBytes(60 + 15 * i, 90, 200), true), at, glm::vec3(0.9f));
+        shape->gameObject()->AddComponent<BlobShadow>()->offset = {0.0f, 0.02f - at.y, 0.0f};
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        Material* glass = MakeMaterial({0.9f, 0.3f, 0.3f * i, 0.4f}, false, true);
+        glass->doubleSided = true;
+        const float along = static_cast<float>(i);
+        MakeMesh("Quad", glass, {0.8f * along - 0.8f, 1.2f, -2.5f - 0.4f * along}, {1.6f, 1.6f, 1.0f})
+            ->transform()
+            ->SetEulerAngles({45.0f, 0.0f, 0.0f});
+    }
+
+    renderer->SetParts(1);
+    const Shot whole = Shoot();
+    const int draws = renderer->LastFrameStats().drawCalls;
+    EXPECT_EQ(renderer->LastFrameFlushes(), 0);
+    ASSERT_GT(draws, 5);
+    struct Case
+    {
+        int parts;
+        int64_t fewestTriangles;
+        bool afterEveryDraw; // but the last
+    };
+    for (const Case c : {Case{1000000, 1, true}, Case{3, 1, false}, Case{2, 1, false}})
+    {
+        SCOPED_TRACE(c.parts);
+        renderer->SetParts(c.parts, c.fewestTriangles);
+        const Shot parted = Shoot();
+        EXPECT_EQ(renderer->LastFrameStats().drawCalls, draws);
+        if (c.afterEveryDraw)
+        {
+            EXPECT_EQ(renderer->LastFrameFlushes(), draws - 1);
+        }
+        else
+        {
+            EXPECT_GT(renderer->LastFrameFlushes(), 0);
+            EXPECT_LT(renderer->LastFrameFlushes(), c.parts);
+        }
+        ASSERT_EQ(parted.rgba.size(), whole.rgba.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < whole.rgba.size(); ++i)
+        {
+            differing += parted.rgba[i] != whole.rgba[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+TEST_F(GlRendererTest, TheFrameIsFlushedInPartsOnlyOnASoftwareRasteriserAndTheLogSaysSo)
+{
+    renderer.reset();
+    LogCapture log;
+    renderer = GlRenderer::Create(*window);
+    ASSERT_NE(renderer, nullptr);
+    const int expected = SoftwareFlush::PartsFor(window->RendererName());
+    EXPECT_EQ(renderer->Parts(), expected);
+    EXPECT_EQ(expected > 1, Smoothing::IsSoftware(window->RendererName()));
+    if (expected > 1)
+    {
+        EXPECT_TRUE(log.Contains(LogLevel::Info, SoftwareFlush::Describe(window->RendererName(), expected)))
+            << log.Dump();
+    }
+    else
+    {
+        EXPECT_FALSE(log.Contains(LogLevel::Info, "Drawing: ")) << log.Dump();
+    }
+}
