@@ -149,6 +149,9 @@ void WorldView::WarmPools()
         heroView->ReserveReach(wrappers);
     }
     Material::Load(GoldMaterial); // the gold enemy comes on a timer, mid-fight
+    // The hero's grave: a crowd that overwhelms the hero must not make the board read and copy its
+    // template in the frame the hero falls.
+    InstantiateMgr::Instance().WarmObjectPool("Cemetery", "Cemetery", 1 + spares);
     // Each hit bursts for a second: the hero's blows (more than one a second) on everyone in its
     // reach, and every blow of those on the hero; a kill bursts coins and gems. The ring around the
     // hero holds a few dozen at most.

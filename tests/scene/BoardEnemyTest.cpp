@@ -2,6 +2,7 @@
 // surplus, rewards, leaving a world and the hero-window freeze.
 #include "BoardFixture.h"
 
+#include "scene/CemeteryProxy.h"
 #include "scene/Enemy.h"
 #include "scene/HeroView.h"
 #include "scene/TriggerProxy.h"
@@ -229,6 +230,18 @@ TEST_F(BoardEnemyTest, AWorldLevelUpWithEnemiesAliveAndAMergeInFlightReturnsThem
     EXPECT_GE(InstantiateMgr::Instance().ParkedCount("Enemy_1"), 1);
     EXPECT_GE(InstantiateMgr::Instance().ParkedCount("Portal_1"), 3);
     EXPECT_EQ(View().itemGO->name, "World_2(Clone)");
+}
+
+TEST_F(BoardEnemyTest, TheHerosGraveIsACopyMadeReadyWithTheBoardNotOneMadeWhenHeFalls)
+{
+    OneFloor(1);
+    const int ready = InstantiateMgr::Instance().ParkedCount("Cemetery");
+    ASSERT_GE(ready, 2) << "the grave and a spare are parked before anyone fights";
+    View().heroView->FreshState(HeroState::Die);
+    EXPECT_EQ(InstantiateMgr::Instance().ParkedCount("Cemetery"), ready - 1)
+        << "the fall takes a parked grave and copies no template";
+    ASSERT_NE(View().heroView->GetCemeteryProxy(), nullptr);
+    EXPECT_TRUE(View().heroView->GetCemeteryProxy()->gameObject()->activeSelf());
 }
 
 TEST_F(BoardEnemyTest, TheMessagesNoPartSendsStillWork)
