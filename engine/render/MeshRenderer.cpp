@@ -25,13 +25,15 @@ MeshRenderer::~MeshRenderer()
 
 void MeshRenderer::Read(const FieldReader& in)
 {
+    // Looked up now, while the copy is made (pools fill at load): a pooled copy's first draw, in the
+    // frame that spawns it, then costs no search by name.
     if (in.Get("mesh", meshSpec))
     {
-        meshResolved = false;
+        ResolveMesh();
     }
     if (in.Get("material", materialSpec))
     {
-        materialResolved = false;
+        ResolveMaterial();
     }
     in.Get("castShadow", castShadow);
     Color tint;
@@ -59,6 +61,10 @@ const std::vector<MeshRenderer*>& MeshRenderer::Enabled()
 
 void MeshRenderer::SetMesh(std::string_view spec)
 {
+    if (meshResolved && meshByName && spec == meshSpec)
+    {
+        return;
+    }
     meshSpec = spec;
     meshResolved = false;
 }
@@ -68,16 +74,23 @@ void MeshRenderer::SetMesh(const Mesh* value)
     meshSpec = value ? value->name : std::string();
     resolvedMesh = value;
     meshResolved = true;
+    meshByName = false;
 }
 
 void MeshRenderer::ResolveMesh() const
 {
     resolvedMesh = meshSpec.empty() ? nullptr : Mesh::Get(meshSpec);
     meshResolved = true;
+    meshByName = true;
 }
 
 void MeshRenderer::SetMaterial(std::string_view path)
 {
+    // Spawning sets a pooled copy's material on every life, mostly the one it already has.
+    if (materialResolved && materialByName && path == materialSpec)
+    {
+        return;
+    }
     materialSpec = path;
     materialResolved = false;
 }
@@ -87,12 +100,14 @@ void MeshRenderer::SetSharedMaterial(const Material* value)
     materialSpec = value ? value->name : std::string();
     resolvedMaterial = value ? value : Material::Default();
     materialResolved = true;
+    materialByName = false;
 }
 
 void MeshRenderer::ResolveMaterial() const
 {
     resolvedMaterial = materialSpec.empty() ? Material::Default() : Material::Load(materialSpec);
     materialResolved = true;
+    materialByName = true;
 }
 
 void MeshRenderer::SetColor(const Color& value)

@@ -108,6 +108,10 @@ private:
     mutable const Material* resolvedMaterial = nullptr;
     mutable bool meshResolved = false;
     mutable bool materialResolved = false;
+    // Whether the resolved one is what the name gives (not one handed over by pointer), so setting
+    // the same name again can keep it.
+    mutable bool meshByName = false;
+    mutable bool materialByName = false;
     bool hasOverride = false;
     Color overrideColor;
     ScreenLayerMark layerMark; // which of the draw list's screen layers it draws in

@@ -130,7 +130,7 @@ void WorldView::WarmPools()
             GameObject* go = parked.Get();
             const bool wrapped =
                 std::any_of(spareEnemies.begin(), spareEnemies.end(),
-                            [go](const std::unique_ptr<Enemy>& e) { return e->Object() == go; });
+                            [go](const std::unique_ptr<Enemy>& e) { return e && e->Object() == go; });
             if (go && !wrapped)
             {
                 spareEnemies.push_back(std::make_unique<Enemy>(go, this));
@@ -421,6 +421,11 @@ void WorldView::Update(float mul)
 
 void WorldView::FreeRetired()
 {
+    if (!retiredEnemies.empty())
+    {
+        // The places spawns emptied close up before the retired join the end.
+        std::erase(spareEnemies, nullptr);
+    }
     for (std::unique_ptr<Enemy>& retired : retiredEnemies)
     {
         if (retired->Object())
@@ -497,20 +502,24 @@ const std::string& WorldView::EnemyMaterial(int level)
 
 std::unique_ptr<Enemy> WorldView::WrapperFor(GameObject* go)
 {
-    std::erase_if(spareEnemies, [](const std::unique_ptr<Enemy>& e) { return !e->Object(); });
-    // A wrapper retired in this very frame is still in the list freed after it: taken from there.
-    for (std::vector<std::unique_ptr<Enemy>>* list : {&spareEnemies, &retiredEnemies})
+    const auto wraps = [go](const std::unique_ptr<Enemy>& e) { return e && e->Object() == go; };
+    // The spares stay in the order they were parked, as the pool hands its copies out oldest first:
+    // the one wanted is mostly near the front. Its place is left empty (closed up when wrappers
+    // retire), so a wave of spawns moves no other spare.
+    if (auto kept = std::find_if(spareEnemies.begin(), spareEnemies.end(), wraps); kept != spareEnemies.end())
     {
-        auto kept = std::find_if(list->begin(), list->end(),
-                                 [go](const std::unique_ptr<Enemy>& e) { return e && e->Object() == go; });
-        if (kept != list->end())
-        {
-            std::unique_ptr<Enemy> wrapper = std::move(*kept);
-            *kept = std::move(list->back());
-            list->pop_back();
-            return wrapper;
-        }
+        return std::move(*kept);
     }
+    // A wrapper retired in this very frame is still in the list freed after it: taken from there.
+    if (auto kept = std::find_if(retiredEnemies.begin(), retiredEnemies.end(), wraps);
+        kept != retiredEnemies.end())
+    {
+        std::unique_ptr<Enemy> wrapper = std::move(*kept);
+        retiredEnemies.erase(kept);
+        return wrapper;
+    }
+    // Only a copy new to the pool gets here: the wrappers of destroyed objects go now.
+    std::erase_if(spareEnemies, [](const std::unique_ptr<Enemy>& e) { return !e || !e->Object(); });
     return std::make_unique<Enemy>(go, this);
 }
 

@@ -149,7 +149,8 @@ private:
     std::vector<std::unique_ptr<LandView>> lands;
     std::vector<std::unique_ptr<Enemy>> ownedEnemies;
     std::vector<std::unique_ptr<Enemy>> retiredEnemies;
-    // Wrappers kept with their parked objects: a copy handed out again is wrapped by its own.
+    // Wrappers kept with their parked objects: a copy handed out again is wrapped by its own. A
+    // wrapper taken leaves an empty place until the next retirement closes the list up.
     std::vector<std::unique_ptr<Enemy>> spareEnemies;
     // The wrapper kept for `go`, or a new one.
     std::unique_ptr<Enemy> WrapperFor(GameObject* go);

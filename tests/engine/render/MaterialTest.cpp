@@ -1,11 +1,14 @@
 // Materials from assets/Material/<name>.json: fields, the errors a bad asset causes, and the default.
 #include "engine/render/Material.h"
+#include "engine/assets/FieldReader.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -128,4 +131,53 @@ TEST_F(MaterialTest, BadFilesAndFieldsLogTheirPlaceAndKeepSafeValues)
         EXPECT_EQ(material->blend, BlendMode::Alpha) << c.name;
         EXPECT_EQ(material->texture, nullptr) << c.name;
     }
+}
+
+// A renderer made from template fields (every pooled copy) looks its mesh and material up while it
+// is made; whatever names or pointers come after must still give what a fresh lookup gives.
+TEST_F(MaterialTest, ARendererReadFromFieldsResolvesAtOnceAndFollowsEveryLaterChange)
+{
+    Write("TestSkinA", R"({"color": "#FF0000"})");
+    Write("TestSkinB", R"({"color": "#0000FF"})");
+    const Material* a = Material::Load("Material/TestSkinA");
+    const Material* b = Material::Load("Material/TestSkinB");
+    LogCapture log;
+    MeshRenderer* skin = GameObject::Create("Skin")->AddComponent<MeshRenderer>();
+    skin->Read(FieldReader(nlohmann::json{{"mesh", "Sphere(12,8)"}, {"material", "Material/TestSkinMissing"}},
+                           "Prefab/TestSkin"));
+    EXPECT_EQ(log.Count("Material not found: Material/TestSkinMissing"), 1)
+        << "looked up when read, before any draw\n"
+        << log.Dump();
+    EXPECT_EQ(skin->sharedMesh(), Mesh::Get("Sphere(12,8)"));
+    EXPECT_EQ(skin->sharedMaterial(), Material::Default());
+
+    struct Step
+    {
+        const char* name;
+        const Material* expected;
+    };
+    // Spawns set a copy's material on every life: a new name, then the same one again.
+    for (const Step& step :
+         {Step{"Material/TestSkinA", a}, Step{"Material/TestSkinA", a}, Step{"Material/TestSkinB", b},
+          Step{"Material/TestSkinA", a}, Step{"", Material::Default()}})
+    {
+        skin->SetMaterial(step.name);
+        EXPECT_EQ(skin->sharedMaterial(), step.expected) << step.name;
+    }
+
+    // A material handed over by pointer under an asset's name is not the asset: naming the asset
+    // afterwards gives the asset.
+    Material tinted = *a;
+    tinted.color = Color(0.0f, 1.0f, 0.0f, 1.0f);
+    skin->SetSharedMaterial(&tinted);
+    EXPECT_EQ(skin->sharedMaterial(), &tinted);
+    skin->SetMaterial("Material/TestSkinA");
+    EXPECT_EQ(skin->sharedMaterial(), a);
+
+    Mesh handMade = *Mesh::Cube();
+    skin->SetMesh(&handMade);
+    skin->SetMesh(std::string_view("Cube"));
+    EXPECT_EQ(skin->sharedMesh(), Mesh::Cube());
+    skin->SetMesh(std::string_view("Cube"));
+    EXPECT_EQ(skin->sharedMesh(), Mesh::Cube());
 }
