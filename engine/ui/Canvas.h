@@ -228,7 +228,8 @@ private:
     std::vector<Texture*> plannedTextures;                      // scratch of PatchInPlace
     std::vector<std::pair<const Graphic*, size_t>> drawnPieces; // scratch of PatchInPlace
     std::vector<bool> drawnChanged;                             // scratch of PatchInPlace
-    std::vector<size_t> rewriteFrom; // scratch of PatchInPlace: per batch, the first piece that changed size
+    // Scratch of PatchInPlace: per batch, the first piece that changed size.
+    std::vector<size_t> rewriteFrom;
     std::vector<Piece> pieces; // kept with their buffers: a graphic shown again reuses one
     size_t pieceCursor = 0;
     int rebuilds = 0;
