@@ -573,16 +573,18 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale)
     {
         return false;
     }
-    // The plan a full build would follow, made on textures and boxes alone.
+    // The plan a full build would follow, made on textures and boxes alone. A piece whose size
+    // changed (a count that gained or lost a digit) keeps the plan; its batch is written again from
+    // that piece on.
     plannedTextures.clear();
+    const size_t untouched = drawnPieces.size();
     for (size_t k = 0; k < drawnPieces.size(); ++k)
     {
         const auto& [graphic, pieceIndex] = drawnPieces[k];
         const Piece* piece = &pieces[pieceIndex];
         const Placement& was = placements[k];
         const size_t index = BatchFor(plannedTextures, batchBoxes, piece->texture, piece->box);
-        if (graphic != was.graphic || index != was.batch || piece->vertices.size() != was.vertexCount ||
-            piece->indices.size() != was.indexCount)
+        if (graphic != was.graphic || index != was.batch)
         {
             return false;
         }
@@ -593,16 +595,47 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale)
     {
         return false;
     }
+    // Most patches change no size: the scratch list is filled (and first made) only when one does.
+    rewriteFrom.clear();
     for (size_t k = 0; k < drawnPieces.size(); ++k)
     {
-        placements[k].piece = drawnPieces[k].second;
+        const Piece& piece = pieces[drawnPieces[k].second];
+        const Placement& was = placements[k];
+        if (piece.vertices.size() == was.vertexCount && piece.indices.size() == was.indexCount)
+        {
+            continue;
+        }
+        if (rewriteFrom.empty())
+        {
+            rewriteFrom.assign(batches.size(), untouched);
+        }
+        rewriteFrom[was.batch] = std::min(rewriteFrom[was.batch], k);
+    }
+    for (size_t k = 0; k < drawnPieces.size(); ++k)
+    {
+        Placement& at = placements[k];
+        at.piece = drawnPieces[k].second;
+        const Piece& piece = pieces[at.piece];
+        UIDrawBatch& batch = batches[at.batch];
+        const size_t from = rewriteFrom.empty() ? untouched : rewriteFrom[at.batch];
+        if (k >= from && from != untouched)
+        {
+            if (k == from)
+            {
+                batch.vertices.resize(at.firstVertex);
+                batch.indices.resize(at.firstIndex);
+            }
+            at.firstVertex = batch.vertices.size();
+            at.firstIndex = batch.indices.size();
+            at.vertexCount = piece.vertices.size();
+            at.indexCount = piece.indices.size();
+            AppendTo(batch, piece.vertices, piece.indices);
+            continue;
+        }
         if (!drawnChanged[k])
         {
             continue;
         }
-        const Piece& piece = pieces[drawnPieces[k].second];
-        const Placement& at = placements[k];
-        UIDrawBatch& batch = batches[at.batch];
         std::copy(piece.vertices.begin(), piece.vertices.end(), batch.vertices.begin() + at.firstVertex);
         const auto base = static_cast<uint32_t>(at.firstVertex);
         for (size_t i = 0; i < piece.indices.size(); ++i)
@@ -742,18 +775,20 @@ void Canvas::BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, fl
     const size_t count = mesh.vertices.size();
     piece.source.resize(count);
     UIVertex* out = piece.source.data();
+    const UIVertex* in = mesh.vertices.data();
+    bool inked = false;
     for (size_t i = 0; i < count; ++i)
     {
-        const UIVertex& v = mesh.vertices[i];
+        const UIVertex& v = in[i];
         out[i].position = v.position;
         out[i].uv = v.uv;
         out[i].color = {v.color.r * multiply.r, v.color.g * multiply.g, v.color.b * multiply.b,
                         v.color.a * multiply.a};
+        inked = inked || !(out[i].color.a <= 0.0f);
     }
     piece.indices = mesh.indices;
     // Fully transparent geometry (a close catcher, a hidden hit area) is hit-tested but not drawn.
-    if (std::all_of(piece.source.begin(), piece.source.end(),
-                    [](const UIVertex& v) { return v.color.a <= 0.0f; }))
+    if (!inked)
     {
         piece.source.clear();
         piece.vertices.clear();
@@ -773,7 +808,7 @@ void Canvas::BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, fl
     {
         SnapToPixels(piece.vertices.data(), piece.vertices.size());
     }
-    piece.box = BoundsOnCanvas(piece.vertices, glm::mat4(1.0f), false);
+    piece.box = BoundsOnScreen(piece.vertices);
 }
 
 void Canvas::PlacePiece(Piece& piece, const Transform& at)
@@ -827,6 +862,18 @@ Canvas::Box Canvas::BoundsOnCanvas(const std::vector<UIVertex>& vertices, const 
         }
         box.min = glm::min(box.min, glm::vec2(p));
         box.max = glm::max(box.max, glm::vec2(p));
+    }
+    return box;
+}
+
+Canvas::Box Canvas::BoundsOnScreen(const std::vector<UIVertex>& vertices)
+{
+    constexpr float huge = std::numeric_limits<float>::max();
+    Box box{glm::vec2(huge), glm::vec2(-huge)};
+    for (const UIVertex& v : vertices)
+    {
+        box.min = glm::min(box.min, glm::vec2(v.position));
+        box.max = glm::max(box.max, glm::vec2(v.position));
     }
     return box;
 }

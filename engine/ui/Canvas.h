@@ -187,6 +187,8 @@ private:
     // past others (`flatOnly`): anything else covers everything.
     static Box BoundsOnCanvas(const std::vector<UIVertex>& vertices, const glm::mat4& toCanvas,
                               bool flatOnly);
+    // The same for vertices already in world space on a screen canvas (x and y as they are).
+    static Box BoundsOnScreen(const std::vector<UIVertex>& vertices);
     // Where each drawn piece went in the last build: the batch, and its place in that batch's
     // vertices and indices.
     struct Placement
@@ -204,8 +206,9 @@ private:
     // made without touching the batches decides as the build does.
     static size_t BatchFor(std::vector<Texture*>& textures, std::vector<BatchBoxes>& covered,
                            Texture* texture, const Box& box);
-    // Brings the pieces up to date and, when they still land in the same batches at the same places,
-    // writes only those that changed into the batches kept from last time. False: build in full.
+    // Brings the pieces up to date and, when they still land in the same batches in the same order,
+    // writes only those that changed into the batches kept from last time (a batch from its first
+    // piece that changed size on). False: build in full.
     bool PatchInPlace(float scale, bool screen, float rootScale);
     // Entry `entry`'s piece brought up to date for this build (`rebuilt` says whether it had to be
     // made again); nullptr when the entry is fully transparent and draws nothing.
@@ -225,6 +228,8 @@ private:
     std::vector<Texture*> plannedTextures;                      // scratch of PatchInPlace
     std::vector<std::pair<const Graphic*, size_t>> drawnPieces; // scratch of PatchInPlace
     std::vector<bool> drawnChanged;                             // scratch of PatchInPlace
+    // Scratch of PatchInPlace: per batch, the first piece that changed size.
+    std::vector<size_t> rewriteFrom;
     std::vector<Piece> pieces; // kept with their buffers: a graphic shown again reuses one
     size_t pieceCursor = 0;
     int rebuilds = 0;

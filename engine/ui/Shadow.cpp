@@ -5,6 +5,7 @@
 #include "engine/ui/UIMesh.h"
 
 #include <algorithm>
+#include <vector>
 
 REGISTER_COMPONENT(Shadow)
 
@@ -34,21 +35,46 @@ void Shadow::SetUseGraphicAlpha(bool value)
     Changed();
 }
 
+namespace
+{
+// Room for `count` more, grown by doubling as appending one by one would, so a mesh settles at the
+// room it reaches once and later builds allocate nothing.
+template <typename T> void Grow(std::vector<T>& list, size_t count)
+{
+    size_t room = list.capacity();
+    while (room < list.size() + count)
+    {
+        room = room > 0 ? 2 * room : 1;
+    }
+    list.reserve(room);
+    list.resize(list.size() + count);
+}
+} // namespace
+
 void Shadow::AddCopy(UIMesh& mesh, size_t vertexCount, size_t indexCount, const glm::vec2& offset) const
 {
-    const auto base = static_cast<uint32_t>(mesh.vertices.size());
+    // Sized once and written through pointers: an outlined label copies its glyphs four times
+    // whenever its text changes.
+    const size_t base = mesh.vertices.size();
+    Grow(mesh.vertices, vertexCount);
+    UIVertex* vertices = mesh.vertices.data();
     for (size_t i = 0; i < vertexCount; ++i)
     {
-        UIVertex copy = mesh.vertices[i];
+        UIVertex& copy = vertices[base + i];
+        copy.position = vertices[i].position;
         copy.position.x += offset.x;
         copy.position.y += offset.y;
-        const float alpha = graphicAlpha ? colorValue.a * copy.color.a : colorValue.a;
+        copy.uv = vertices[i].uv;
+        const float alpha = graphicAlpha ? colorValue.a * vertices[i].color.a : colorValue.a;
         copy.color = colorValue.WithAlpha(alpha);
-        mesh.vertices.push_back(copy);
     }
+    const size_t firstIndex = mesh.indices.size();
+    Grow(mesh.indices, indexCount);
+    uint32_t* indices = mesh.indices.data();
+    const auto shift = static_cast<uint32_t>(base);
     for (size_t i = 0; i < indexCount; ++i)
     {
-        mesh.indices.push_back(mesh.indices[i] + base);
+        indices[firstIndex + i] = indices[i] + shift;
     }
 }
 

@@ -479,6 +479,8 @@ TEST_F(CanvasBatchTest, AKeptCanvasMatchesATwinBuiltFromScratchAfterEveryChange)
         Image* badge = nullptr;
         Image* plain = nullptr;
         Text* label = nullptr;
+        Image* after = nullptr;
+        Text* second = nullptr;
     };
     auto make = [&](const std::string& name)
     {
@@ -496,6 +498,11 @@ TEST_F(CanvasBatchTest, AKeptCanvasMatchesATwinBuiltFromScratchAfterEveryChange)
         p.plain = ImageNode("plain", root, {200, 0}, {80, 80});
         p.label = Node("label", root, {0, -60}, {300, 40})->AddComponent<Text>();
         p.label->SetText("12");
+        // Drawn after the label in its batch: a label changing length moves it along.
+        p.after = ImageNode("after", root, {-200, -60}, {40, 40});
+        p.after->SetColor({0.9f, 0.8f, 0.1f, 1.0f});
+        p.second = Node("second", root, {0, 60}, {300, 40})->AddComponent<Text>();
+        p.second->SetText("7");
         return p;
     };
     Panel kept = make("Kept");
@@ -522,6 +529,21 @@ TEST_F(CanvasBatchTest, AKeptCanvasMatchesATwinBuiltFromScratchAfterEveryChange)
          }},
         {"a text of the same length", [](Panel& p) { p.label->SetText("13"); }},
         {"a longer text", [](Panel& p) { p.label->SetText("1,300"); }},
+        {"a shorter text", [](Panel& p) { p.label->SetText("9"); }},
+        {"an empty text", [](Panel& p) { p.label->SetText(""); }},
+        {"two texts changing length, a graphic between them recoloured",
+         [](Panel& p)
+         {
+             p.label->SetText("2.45K");
+             p.after->SetColor({0.1f, 0.8f, 0.9f, 1.0f});
+             p.second->SetText("12.5M");
+         }},
+        {"the later text shorter, the earlier the same length",
+         [](Panel& p)
+         {
+             p.label->SetText("2.46K");
+             p.second->SetText("8");
+         }},
         {"a graphic hidden",
          [](Panel& p) {
              p.badge->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
@@ -662,6 +684,8 @@ TEST_F(CanvasBatchTest, AKeptWorldCanvasMatchesATwinBuiltFromScratchAsItIsCarrie
         Image* back = nullptr;
         Image* icon = nullptr;
         Text* label = nullptr;
+        Image* after = nullptr;
+        Text* second = nullptr;
     };
     auto make = [&](const std::string& name)
     {
