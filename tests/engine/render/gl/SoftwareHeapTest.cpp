@@ -6,8 +6,24 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool allocatorTakesSettings = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool allocatorTakesSettings = false;
+#else
+constexpr bool allocatorTakesSettings = true;
+#endif
+#else
+constexpr bool allocatorTakesSettings = true;
+#endif
+
 TEST(SoftwareHeapTest, OnlyASoftwareRasteriserKeepsFreedMemoryAndSaysSoOnce)
 {
+    if (!allocatorTakesSettings)
+    {
+        GTEST_SKIP() << "the address sanitizer's allocator refuses the C library's heap settings";
+    }
     struct Case
     {
         std::string renderer;
