@@ -385,6 +385,9 @@ void PrefStore::Save()
         Log::Warning(
             fmt::format("PrefStore: could not checkpoint {}: {}", file.string(), ErrorText(db.get(), rc)));
     }
+    // The log is empty now: the thread that moves it stops until it fills again, and a game that
+    // saves on its way out leaves no thread behind.
+    checkpointer.reset();
 }
 
 int PrefStore::LogGrew(void* self, sqlite3* /*handle*/, const char* /*schema*/, int pages)

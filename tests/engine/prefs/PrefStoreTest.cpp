@@ -537,10 +537,24 @@ TEST_F(PrefStoreTest, AFullLogIsMovedIntoTheFileBesideTheCommitsNotInsideThem)
     EXPECT_EQ(ownCheckpoints, 1);
     EXPECT_EQ(fs::file_size(folder.path / "prefs.db-wal"), 0u);
     EXPECT_EQ(IntInFileAlone(file, "Kill_0"), 100);
+    EXPECT_EQ(store.BackgroundCheckpoints(), 0); // stopped with the log empty
+
+    // The next full log starts it again.
+    const int ownBefore = ownCheckpoints;
+    for (int i = 0; i < kills; ++i)
+    {
+        store.SetInt("Kill_" + std::to_string(i), 200 + i);
+    }
+    for (int wait = 0; wait < 2000 && store.BackgroundCheckpoints() == 0; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GE(store.BackgroundCheckpoints(), 1);
+    EXPECT_EQ(ownCheckpoints, ownBefore);
     store.Close();
     ASSERT_TRUE(store.Open(file));
-    EXPECT_EQ(store.GetInt("Kill_0", 0), 100);
-    EXPECT_EQ(store.GetInt("Kill_11", 0), 12);
+    EXPECT_EQ(store.GetInt("Kill_0", 0), 200);
+    EXPECT_EQ(store.GetInt("Kill_11", 0), 211);
 }
 
 TEST_F(PrefStoreTest, WritesThatFailAreWrittenOnceWritingWorksAgain)
