@@ -248,7 +248,7 @@ bool GraphicRaycaster::Remembers(const Canvas* target, const glm::vec3& origin,
             return false;
         }
     }
-    // The same tree: every graphic seen is still there (none was destroyed, or the count had moved).
+    // The same tree: every graphic seen is still there (one destroyed would have moved its version).
     for (const Seen& seen : memory.seen)
     {
         if (seen.graphic->raycastTarget != seen.target || seen.graphic->gameObject()->layer != seen.layer ||
