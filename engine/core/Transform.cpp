@@ -204,7 +204,7 @@ void Transform::RecomputeWorld() const
     rotationDirty = true;
     if (dirtyUnseen)
     {
-        MarkSeen();
+        Seen();
     }
 }
 
