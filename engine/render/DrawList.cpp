@@ -301,7 +301,7 @@ bool DrawList::OutsideAPlane(const PlaneLanes& planes, const glm::vec3& centre, 
 #endif
 }
 
-// Inlined into the walk, its one caller: a call a renderer was a tenth of the test's instructions.
+// Inlined into the walk, its one caller: the call alone was ~20 instructions for every renderer.
 [[gnu::always_inline]] inline bool DrawList::Visible(MeshRenderer& renderer, const Mesh& mesh)
 {
     MeshRenderer::BoundsMark& mark = renderer.boundsMark;
@@ -497,8 +497,8 @@ void DrawList::EmitMain()
     for (const uint64_t key : opaqueOrder)
     {
         const Opaque& item = opaque[key & field];
-        commands.push_back(
-            DrawCommand{DrawKind::Mesh, DrawView::Main, true, item.modelIndex, item.mesh, item.material, item.color});
+        commands.push_back(DrawCommand{DrawKind::Mesh, DrawView::Main, true, item.modelIndex, item.mesh,
+                                       item.material, item.color});
     }
     // Counted once for the run, as AddMesh counts each.
     const int drawn = static_cast<int>(opaqueOrder.size());
