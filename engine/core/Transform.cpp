@@ -219,7 +219,7 @@ void Transform::RecomputeWorld() const
     rotationDirty = true;
     if (dirtyUnseen)
     {
-        MarkSeen();
+        Seen();
     }
 }
 
