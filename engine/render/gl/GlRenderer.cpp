@@ -375,8 +375,9 @@ void GlRenderer::UploadIndices(const Mesh& mesh)
     if (mesh.positions.size() <= std::numeric_limits<uint16_t>::max())
     {
         meshIndices16.assign(mesh.indices.begin(), mesh.indices.end());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(meshIndices16.size() * sizeof(uint16_t)),
-                     meshIndices16.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(meshIndices16.size() * sizeof(uint16_t)), meshIndices16.data(),
+                     GL_STATIC_DRAW);
         mesh.gpuIndexBytes = sizeof(uint16_t);
         return;
     }
@@ -664,8 +665,8 @@ void GlRenderer::DrawMeshes(const Mesh& mesh, const DrawCommand* first, size_t c
     glUniform1f(mu->specular, material.specular);
     glUniform1f(mu->rim, material.rim);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()),
-                            mesh.gpuIndexBytes == sizeof(uint16_t) ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(count));
+                            mesh.gpuIndexBytes == sizeof(uint16_t) ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                            nullptr, static_cast<GLsizei>(count));
     ++drawCalls;
     AfterDraw(static_cast<int64_t>(mesh.indices.size() / 3) * static_cast<int64_t>(count));
 }
