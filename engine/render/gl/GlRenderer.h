@@ -139,9 +139,9 @@ private:
     uint32_t streamArray = 0;
     GlStreamBuffer streamVertices;
     GlStreamBuffer streamIndices;
-    GlStreamBuffer instances;        // per mesh command: model matrix, normal matrix and colour
-    std::vector<float> instanceData; // kept from frame to frame
-    std::vector<float> meshUpload;   // a mesh's interleaved vertices on their way to the GPU
+    GlStreamBuffer instances;            // per mesh command: model matrix, normal matrix and colour
+    std::vector<float> instanceData;     // kept from frame to frame
+    std::vector<float> meshUpload;       // a mesh's interleaved vertices on their way to the GPU
     std::vector<uint16_t> meshIndices16; // its indices, when 16 bits hold them
     struct MeshPiece
     {
