@@ -714,10 +714,33 @@ void GlRenderer::AfterDraw(int64_t triangles)
 
 size_t GlRenderer::LeadingOpaqueEnd() const
 {
+    // Only as many as fit in the frame's first part (all of them when the frame goes whole): what they
+    // cover is the costliest to shade (the board's layers), and in the first part the rasteriser
+    // shades it while the rest of the frame is set up instead of after it.
     const std::vector<DrawCommand>& commands = list.Commands();
+    const auto triangles = [](const DrawCommand& command)
+    {
+        return command.kind == DrawKind::Mesh ? static_cast<int64_t>(command.mesh->TriangleCount())
+               : command.kind == DrawKind::Sprites ? static_cast<int64_t>(command.indexCount / 3)
+                                                   : int64_t{0};
+    };
+    int64_t budget = 0;
+    for (const DrawCommand& command : commands)
+    {
+        budget += triangles(command);
+    }
+    budget /= std::max(1, flush.Parts());
     size_t end = 0;
+    int64_t taken = 0;
     while (end < commands.size() && DrawnLastFirst(commands[end]))
     {
+        // A run of joined draws stays whole.
+        const bool runStarts = end == 0 || !Joins(commands[end - 1], commands[end]);
+        if (runStarts && taken >= budget)
+        {
+            break;
+        }
+        taken += triangles(commands[end]);
         ++end;
     }
     return end;
