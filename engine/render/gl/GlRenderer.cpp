@@ -720,7 +720,7 @@ size_t GlRenderer::LeadingOpaqueEnd() const
     const std::vector<DrawCommand>& commands = list.Commands();
     const auto triangles = [](const DrawCommand& command)
     {
-        return command.kind == DrawKind::Mesh ? static_cast<int64_t>(command.mesh->TriangleCount())
+        return command.kind == DrawKind::Mesh      ? static_cast<int64_t>(command.mesh->TriangleCount())
                : command.kind == DrawKind::Sprites ? static_cast<int64_t>(command.indexCount / 3)
                                                    : int64_t{0};
     };

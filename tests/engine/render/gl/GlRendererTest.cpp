@@ -538,7 +538,8 @@ TEST_F(GlRendererTest, OpaqueDrawsGoNearestFirstWhileEveryTieInDepthFallsAsInLis
     const auto pixel = [&](const glm::vec3& at)
     {
         const float perUnit = height / (2.0f * (at.z + 5.0f) * 0.57735f);
-        return image.At(width / 2 + static_cast<int>(at.x * perUnit), height / 2 - static_cast<int>(at.y * perUnit));
+        return image.At(width / 2 + static_cast<int>(at.x * perUnit),
+                        height / 2 - static_cast<int>(at.y * perUnit));
     };
     EXPECT_TRUE(Near(pixel(tied), Bytes(second)));
     EXPECT_TRUE(Near(pixel(stacked), Bytes(colours[2])));
