@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 
 Component::~Component() = default;
 
@@ -17,6 +18,10 @@ void Component::SetEnabled(bool value)
         return;
     }
     isEnabled = value;
+    if (ownTransform)
+    {
+        ownTransform->NoteTreeEdit();
+    }
     if (value && waitingStart && owner && owner->activeInHierarchy() && owner->scene())
     {
         owner->scene()->NoteMayStart(owner);

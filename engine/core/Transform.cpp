@@ -67,10 +67,25 @@ void Transform::Replaced()
 
 void Transform::ComponentsChanged()
 {
+    NoteTreeEdit();
+    RenumberComponents();
+}
+
+void Transform::RenumberComponents()
+{
     componentsVersion = ++lastComponentsVersion;
     for (Transform* child : children)
     {
-        child->ComponentsChanged();
+        child->RenumberComponents();
+    }
+}
+
+void Transform::NoteTreeEdit()
+{
+    const uint64_t number = ++lastTreeVersion;
+    for (Transform* at = this; at; at = at->parentTransform)
+    {
+        at->treeVersion = number;
     }
 }
 
@@ -329,6 +344,7 @@ void Transform::DetachFromParent()
     Replaced();
     if (parentTransform)
     {
+        parentTransform->NoteTreeEdit();
         // A child is listed once: stop at it. A pool's root holds hundreds of parked copies and
         // hands out the oldest, near the front, so a full sweep of the list was most of a hand-out.
         auto& siblings = parentTransform->children;
@@ -359,6 +375,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     if (newParent)
     {
         newParent->children.push_back(this);
+        NoteTreeEdit();
     }
     else if (gameObject()->scene())
     {
@@ -473,6 +490,7 @@ void Transform::SetSiblingIndex(int index)
     siblings->erase(std::remove(siblings->begin(), siblings->end(), this), siblings->end());
     index = std::clamp(index, 0, static_cast<int>(siblings->size()));
     siblings->insert(siblings->begin() + index, this);
+    NoteTreeEdit();
 }
 
 void Transform::SetAsFirstSibling()

@@ -115,6 +115,14 @@ public:
     // caches of a component found on the way up (the body a collider belongs to) stay valid while
     // it holds. Numbers are never reused.
     uint64_t ComponentsVersion() const { return componentsVersion; }
+    // Changes whenever, at or below this transform, an object is activated or deactivated, a
+    // component is enabled, disabled, added or queued for destroying, or a transform joins, leaves or
+    // changes its place among the children; never otherwise. What a walk of the subtree finds (which
+    // objects and components, in which order) holds while it does; values and fields are not
+    // covered. Numbers are never reused.
+    uint64_t TreeVersion() const { return treeVersion; }
+    // Gives this transform and every ancestor a new TreeVersion.
+    void NoteTreeEdit();
 
 protected:
     virtual void OnParentChanged() {}
@@ -138,8 +146,10 @@ private:
     void SetParentForFree() { DetachFromParent(); }
     // Gives this transform and everything below it a new PlaceVersion (and ComponentsVersion).
     void Replaced();
-    // Gives this transform and everything below it a new ComponentsVersion.
+    // Gives this transform and everything below it a new ComponentsVersion (and the tree above a new
+    // TreeVersion).
     void ComponentsChanged();
+    void RenumberComponents();
 
     glm::vec3 localPos{0.0f};
     glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
@@ -170,4 +180,6 @@ private:
     uint64_t placeVersion = ++lastPlaceVersion;
     static inline uint64_t lastComponentsVersion = 0;
     uint64_t componentsVersion = ++lastComponentsVersion;
+    static inline uint64_t lastTreeVersion = 0;
+    uint64_t treeVersion = ++lastTreeVersion;
 };

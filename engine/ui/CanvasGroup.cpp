@@ -3,7 +3,33 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldReader.h"
 
+#include <algorithm>
+
 REGISTER_COMPONENT(CanvasGroup)
+
+namespace
+{
+std::vector<CanvasGroup*>& Existing()
+{
+    static auto* list = new std::vector<CanvasGroup*>();
+    return *list;
+}
+} // namespace
+
+CanvasGroup::CanvasGroup()
+{
+    Existing().push_back(this);
+}
+
+CanvasGroup::~CanvasGroup()
+{
+    std::erase(Existing(), this);
+}
+
+const std::vector<CanvasGroup*>& CanvasGroup::All()
+{
+    return Existing();
+}
 
 void CanvasGroup::Read(const FieldReader& in)
 {

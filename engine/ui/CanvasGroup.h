@@ -4,9 +4,13 @@
 #include "engine/core/Component.h"
 #include "engine/tween/Fadeable.h"
 
+#include <vector>
+
 class CanvasGroup : public Component, public Fadeable
 {
 public:
+    CanvasGroup();
+    ~CanvasGroup() override;
     void Read(const FieldReader& in) override;
     bool WantsUpdate() const override { return false; }
 
@@ -21,4 +25,8 @@ public:
 
     float GetAlpha() const override { return alpha; }
     void SetAlpha(float value) override { alpha = value; }
+
+    // Every canvas group that exists, in no particular order: the raycast fields are plain values, so
+    // a cache of what lies under the pointer compares them.
+    static const std::vector<CanvasGroup*>& All();
 };
