@@ -17,6 +17,10 @@ void Component::SetEnabled(bool value)
         return;
     }
     isEnabled = value;
+    if (ownTransform)
+    {
+        ownTransform->TouchTree();
+    }
     if (value && waitingStart && owner && owner->activeInHierarchy() && owner->scene())
     {
         owner->scene()->NoteMayStart(owner);

@@ -72,6 +72,7 @@ void GameObject::SetActive(bool value)
         return;
     }
     selfActive = value;
+    transformComponent->TouchTree();
     GameObject* parent = ParentObject();
     RefreshHierarchyActive(parent ? parent->activeInHierarchy() : true);
 }

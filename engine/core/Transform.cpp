@@ -67,6 +67,7 @@ void Transform::Replaced()
 
 void Transform::ComponentsChanged()
 {
+    TouchTree();
     componentsVersion = ++lastComponentsVersion;
     for (Transform* child : children)
     {
@@ -108,6 +109,7 @@ void Transform::SetLocalPosition(const glm::vec3& value)
         return;
     }
     localPos = value;
+    TouchTree();
     MarkDirty();
 }
 
@@ -124,6 +126,7 @@ void Transform::SetLocalRotation(const glm::quat& value)
     }
     localRot = normalized;
     axesDirty = true;
+    TouchTree();
     MarkDirty();
 }
 
@@ -147,6 +150,7 @@ void Transform::SetLocalPositionAndRotation(const glm::vec3& newPosition, const 
     }
     if (changed)
     {
+        TouchTree();
         MarkDirty();
     }
 }
@@ -159,6 +163,7 @@ void Transform::SetLocalScale(const glm::vec3& value)
     }
     localScl = value;
     axesDirty = true;
+    TouchTree();
     MarkDirty();
 }
 
@@ -329,6 +334,7 @@ void Transform::DetachFromParent()
     Replaced();
     if (parentTransform)
     {
+        parentTransform->TouchTree();
         // A child is listed once: stop at it. A pool's root holds hundreds of parked copies and
         // hands out the oldest, near the front, so a full sweep of the list was most of a hand-out.
         auto& siblings = parentTransform->children;
@@ -364,6 +370,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     {
         gameObject()->scene()->AddRoot(this);
     }
+    // The subtree may carry this epoch's stamps under a parent that lacks them: a new epoch, then
+    // the new chain stamped.
+    ++treeEpoch;
+    TouchTree();
     MarkDirty();
 
     if (worldPositionStays)
@@ -473,6 +483,7 @@ void Transform::SetSiblingIndex(int index)
     siblings->erase(std::remove(siblings->begin(), siblings->end(), this), siblings->end());
     index = std::clamp(index, 0, static_cast<int>(siblings->size()));
     siblings->insert(siblings->begin() + index, this);
+    TouchTree();
 }
 
 void Transform::SetAsFirstSibling()

@@ -115,6 +115,31 @@ public:
     // caches of a component found on the way up (the body a collider belongs to) stay valid while
     // it holds. Numbers are never reused.
     uint64_t ComponentsVersion() const { return componentsVersion; }
+    // Changes whenever anything in this transform's subtree changes in a way a cache of the subtree
+    // could see: a node below moved, turned or scaled in its parent (a move of this transform or
+    // of an ancestor does not count), children added, removed or reordered, a component added,
+    // removed, enabled or disabled, an object activated, deactivated or queued for destroying, or
+    // something below called TouchTree. A canvas at rest keeps its batches while it holds.
+    uint64_t TreeVersion() const
+    {
+        // A later touch below must give a number not handed out yet.
+        if (treeStamp == treeEpoch)
+        {
+            ++treeEpoch;
+        }
+        return treeStamp;
+    }
+    // Says that something on this node changed (a graphic's mesh, an effect, a group's alpha): this
+    // transform's TreeVersion and its ancestors' change.
+    void TouchTree()
+    {
+        // Nodes stamped in this epoch have every ancestor stamped in it too, so the walk stops at the
+        // first one: a whole enemy's parts animated in a frame climb past their parent once.
+        for (Transform* at = this; at && at->treeStamp != treeEpoch; at = at->parentTransform)
+        {
+            at->treeStamp = treeEpoch;
+        }
+    }
 
 protected:
     virtual void OnParentChanged() {}
@@ -170,4 +195,6 @@ private:
     uint64_t placeVersion = ++lastPlaceVersion;
     static inline uint64_t lastComponentsVersion = 0;
     uint64_t componentsVersion = ++lastComponentsVersion;
+    static inline uint64_t treeEpoch = 1;
+    uint64_t treeStamp = 0;
 };

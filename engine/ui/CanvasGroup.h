@@ -20,5 +20,7 @@ public:
     bool ignoreParentGroups = false;
 
     float GetAlpha() const override { return alpha; }
-    void SetAlpha(float value) override { alpha = value; }
+    // Setting the alpha (fades do) tells the canvas above; the fields written directly are
+    // compared by the canvas at each draw.
+    void SetAlpha(float value) override;
 };
