@@ -15,7 +15,8 @@ void RectTransform::SetLayout(const glm::vec2& anchorMin, const glm::vec2& ancho
 
 const RectTransform* RectTransform::RectParent() const
 {
-    return parent() == laidParent ? rectParent : ComponentCast<RectTransform>(const_cast<Transform*>(parent()));
+    return parent() == laidParent ? rectParent
+                                  : ComponentCast<RectTransform>(const_cast<Transform*>(parent()));
 }
 
 glm::vec2 RectTransform::ParentSize() const

@@ -109,7 +109,7 @@ void Transform::SetLocalPosition(const glm::vec3& value)
         return;
     }
     localPos = value;
-    TouchTree();
+    TouchAbove();
     MarkDirty();
 }
 
@@ -126,7 +126,7 @@ void Transform::SetLocalRotation(const glm::quat& value)
     }
     localRot = normalized;
     axesDirty = true;
-    TouchTree();
+    TouchAbove();
     MarkDirty();
 }
 
@@ -150,7 +150,7 @@ void Transform::SetLocalPositionAndRotation(const glm::vec3& newPosition, const 
     }
     if (changed)
     {
-        TouchTree();
+        TouchAbove();
         MarkDirty();
     }
 }
@@ -163,7 +163,7 @@ void Transform::SetLocalScale(const glm::vec3& value)
     }
     localScl = value;
     axesDirty = true;
-    TouchTree();
+    TouchAbove();
     MarkDirty();
 }
 

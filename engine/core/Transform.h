@@ -117,9 +117,10 @@ public:
     uint64_t ComponentsVersion() const { return componentsVersion; }
     // Changes whenever anything in this transform's subtree changes in a way a cache of the subtree
     // could see: a node below moved, turned or scaled in its parent (a move of this transform or
-    // of an ancestor does not count), children added, removed or reordered, a component added,
-    // removed, enabled or disabled, an object activated, deactivated or queued for destroying, or
-    // something below called TouchTree. A canvas at rest keeps its batches while it holds.
+    // of an ancestor does not count), a rect here or below laid out anew, children added, removed
+    // or reordered, a component added, removed, enabled or disabled, an object activated,
+    // deactivated or queued for destroying, or TouchTree called here or below. A canvas at rest
+    // keeps its last walk while it holds.
     uint64_t TreeVersion() const
     {
         // A later touch below must give a number not handed out yet.
@@ -157,6 +158,14 @@ private:
         }
     }
     void RecomputeWorld() const;
+    // A local move changes the subtrees of the ancestors, not this one's own.
+    void TouchAbove()
+    {
+        if (parentTransform)
+        {
+            parentTransform->TouchTree();
+        }
+    }
     void RecomputeRotation() const;
     // Clears dirtyUnseen here and on every ancestor holding it.
     void MarkSeen() const;

@@ -398,7 +398,7 @@ bool Canvas::AtRest(const RestKey& key)
 {
     // The tree first: a component met in the walk is not destroyed or taken out without a touch,
     // so while the tree holds, every one of them is still there to be read.
-    if (!restValid || !(key == restKey) || transform()->TreeVersion() != restKey.tree)
+    if (!restValid || !(key == restKey) || transform()->TreeVersion() != restTree)
     {
         return false;
     }
@@ -415,7 +415,7 @@ bool Canvas::AtRest(const RestKey& key)
     {
         layout->ApplyIfChanged();
     }
-    return transform()->TreeVersion() == restKey.tree;
+    return transform()->TreeVersion() == restTree;
 }
 
 const std::vector<Canvas::Entry>& Canvas::Graphics()
@@ -433,13 +433,14 @@ const std::vector<Canvas::Entry>& Canvas::Graphics()
     bool blocked = false;
     GroupsAbove(alpha, blocked);
     const bool screen = isScreenSpace();
-    RestKey key{0, screen ? transform()->Version() : 0, transform()->ComponentsVersion(), alpha, blocked, screen};
+    const RestKey key{screen ? transform()->Version() : 0, transform()->ComponentsVersion(), alpha, blocked,
+                      screen};
     if (AtRest(key))
     {
         return entries;
     }
     // Read before the walk: whatever the walk itself changes (a layout applied) is seen next time.
-    key.tree = transform()->TreeVersion();
+    const uint64_t tree = transform()->TreeVersion();
     entries.clear();
     signature.clear();
     watched.clear();
@@ -448,6 +449,7 @@ const std::vector<Canvas::Entry>& Canvas::Graphics()
     Walk(transform(), alpha, blocked, true, glm::mat4(1.0f));
     ++walks;
     restKey = key;
+    restTree = tree;
     restValid = true;
     batchesOfWalk = false;
     return entries;
@@ -468,7 +470,8 @@ const std::vector<UIDrawBatch>& Canvas::Batches(bool geometry)
     const float scale = pixelScale();
     // After the walk a canvas at rest skipped, the batches were already checked against it.
     const bool sameGraphics = (batchesOfWalk && restValid) || signature == builtSignature;
-    if (!(sameGraphics && scale == builtPixelScale && builtAtlasGeneration == GlyphAtlas::Instance().generation()))
+    if (!(sameGraphics && scale == builtPixelScale &&
+          builtAtlasGeneration == GlyphAtlas::Instance().generation()))
     {
         Rebuild();
     }

@@ -105,7 +105,6 @@ private:
     // is untouched, the last walk stands.
     struct RestKey
     {
-        uint64_t tree = 0;            // the root's TreeVersion, read before the walk
         uint64_t rootPlace = 0;       // screen canvases: the root's Version (it places every graphic)
         uint64_t componentsAbove = 0; // the root's ComponentsVersion (the canvases and groups above)
         float alpha = 1.0f;           // from the groups above
@@ -250,9 +249,10 @@ private:
     void SnapToPixels(UIVertex* first, size_t count) const;
 
     std::vector<Entry> entries;
-    std::vector<Watched> watched;                  // of the last walk
+    std::vector<Watched> watched;                 // of the last walk
     std::vector<GridLayoutGroup*> watchedLayouts; // of the last walk
     RestKey restKey;
+    uint64_t restTree = 0;      // the root's TreeVersion, read before the last walk
     bool restValid = false;     // entries and signature are the last walk's for restKey
     bool batchesOfWalk = false; // Batches() has brought the batches up to date with that walk
     int walks = 0;
