@@ -798,6 +798,9 @@ void Canvas::Prepare()
     batchTextures.reserve(count);
     drawnPieces.reserve(count);
     drawnChanged.reserve(count);
+    watched.reserve(gameObject()->GetComponentsInChildren<CanvasGroup>(true).size() +
+                    gameObject()->GetComponentsInChildren<Canvas>(true).size());
+    watchedLayouts.reserve(gameObject()->GetComponentsInChildren<GridLayoutGroup>(true).size());
     // At most a batch a graphic.
     if (batchBoxes.size() < count)
     {
