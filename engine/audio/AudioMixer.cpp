@@ -237,7 +237,19 @@ void AudioMixer::SkipVoice(Voice& voice, int count)
     // The same additions in the same order as MixVoice, so the voice ends on the very same sample.
     const auto length = static_cast<double>(voice.clip->samples.size());
     double position = voice.position;
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+    // Eight additions at a time while the eighth sum is surely short of the end (the step is positive
+    // and rounding moves each sum by far less than a step): none of them could have ended the voice.
+    constexpr int Run = 8;
+    while (i + Run <= count && position + (Run + 1) * voice.step < length)
+    {
+        for (int k = 0; k < Run; ++k)
+        {
+            position += voice.step;
+        }
+        i += Run;
+    }
+    for (; i < count; ++i)
     {
         if (position >= length)
         {

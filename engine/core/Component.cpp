@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 
 Component::~Component() = default;
 
@@ -19,7 +20,7 @@ void Component::SetEnabled(bool value)
     isEnabled = value;
     if (ownTransform)
     {
-        ownTransform->TouchTree();
+        ownTransform->NoteTreeEdit();
     }
     if (value && waitingStart && owner && owner->activeInHierarchy() && owner->scene())
     {

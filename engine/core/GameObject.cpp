@@ -72,7 +72,7 @@ void GameObject::SetActive(bool value)
         return;
     }
     selfActive = value;
-    transformComponent->TouchTree();
+    transformComponent->NoteTreeEdit();
     GameObject* parent = ParentObject();
     RefreshHierarchyActive(parent ? parent->activeInHierarchy() : true);
 }

@@ -74,7 +74,7 @@ void RectTransform::ApplyLayout()
         now.height != laidOut.height)
     {
         laidOut = now;
-        TouchTree();
+        TouchSubtree();
         if (Version() == before)
         {
             MarkDirty();

@@ -67,11 +67,26 @@ void Transform::Replaced()
 
 void Transform::ComponentsChanged()
 {
-    TouchTree();
+    NoteTreeEdit();
+    RenumberComponents();
+}
+
+void Transform::RenumberComponents()
+{
     componentsVersion = ++lastComponentsVersion;
     for (Transform* child : children)
     {
-        child->ComponentsChanged();
+        child->RenumberComponents();
+    }
+}
+
+void Transform::NoteTreeEdit()
+{
+    TouchSubtree();
+    const uint64_t number = ++lastTreeVersion;
+    for (Transform* at = this; at; at = at->parentTransform)
+    {
+        at->treeVersion = number;
     }
 }
 
@@ -334,7 +349,7 @@ void Transform::DetachFromParent()
     Replaced();
     if (parentTransform)
     {
-        parentTransform->TouchTree();
+        parentTransform->NoteTreeEdit();
         // A child is listed once: stop at it. A pool's root holds hundreds of parked copies and
         // hands out the oldest, near the front, so a full sweep of the list was most of a hand-out.
         auto& siblings = parentTransform->children;
@@ -365,6 +380,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     if (newParent)
     {
         newParent->children.push_back(this);
+        NoteTreeEdit();
     }
     else if (gameObject()->scene())
     {
@@ -373,7 +389,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     // The subtree may carry this epoch's stamps under a parent that lacks them: a new epoch, then
     // the new chain stamped.
     ++treeEpoch;
-    TouchTree();
+    TouchSubtree();
     MarkDirty();
 
     if (worldPositionStays)
@@ -483,7 +499,7 @@ void Transform::SetSiblingIndex(int index)
     siblings->erase(std::remove(siblings->begin(), siblings->end(), this), siblings->end());
     index = std::clamp(index, 0, static_cast<int>(siblings->size()));
     siblings->insert(siblings->begin() + index, this);
-    TouchTree();
+    NoteTreeEdit();
 }
 
 void Transform::SetAsFirstSibling()

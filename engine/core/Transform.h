@@ -115,13 +115,20 @@ public:
     // caches of a component found on the way up (the body a collider belongs to) stay valid while
     // it holds. Numbers are never reused.
     uint64_t ComponentsVersion() const { return componentsVersion; }
-    // Changes whenever anything in this transform's subtree changes in a way a cache of the subtree
-    // could see: a node below moved, turned or scaled in its parent (a move of this transform or
-    // of an ancestor does not count), a rect here or below laid out anew, children added, removed
-    // or reordered, a component added, removed, enabled or disabled, an object activated,
-    // deactivated or queued for destroying, or TouchTree called here or below. A canvas at rest
-    // keeps its last walk while it holds.
-    uint64_t TreeVersion() const
+    // Changes whenever, at or below this transform, an object is activated or deactivated, a
+    // component is enabled, disabled, added or queued for destroying, or a transform joins, leaves or
+    // changes its place among the children; never otherwise. What a walk of the subtree finds (which
+    // objects and components, in which order) holds while it does; values and fields are not
+    // covered. Numbers are never reused.
+    uint64_t TreeVersion() const { return treeVersion; }
+    // Gives this transform and every ancestor a new TreeVersion.
+    void NoteTreeEdit();
+    // Changes whenever TreeVersion does and whenever something at or below changes in a way a
+    // drawing of the subtree could see: a node below moved, turned or scaled in its parent (a move
+    // of this transform or of an ancestor does not count), a rect here or below laid out anew, or
+    // TouchSubtree called here or below (a graphic's mesh, an effect, a group's alpha). A canvas at
+    // rest keeps its last walk while it holds.
+    uint64_t SubtreeVersion() const
     {
         // A later touch below must give a number not handed out yet.
         if (treeStamp == treeEpoch)
@@ -131,8 +138,8 @@ public:
         return treeStamp;
     }
     // Says that something on this node changed (a graphic's mesh, an effect, a group's alpha): this
-    // transform's TreeVersion and its ancestors' change.
-    void TouchTree()
+    // transform's SubtreeVersion and its ancestors' change.
+    void TouchSubtree()
     {
         // Nodes stamped in this epoch have every ancestor stamped in it too, so the walk stops at the
         // first one: a whole enemy's parts animated in a frame climb past their parent once.
@@ -163,7 +170,7 @@ private:
     {
         if (parentTransform)
         {
-            parentTransform->TouchTree();
+            parentTransform->TouchSubtree();
         }
     }
     void RecomputeRotation() const;
@@ -172,8 +179,10 @@ private:
     void SetParentForFree() { DetachFromParent(); }
     // Gives this transform and everything below it a new PlaceVersion (and ComponentsVersion).
     void Replaced();
-    // Gives this transform and everything below it a new ComponentsVersion.
+    // Gives this transform and everything below it a new ComponentsVersion (and the tree above a new
+    // TreeVersion).
     void ComponentsChanged();
+    void RenumberComponents();
 
     glm::vec3 localPos{0.0f};
     glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};
@@ -204,6 +213,8 @@ private:
     uint64_t placeVersion = ++lastPlaceVersion;
     static inline uint64_t lastComponentsVersion = 0;
     uint64_t componentsVersion = ++lastComponentsVersion;
+    static inline uint64_t lastTreeVersion = 0;
+    uint64_t treeVersion = ++lastTreeVersion;
     static inline uint64_t treeEpoch = 1;
     uint64_t treeStamp = 0;
 };

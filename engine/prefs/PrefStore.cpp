@@ -1,6 +1,7 @@
 #include "engine/prefs/PrefStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/prefs/LogCheckpointer.h"
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -262,6 +263,7 @@ void PrefStore::Close()
     {
         Log::Error(fmt::format("PrefStore: closed {} with changes not written", file.string()));
     }
+    checkpointer.reset();
     // Statements first: a connection with live statements does not close.
     upsert.reset();
     remove.reset();
@@ -383,11 +385,62 @@ void PrefStore::Save()
         Log::Warning(
             fmt::format("PrefStore: could not checkpoint {}: {}", file.string(), ErrorText(db.get(), rc)));
     }
+    // The log is empty now: the thread that moves it stops until it fills again, and a game that
+    // saves on its way out leaves no thread behind.
+    checkpointer.reset();
+}
+
+int PrefStore::LogGrew(void* self, sqlite3* /*handle*/, const char* /*schema*/, int pages)
+{
+    auto* store = static_cast<PrefStore*>(self);
+    if (pages >= store->logCheckpointPages)
+    {
+        store->CheckpointInBackground();
+    }
+    return SQLITE_OK;
+}
+
+void PrefStore::CheckpointInBackground()
+{
+    if (!checkpointer)
+    {
+        checkpointer = std::make_unique<LogCheckpointer>(file);
+    }
+    if (const int failed = checkpointer->TakeFailure(); failed != SQLITE_OK)
+    {
+        Log::Warning(fmt::format("PrefStore: could not move the log of {} into it: {}", file.string(),
+                                 sqlite3_errstr(failed)));
+    }
+    if (!checkpointer->Request())
+    {
+        // No thread to do it: as SQLite itself would, here and now.
+        sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+}
+
+int PrefStore::BackgroundCheckpoints() const
+{
+    return checkpointer ? checkpointer->Finished() : 0;
+}
+
+std::unique_lock<std::mutex> PrefStore::HoldBackgroundCheckpoints()
+{
+    if (!checkpointer)
+    {
+        checkpointer = std::make_unique<LogCheckpointer>(file);
+    }
+    return checkpointer->Hold();
 }
 
 int PrefStore::Checkpoint()
 {
     const int injected = statementHook ? statementHook("checkpoint") : 0;
+    // Two checkpoints at once refuse each other: one running in the background is waited out.
+    std::unique_lock<std::mutex> background;
+    if (checkpointer && injected == 0)
+    {
+        background = checkpointer->Hold();
+    }
     return injected != 0
                ? injected
                : sqlite3_wal_checkpoint_v2(db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -612,6 +665,7 @@ bool PrefStore::Reattach(bool throttled)
     if (TryOpen(file, reason) != OpenResult::Ok)
     {
         // Back to reading from memory; the file is left exactly as it was.
+        checkpointer.reset();
         upsert.reset();
         remove.reset();
         removeAll.reset();
@@ -719,6 +773,9 @@ PrefStore::OpenResult PrefStore::TryOpen(const fs::path& path, std::string& reas
         return IsCorruption(code) ? OpenResult::Corrupt : OpenResult::Unusable;
     }
     sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    // In place of SQLite's automatic checkpoint, which would sync the files inside the commit that
+    // fills the log (a kill's, in the middle of a frame).
+    sqlite3_wal_hook(handle, &PrefStore::LogGrew, this);
     const char* sql[] = {
         "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
         " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class LogCheckpointer;
 
 // Every set is written to the file before the setter returns (one statement in WAL mode, committed at
 // once or with the action around it), so a value survives a crash or a kill of the process; reads
@@ -80,6 +82,15 @@ public:
     // tests use it to stand for a full disk or to stop the process at a chosen statement.
     void SetStatementHook(std::function<int(std::string_view)> hook) { statementHook = std::move(hook); }
 
+    // Once the write-ahead log holds this many pages after a commit, a thread of the store's moves it
+    // into the database (the commit itself does not wait for that); 1000 unless set, as SQLite's own.
+    void SetLogCheckpointPages(int pages) { logCheckpointPages = pages; }
+    // How many of those background checkpoints have finished since the file was opened.
+    int BackgroundCheckpoints() const;
+    // No background checkpoint runs while the returned lock lives: tests use it to tell a commit that
+    // waited for one from one that did not.
+    std::unique_lock<std::mutex> HoldBackgroundCheckpoints();
+
 private:
     using Value = std::variant<int, float, std::string>;
 
@@ -134,6 +145,9 @@ private:
     // Tries to open the real file for writing again, keeping the values held in memory.
     bool Reattach(bool throttled);
     int Checkpoint();
+    // SQLite's hook after every commit, with the pages the log now holds.
+    static int LogGrew(void* self, sqlite3* handle, const char* schema, int pages);
+    void CheckpointInBackground();
     void ReportProblem(int code);
     void ReportProblem(std::string problem);
     void WarnIfMemoryOnly() const;
@@ -169,4 +183,7 @@ private:
     std::function<void(const std::string&)> problemListener;
     std::function<int(std::string_view)> statementHook;
     std::chrono::steady_clock::time_point lastRetry{};
+    int logCheckpointPages = 1000;
+    // Started at the first checkpoint wanted, stopped before the connection closes.
+    std::unique_ptr<LogCheckpointer> checkpointer;
 };

@@ -398,7 +398,7 @@ bool Canvas::AtRest(const RestKey& key)
 {
     // The tree first: a component met in the walk is not destroyed or taken out without a touch,
     // so while the tree holds, every one of them is still there to be read.
-    if (!restValid || !(key == restKey) || transform()->TreeVersion() != restTree)
+    if (!restValid || !(key == restKey) || transform()->SubtreeVersion() != restTree)
     {
         return false;
     }
@@ -415,7 +415,7 @@ bool Canvas::AtRest(const RestKey& key)
     {
         layout->ApplyIfChanged();
     }
-    return transform()->TreeVersion() == restTree;
+    return transform()->SubtreeVersion() == restTree;
 }
 
 const std::vector<Canvas::Entry>& Canvas::Graphics()
@@ -440,7 +440,7 @@ const std::vector<Canvas::Entry>& Canvas::Graphics()
         return entries;
     }
     // Read before the walk: whatever the walk itself changes (a layout applied) is seen next time.
-    const uint64_t tree = transform()->TreeVersion();
+    const uint64_t tree = transform()->SubtreeVersion();
     entries.clear();
     signature.clear();
     watched.clear();

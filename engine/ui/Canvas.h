@@ -81,7 +81,7 @@ public:
     // that moved as a whole may be left where they were; textures, counts and indices are current.
     const std::vector<UIDrawBatch>& Batches(bool geometry = true);
     // The graphics drawn and hit-tested, in draw order (grid layouts below are applied first). A
-    // canvas at rest (nothing below touched since the last walk, see Transform::TreeVersion) hands
+    // canvas at rest (nothing below touched since the last walk, see Transform::SubtreeVersion) hands
     // back the last walk's list without walking.
     const std::vector<Entry>& Graphics();
     // How many times the tree was walked (a canvas at rest does not count).
@@ -252,7 +252,7 @@ private:
     std::vector<Watched> watched;                 // of the last walk
     std::vector<GridLayoutGroup*> watchedLayouts; // of the last walk
     RestKey restKey;
-    uint64_t restTree = 0;      // the root's TreeVersion, read before the last walk
+    uint64_t restTree = 0;      // the root's SubtreeVersion, read before the last walk
     bool restValid = false;     // entries and signature are the last walk's for restKey
     bool batchesOfWalk = false; // Batches() has brought the batches up to date with that walk
     int walks = 0;

@@ -4,7 +4,33 @@
 #include "engine/assets/FieldReader.h"
 #include "engine/core/Transform.h"
 
+#include <algorithm>
+
 REGISTER_COMPONENT(CanvasGroup)
+
+namespace
+{
+std::vector<CanvasGroup*>& Existing()
+{
+    static auto* list = new std::vector<CanvasGroup*>();
+    return *list;
+}
+} // namespace
+
+CanvasGroup::CanvasGroup()
+{
+    Existing().push_back(this);
+}
+
+CanvasGroup::~CanvasGroup()
+{
+    std::erase(Existing(), this);
+}
+
+const std::vector<CanvasGroup*>& CanvasGroup::All()
+{
+    return Existing();
+}
 
 void CanvasGroup::Read(const FieldReader& in)
 {
@@ -21,7 +47,7 @@ void CanvasGroup::SetAlpha(float value)
         alpha = value;
         if (Transform* at = transform())
         {
-            at->TouchTree();
+            at->TouchSubtree();
         }
     }
 }

@@ -4,9 +4,13 @@
 #include "engine/core/Component.h"
 #include "engine/tween/Fadeable.h"
 
+#include <vector>
+
 class CanvasGroup : public Component, public Fadeable
 {
 public:
+    CanvasGroup();
+    ~CanvasGroup() override;
     void Read(const FieldReader& in) override;
     bool WantsUpdate() const override { return false; }
 
@@ -23,4 +27,8 @@ public:
     // Setting the alpha (fades do) tells the canvas above; the fields written directly are
     // compared by the canvas at each draw.
     void SetAlpha(float value) override;
+
+    // Every canvas group that exists, in no particular order: the raycast fields are plain values, so
+    // a cache of what lies under the pointer compares them.
+    static const std::vector<CanvasGroup*>& All();
 };

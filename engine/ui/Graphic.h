@@ -83,7 +83,7 @@ private:
     {
         if (Transform* at = transform())
         {
-            at->TouchTree();
+            at->TouchSubtree();
         }
     }
 

@@ -5,6 +5,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/InterfaceSpace.h"
 
@@ -21,6 +22,13 @@ std::vector<GraphicRaycaster*>& Registered()
 {
     static auto* list = new std::vector<GraphicRaycaster*>();
     return *list;
+}
+
+// A group's fields that decide whether the graphics below it are hit.
+uint8_t RaycastFlags(const CanvasGroup& group)
+{
+    return static_cast<uint8_t>((group.blocksRaycasts ? 1u : 0u) | (group.ignoreParentGroups ? 2u : 0u) |
+                                (group.enabled() ? 4u : 0u));
 }
 } // namespace
 
@@ -83,6 +91,7 @@ void GraphicRaycaster::Raycast(const glm::vec2& screenPoint, std::vector<Raycast
     Canvas* target = canvas();
     if (!target || !target->isActiveAndEnabled() || !target->isRootCanvas())
     {
+        memory.valid = false;
         return;
     }
     const bool screen = target->isScreenSpace();
@@ -101,10 +110,27 @@ void GraphicRaycaster::Raycast(const glm::vec2& screenPoint, std::vector<Raycast
         }
         ray = camera->ScreenPointToRay(screenPoint);
     }
+    if (screen && Remembers(target, ray.origin, ray.direction))
+    {
+        // The canvases' order is read again: another canvas's sorting order may have changed it.
+        const int canvasOrder = memory.hits.empty() ? 0 : CanvasOrder(target);
+        for (RaycastResult hit : memory.hits)
+        {
+            hit.sortingOrder = target->sortingOrder;
+            hit.canvasOrder = canvasOrder;
+            results.push_back(hit);
+        }
+        return;
+    }
+    // Read ahead of the walk: an edit made while walking makes the memory stale, never right.
+    const uint64_t treeVersion = target->transform()->TreeVersion();
+    const uint64_t componentsVersion = target->transform()->ComponentsVersion();
+    const size_t firstHit = results.size();
     // The canvas's place among the drawn ones, worked out at the first hit: most raycasters are hit
     // by nothing, and listing the canvases for each of them every frame was a cost of its own.
     int canvasOrder = -1;
-    for (const Canvas::Entry& entry : target->Graphics())
+    const std::vector<Canvas::Entry>& entries = target->Graphics();
+    for (const Canvas::Entry& entry : entries)
     {
         Graphic* graphic = entry.graphic;
         if (entry.blocked || !graphic->raycastTarget)
@@ -156,9 +182,7 @@ void GraphicRaycaster::Raycast(const glm::vec2& screenPoint, std::vector<Raycast
         }
         if (canvasOrder < 0)
         {
-            const std::vector<Canvas*>& canvases = Canvas::ActiveCanvases();
-            const auto it = std::find(canvases.begin(), canvases.end(), target);
-            canvasOrder = it != canvases.end() ? static_cast<int>(it - canvases.begin()) : 0;
+            canvasOrder = CanvasOrder(target);
         }
         RaycastResult result;
         result.gameObject = object;
@@ -172,4 +196,73 @@ void GraphicRaycaster::Raycast(const glm::vec2& screenPoint, std::vector<Raycast
         result.depth = entry.depth;
         results.push_back(result);
     }
+    if (!screen)
+    {
+        // Seen through a camera that moves: not remembered.
+        memory.valid = false;
+        return;
+    }
+    memory.valid = true;
+    memory.treeVersion = treeVersion;
+    memory.componentsVersion = componentsVersion;
+    memory.canvas = target;
+    memory.rayOrigin = ray.origin;
+    memory.rayDirection = ray.direction;
+    memory.layerMask = layerMask;
+    memory.ignoreReversedGraphics = ignoreReversedGraphics;
+    memory.seen.clear();
+    for (const Canvas::Entry& entry : entries)
+    {
+        const RectTransform* rt = entry.graphic->rectTransform();
+        memory.seen.push_back({entry.graphic, rt, rt ? rt->Version() : 0, entry.graphic->gameObject()->layer,
+                               entry.graphic->raycastTarget});
+    }
+    memory.groups.clear();
+    for (const CanvasGroup* group : CanvasGroup::All())
+    {
+        memory.groups.emplace_back(group, RaycastFlags(*group));
+    }
+    memory.hits.assign(results.begin() + static_cast<std::ptrdiff_t>(firstHit), results.end());
+}
+
+bool GraphicRaycaster::Remembers(const Canvas* target, const glm::vec3& origin,
+                                 const glm::vec3& direction) const
+{
+    const Transform* root = target->transform();
+    if (!memory.valid || memory.canvas != target || memory.treeVersion != root->TreeVersion() ||
+        memory.componentsVersion != root->ComponentsVersion() || memory.rayOrigin != origin ||
+        memory.rayDirection != direction || memory.layerMask != layerMask ||
+        memory.ignoreReversedGraphics != ignoreReversedGraphics)
+    {
+        return false;
+    }
+    const std::vector<CanvasGroup*>& groups = CanvasGroup::All();
+    if (groups.size() != memory.groups.size())
+    {
+        return false;
+    }
+    for (size_t i = 0; i < groups.size(); ++i)
+    {
+        if (groups[i] != memory.groups[i].first || RaycastFlags(*groups[i]) != memory.groups[i].second)
+        {
+            return false;
+        }
+    }
+    // The same tree: every graphic seen is still there (one destroyed would have moved its version).
+    for (const Seen& seen : memory.seen)
+    {
+        if (seen.graphic->raycastTarget != seen.target || seen.graphic->gameObject()->layer != seen.layer ||
+            (seen.rect && seen.rect->Version() != seen.version))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+int GraphicRaycaster::CanvasOrder(const Canvas* target)
+{
+    const std::vector<Canvas*>& canvases = Canvas::ActiveCanvases();
+    const auto it = std::find(canvases.begin(), canvases.end(), target);
+    return it != canvases.end() ? static_cast<int>(it - canvases.begin()) : 0;
 }

@@ -25,7 +25,7 @@ protected:
         ++changeVersion;
         if (Transform* at = transform())
         {
-            at->TouchTree(); // the canvas above draws the mesh again
+            at->TouchSubtree(); // the canvas above draws the mesh again
         }
     }
 

@@ -427,3 +427,47 @@ TEST_F(AudioMixerTest, TheNullOutputRunsVoicesToTheirEndWithoutMixingThem)
 }
 
 } // namespace
+
+// A voice moved on in long pumps ends after the very sample a mixed one does, wherever in a pump
+// its end falls: short clips at several pitches, pumped in runs of several lengths.
+TEST(AudioMixerAdvanceTest, AVoiceMovedOnInLongPumpsEndsOnTheSampleMixingEndsIt)
+{
+    constexpr int Rate = 22050;
+    std::vector<float> scratch(4);
+    for (const float pitch : {1.0f, 0.37f, 2.5f})
+    {
+        for (int samples = 1; samples <= 40; ++samples)
+        {
+            AudioClip clip;
+            clip.name = "tick";
+            clip.sampleRate = Rate;
+            clip.samples.assign(static_cast<size_t>(samples), 0.5f);
+            clip.frameCount = samples;
+            AudioCommand play;
+            play.clip = &clip;
+            play.pitch = pitch;
+            play.volume = 1.0f;
+            // The frames after which the mixed voice still sounds, one frame at a time.
+            AudioMixer mixed(Rate);
+            ASSERT_TRUE(mixed.Submit(play));
+            std::vector<bool> sounding;
+            for (int frame = 0; frame < 200; ++frame)
+            {
+                mixed.Mix(scratch.data(), 1, 1);
+                sounding.push_back(mixed.GetStats().activeVoices > 0);
+            }
+            for (const int pump : {8, 9, 16, 64})
+            {
+                AudioMixer moved(Rate);
+                ASSERT_TRUE(moved.Submit(play));
+                for (int done = pump; done <= 192; done += pump)
+                {
+                    moved.Advance(pump);
+                    ASSERT_EQ(moved.GetStats().activeVoices > 0, sounding[static_cast<size_t>(done - 1)])
+                        << samples << " samples at pitch " << pitch << ", pumps of " << pump << ", after "
+                        << done << " frames";
+                }
+            }
+        }
+    }
+}

@@ -238,6 +238,61 @@ TEST_F(SceneTest, ComponentsVersionChangesWithComponentsOnTheWayUpAndNothingElse
     }
 }
 
+// A subtree's TreeVersion moves with every change to what a walk of it finds, at any depth below,
+// and with nothing outside it or that only moves things.
+TEST_F(SceneTest, TreeVersionChangesWithTheShapeBelowAndNothingElse)
+{
+    GameObject* top = GameObject::Create("Top");
+    GameObject* mid = GameObject::Create("Mid", top->transform());
+    GameObject* leaf = GameObject::Create("Leaf", mid->transform());
+    GameObject* second = GameObject::Create("Second", mid->transform());
+    GameObject* elsewhere = GameObject::Create("Elsewhere");
+    GameObject* away = GameObject::Create("Away", elsewhere->transform());
+    Recorder* onLeaf = leaf->AddComponent<Recorder>();
+    Scene::Active().FlushDestroyed();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a leaf is switched off", [&] { leaf->SetActive(false); }},
+        {"a leaf is switched on", [&] { leaf->SetActive(true); }},
+        {"a component below is disabled", [&] { onLeaf->SetEnabled(false); }},
+        {"a component below is enabled", [&] { onLeaf->SetEnabled(true); }},
+        {"a component is added below", [&] { second->AddComponent<Recorder>(); }},
+        {"a component below is queued for destroying", [&] { Object::Destroy(onLeaf); }},
+        {"children change places", [&] { second->transform()->SetAsFirstSibling(); }},
+        {"an object joins from elsewhere", [&] { away->transform()->SetParent(leaf->transform()); }},
+        {"an object leaves for elsewhere", [&] { away->transform()->SetParent(elsewhere->transform()); }},
+        {"an object is made below", [&] { GameObject::Create("New", second->transform()); }},
+        {"an object below is queued for destroying", [&] { Object::Destroy(second); }},
+    };
+    for (const auto& [what, change] : changes)
+    {
+        const uint64_t before = top->transform()->TreeVersion();
+        change();
+        EXPECT_NE(top->transform()->TreeVersion(), before) << what;
+    }
+    Scene::Active().FlushDestroyed();
+    const std::vector<std::pair<const char*, std::function<void()>>> unrelated = {
+        {"an object elsewhere is switched off", [&] { away->SetActive(false); }},
+        {"a component is added elsewhere", [&] { elsewhere->AddComponent<Recorder>(); }},
+        {"an object below moves",
+         [&] {
+             leaf->transform()->SetLocalPosition({1, 2, 3});
+         }},
+        {"an object below turns and grows",
+         [&]
+         {
+             leaf->transform()->SetLocalEulerAngles({0, 30, 0});
+             leaf->transform()->SetLocalScale({2, 2, 2});
+         }},
+        {"a switched-on object is switched on", [&] { leaf->SetActive(true); }},
+    };
+    for (const auto& [what, change] : unrelated)
+    {
+        const uint64_t before = top->transform()->TreeVersion();
+        change();
+        EXPECT_EQ(top->transform()->TreeVersion(), before) << what;
+    }
+}
+
 TEST_F(SceneTest, UnchangedSetsKeepTheVersionRealChangesBumpIt)
 {
     GameObject* parent = GameObject::Create("P");

@@ -5,15 +5,18 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -464,6 +467,94 @@ TEST_F(PrefStoreTest, SaveMovesTheJournalIntoTheFile)
     PrefStore copy;
     ASSERT_TRUE(copy.Open(folder.path / "copy.db"));
     EXPECT_EQ(copy.GetString("Gold", ""), "12.5");
+}
+
+// The int saved under the key in the database file alone, without its log, or nothing.
+std::optional<int> IntInFileAlone(const fs::path& file, const std::string& key)
+{
+    const fs::path copy = file.parent_path() / "alone.db";
+    for (const char* suffix : {"", "-wal", "-shm"})
+    {
+        fs::remove(copy.string() + suffix);
+    }
+    fs::copy_file(file, copy);
+    sqlite3* db = nullptr;
+    std::optional<int> found;
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_open(copy.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &select, nullptr) == SQLITE_OK)
+    {
+        sqlite3_bind_text(select, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(select) == SQLITE_ROW)
+        {
+            found = sqlite3_column_int(select, 0);
+        }
+    }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return found;
+}
+
+TEST_F(PrefStoreTest, AFullLogIsMovedIntoTheFileBesideTheCommitsNotInsideThem)
+{
+    PrefStore store;
+    ASSERT_TRUE(store.Open(file));
+    int ownCheckpoints = 0;
+    store.SetStatementHook(
+        [&](std::string_view kind)
+        {
+            ownCheckpoints += kind == "checkpoint" ? 1 : 0;
+            return 0;
+        });
+    store.SetLogCheckpointPages(4);
+    constexpr int kills = 12;
+    {
+        // With the thread held back, every commit past the limit still returns, and none of them
+        // moved the log: a commit that checkpointed would have put the values in the file.
+        const auto held = store.HoldBackgroundCheckpoints();
+        for (int i = 0; i < kills; ++i)
+        {
+            store.SetInt("Kill_" + std::to_string(i), i + 1);
+        }
+        EXPECT_EQ(IntInFileAlone(file, "Kill_0"), std::nullopt);
+        EXPECT_EQ(store.BackgroundCheckpoints(), 0);
+    }
+    // Let go, the thread moves the log into the file on its own.
+    for (int wait = 0; wait < 2000 && store.BackgroundCheckpoints() == 0; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GE(store.BackgroundCheckpoints(), 1);
+    for (int i = 0; i < kills; ++i)
+    {
+        EXPECT_EQ(IntInFileAlone(file, "Kill_" + std::to_string(i)), i + 1) << i;
+    }
+    EXPECT_EQ(ownCheckpoints, 0);
+
+    // Writing goes on over the moved log, and the store's own checkpoint still empties it.
+    store.SetInt("Kill_0", 100);
+    store.Save();
+    EXPECT_EQ(ownCheckpoints, 1);
+    EXPECT_EQ(fs::file_size(folder.path / "prefs.db-wal"), 0u);
+    EXPECT_EQ(IntInFileAlone(file, "Kill_0"), 100);
+    EXPECT_EQ(store.BackgroundCheckpoints(), 0); // stopped with the log empty
+
+    // The next full log starts it again.
+    const int ownBefore = ownCheckpoints;
+    for (int i = 0; i < kills; ++i)
+    {
+        store.SetInt("Kill_" + std::to_string(i), 200 + i);
+    }
+    for (int wait = 0; wait < 2000 && store.BackgroundCheckpoints() == 0; ++wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GE(store.BackgroundCheckpoints(), 1);
+    EXPECT_EQ(ownCheckpoints, ownBefore);
+    store.Close();
+    ASSERT_TRUE(store.Open(file));
+    EXPECT_EQ(store.GetInt("Kill_0", 0), 200);
+    EXPECT_EQ(store.GetInt("Kill_11", 0), 211);
 }
 
 TEST_F(PrefStoreTest, WritesThatFailAreWrittenOnceWritingWorksAgain)

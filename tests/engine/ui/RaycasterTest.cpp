@@ -1,9 +1,13 @@
 #include "UiTestScene.h"
 
 #include "engine/camera/Camera.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InterfaceSpace.h"
+#include "engine/ui/PointerHandlers.h"
+
+#include <functional>
 
 using namespace uitest;
 
@@ -34,6 +38,14 @@ protected:
 };
 
 using Names = std::vector<std::string>;
+
+// Counts the clicks on its object.
+class ClickCount : public Component, public IPointerClickHandler
+{
+public:
+    int clicks = 0;
+    void OnPointerClick(const PointerEventData&) override { ++clicks; }
+};
 } // namespace
 
 TEST_F(RaycasterTest, FrontMostFirstByCanvasOrderThenDrawOrder)
@@ -165,4 +177,97 @@ TEST_F(RaycasterTest, ScreenPointOfAnObjectHitsThatObject)
     // Off the screen: no point.
     GameObject* away = Node("Away", canvas->transform(), {2000, 0});
     EXPECT_FALSE(InterfaceSpace::ScreenPointOf(away).has_value());
+}
+
+// The pointer stands still while what lies under it changes in every way a hit can: each change must
+// move the hover in the very next frame (the raycasters remember a still pointer's hits).
+TEST_F(RaycasterTest, AStillPointerFollowsEveryChangeUnderIt)
+{
+    Canvas* back = ScreenCanvas("Back");
+    Image* base = ImageNode("Base", back->transform(), {0, 0}, {400, 400});
+    Image* ghost = ImageNode("Ghost", back->transform());
+    ghost->raycastTarget = false;
+    GameObject* panel = Node("Panel", back->transform(), {0, 0}, {200, 200});
+    CanvasGroup* group = panel->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    ImageNode("InPanel", panel->transform());
+    Image* away = ImageNode("Away", back->transform(), {300, 0});
+    Image* hidden = ImageNode("Hidden", back->transform());
+    auto* clicks = hidden->gameObject()->AddComponent<ClickCount>();
+    hidden->gameObject()->SetActive(false);
+    GraphicRaycaster* raycaster = back->GetComponent<GraphicRaycaster>();
+    Canvas* front = nullptr;
+
+    const glm::vec2 pointer = PixelOf({0, 0});
+    Input::InjectMousePosition(pointer);
+    const auto frame = [] { FrameLoop::RunFrame(1.0f / 60.0f); };
+    const auto hovered = [&]
+    { return events->hoveredObject() ? events->hoveredObject()->name : std::string("-"); };
+    frame();
+    ASSERT_EQ(hovered(), "Base");
+    frame();
+    ASSERT_EQ(hovered(), "Base");
+
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        const char* hover;
+    };
+    const std::vector<Step> steps = {
+        {"a graphic becomes a raycast target", [&] { ghost->raycastTarget = true; }, "Ghost"},
+        {"a group starts blocking", [&] { group->blocksRaycasts = true; }, "InPanel"},
+        {"a graphic moves under the pointer",
+         [&] {
+             RectOf(away->gameObject())->SetAnchoredPosition({0, 0});
+         },
+         "Away"},
+        {"an object is shown", [&] { hidden->gameObject()->SetActive(true); }, "Hidden"},
+        {"the raycaster's mask changes", [&] { raycaster->layerMask = ~(1u << 3); }, "Hidden"},
+        {"a graphic leaves the mask's layers", [&] { hidden->gameObject()->layer = 3; }, "Away"},
+        {"a graphic comes to the front", [&] { base->transform()->SetAsLastSibling(); }, "Base"},
+        {"a graphic is disabled", [&] { base->SetEnabled(false); }, "Away"},
+        {"a group stops blocking", [&] { group->blocksRaycasts = false; }, "Away"},
+        {"a graphic grows under the pointer",
+         [&] {
+             RectOf(away->gameObject())->SetSizeDelta({10, 10});
+         },
+         "Away"},
+        {"a graphic moves away",
+         [&] {
+             RectOf(away->gameObject())->SetAnchoredPosition({300, 0});
+         },
+         "Ghost"},
+        {"a canvas appears in front",
+         [&]
+         {
+             front = ScreenCanvas("Front");
+             ImageNode("FrontImage", front->transform());
+         },
+         "FrontImage"},
+        {"the canvas behind is sorted in front", [&] { back->sortingOrder = 1; }, "Ghost"},
+        {"a graphic is destroyed", [&] { Object::Destroy(ghost->gameObject()); }, "FrontImage"},
+    };
+    for (const Step& step : steps)
+    {
+        step.apply();
+        frame();
+        EXPECT_EQ(hovered(), step.hover) << step.change;
+        // The same as a fresh answer for that point.
+        std::vector<std::string> fresh = NamesAt(pointer);
+        EXPECT_EQ(fresh.empty() ? std::string("-") : fresh.front(), step.hover) << step.change;
+        frame();
+        EXPECT_EQ(hovered(), step.hover) << step.change << ", a frame later";
+    }
+
+    // A button shown under the still pointer takes the click.
+    back->sortingOrder = 5;
+    hidden->gameObject()->layer = 5;
+    frame();
+    ASSERT_EQ(hovered(), "Hidden");
+    Input::InjectMouseButton(0, true);
+    frame();
+    Input::InjectMouseButton(0, false);
+    frame();
+    EXPECT_EQ(clicks->clicks, 1);
 }
