@@ -111,27 +111,51 @@ std::optional<TextAsset> Resources::LoadText(std::string_view path)
     {
         return std::nullopt;
     }
-    std::ifstream in(*file, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!ReadFile(*file, text))
     {
         return std::nullopt;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return TextAsset{file->stem().string(), buffer.str()};
+    return TextAsset{file->stem().string(), std::move(text)};
+}
+
+bool Resources::ReadFile(const std::filesystem::path& file, std::string& out)
+{
+    // Sized first and read at once: a stream iterator or a string stream copies byte by byte, and
+    // the fonts alone are 1.4 MB.
+    // A folder opens as a stream too, and claims a size no string can take.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+    {
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
+    if (!in)
+    {
+        return false;
+    }
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+    {
+        return false;
+    }
+    out.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(out.data(), static_cast<std::streamsize>(size));
+    // A file cut short since it was sized keeps what could be read.
+    out.resize(static_cast<size_t>(in.gcount()));
+    return !in.bad();
 }
 
 bool Resources::ReadJson(const std::filesystem::path& file, const std::string& where, nlohmann::json& out)
 {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in)
+    std::string text;
+    if (!ReadFile(file, text))
     {
         Log::Error(where + "cannot be read");
         return false;
     }
-    return ParseJson(text.str(), where, out);
+    return ParseJson(text, where, out);
 }
 
 bool Resources::ParseJson(std::string_view text, const std::string& where, nlohmann::json& out)

@@ -39,6 +39,9 @@ public:
     // "Resources: refused path <path>".
     static bool IsSafePath(std::string_view path);
 
+    // The whole file's bytes in one read; false when it cannot be opened or read.
+    static bool ReadFile(const std::filesystem::path& file, std::string& out);
+
     // Reads and parses a JSON file into `out`. A file that cannot be read or parsed logs
     // "<where>malformed JSON" and gives false; `where` names the asset, e.g. "Anim/Hero.json: ".
     static bool ReadJson(const std::filesystem::path& file, const std::string& where, nlohmann::json& out);

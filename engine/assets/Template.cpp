@@ -274,7 +274,10 @@ GameObject* TemplateBuilder::Build(const nlohmann::json& node, Transform* parent
 GameObject* TemplateBuilder::BuildNode(const nlohmann::json& node, Transform* parent,
                                        const std::string& where)
 {
-    const nlohmann::json& fields = node.is_object() ? node : nlohmann::json::object();
+    // Bound to a kept empty object: a conditional between `node` and a temporary would copy the whole
+    // node, children and all, for every object of every copy built.
+    static const nlohmann::json noFields = nlohmann::json::object();
+    const nlohmann::json& fields = node.is_object() ? node : noFields;
     const bool rect = fields.contains("rect") ||
                       (parent && dynamic_cast<RectTransform*>(parent) && !fields.contains("transform"));
     if (!node.is_object())

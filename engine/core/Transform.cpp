@@ -224,7 +224,7 @@ void Transform::RecomputeWorld() const
     rotationDirty = true;
     if (dirtyUnseen)
     {
-        MarkSeen();
+        Seen();
     }
 }
 

@@ -102,7 +102,7 @@ public:
     {
         if (dirtyUnseen)
         {
-            MarkSeen();
+            Seen();
         }
         return version;
     }
@@ -176,6 +176,16 @@ private:
     void RecomputeRotation() const;
     // Clears dirtyUnseen here and on every ancestor holding it.
     void MarkSeen() const;
+    // The same for one holding it, its first step inline: most often a part whose parent was read
+    // first, where the walk up stops at once.
+    void Seen() const
+    {
+        dirtyUnseen = false;
+        if (parentTransform && parentTransform->dirtyUnseen)
+        {
+            parentTransform->MarkSeen();
+        }
+    }
     void SetParentForFree() { DetachFromParent(); }
     // Gives this transform and everything below it a new PlaceVersion (and ComponentsVersion).
     void Replaced();

@@ -301,14 +301,16 @@ bool DrawList::OutsideAPlane(const PlaneLanes& planes, const glm::vec3& centre, 
 #endif
 }
 
-bool DrawList::Visible(MeshRenderer& renderer, const Mesh& mesh)
+// Inlined into the walk, its one caller: the call alone was ~20 instructions for every renderer.
+[[gnu::always_inline]] inline bool DrawList::Visible(MeshRenderer& renderer, const Mesh& mesh)
 {
     MeshRenderer::BoundsMark& mark = renderer.boundsMark;
     const Transform* t = renderer.transform();
-    if (mark.transformVersion != t->Version() || mark.mesh != &mesh ||
-        mark.localCentre != mesh.boundsCenter || mark.localRadius != mesh.boundsRadius)
+    const uint64_t version = t->Version();
+    if (mark.transformVersion != version || mark.mesh != &mesh || mark.localCentre != mesh.boundsCenter ||
+        mark.localRadius != mesh.boundsRadius)
     {
-        mark.transformVersion = t->Version();
+        mark.transformVersion = version;
         mark.mesh = &mesh;
         mark.localCentre = mesh.boundsCenter;
         mark.localRadius = mesh.boundsRadius;
@@ -495,8 +497,13 @@ void DrawList::EmitMain()
     for (const uint64_t key : opaqueOrder)
     {
         const Opaque& item = opaque[key & field];
-        AddMesh(item.modelIndex, item.mesh, item.material, item.color, DrawView::Main, true);
+        commands.push_back(DrawCommand{DrawKind::Mesh, DrawView::Main, true, item.modelIndex, item.mesh,
+                                       item.material, item.color});
     }
+    // Counted once for the run, as AddMesh counts each.
+    const int drawn = static_cast<int>(opaqueOrder.size());
+    stats.meshesDrawn += drawn;
+    stats.drawCalls += drawn;
 }
 
 void DrawList::EmitShadows(const Camera* main)

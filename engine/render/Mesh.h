@@ -59,6 +59,7 @@ public:
     mutable uint32_t gpuIndexBuffer = 0;
     mutable uint32_t gpuContext = 0;
     mutable uint64_t gpuVersion = 0;
+    mutable uint8_t gpuIndexBytes = 4; // 2 when its vertices are few enough for 16-bit indices
 
     // Shapes, cached by name and parameters, sized like the usual editor primitives:
     // a 1-unit cube; a sphere of diameter 1; a cylinder and a capsule of diameter 1 and height 2;

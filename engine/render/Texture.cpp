@@ -66,59 +66,83 @@ void Texture::BleedIntoClearTexels(int reach)
     {
         return;
     }
-    std::vector<size_t> pending;
+    // A clear texel with no known neighbour in one pass has, in the next, only the texels that pass
+    // filled as known neighbours (any older one would have filled it already). So each known texel
+    // hands its colour to the clear texels around it once, and a pass fills what was handed colour:
+    // the work follows the front instead of visiting every clear texel each pass (a large image's
+    // clear margin was most of its loading time).
+    struct Pending
+    {
+        size_t texel;
+        int total[3];
+        int neighbours;
+    };
+    std::vector<Pending> front;
+    std::vector<Pending> filled;
+    // For each texel, the pass it was last handed colour for (plus one) and its place in `front`.
+    std::vector<int> listedFor(count, 0);
+    std::vector<uint32_t> placeInFront(count, 0);
+    // Plain copies: writes through byte pointers would make the compiler read the members again.
+    const size_t width = static_cast<size_t>(w);
+    const size_t height = static_cast<size_t>(h);
+    const uint8_t* const isKnown = known.data();
+    const auto handColourOn = [&, width, height, isKnown](size_t i, int forPass)
+    {
+        const size_t x = i % width;
+        const size_t y = i / width;
+        const int colour[3] = {rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2]};
+        const size_t left = x > 0 ? x - 1 : 0;
+        const size_t right = std::min(x + 1, width - 1);
+        const size_t bottom = std::min(y + 1, height - 1);
+        for (size_t ny = y > 0 ? y - 1 : 0; ny <= bottom; ++ny)
+        {
+            for (size_t n = ny * width + left, end = ny * width + right; n <= end; ++n)
+            {
+                if (isKnown[n])
+                {
+                    continue;
+                }
+                if (listedFor[n] != forPass + 1)
+                {
+                    listedFor[n] = forPass + 1;
+                    placeInFront[n] = static_cast<uint32_t>(front.size());
+                    front.push_back({n, {0, 0, 0}, 0});
+                }
+                Pending& pending = front[placeInFront[n]];
+                pending.total[0] += colour[0];
+                pending.total[1] += colour[1];
+                pending.total[2] += colour[2];
+                ++pending.neighbours;
+            }
+        }
+    };
     for (size_t i = 0; i < count; ++i)
     {
-        if (!known[i])
+        if (known[i])
         {
-            pending.push_back(i);
+            handColourOn(i, 0);
         }
     }
-    std::vector<size_t> filled;
-    std::vector<size_t> still;
-    for (int pass = 0; pass < reach && !pending.empty(); ++pass)
+    for (int pass = 0; pass < reach && !front.empty(); ++pass)
     {
-        filled.clear();
-        still.clear();
-        for (const size_t i : pending)
+        for (const Pending& pending : front)
         {
-            const int x = static_cast<int>(i % static_cast<size_t>(w));
-            const int y = static_cast<int>(i / static_cast<size_t>(w));
-            int total[3] = {0, 0, 0};
-            int neighbours = 0;
-            for (int ny = std::max(y - 1, 0); ny <= std::min(y + 1, h - 1); ++ny)
-            {
-                for (int nx = std::max(x - 1, 0); nx <= std::min(x + 1, w - 1); ++nx)
-                {
-                    const size_t n =
-                        static_cast<size_t>(ny) * static_cast<size_t>(w) + static_cast<size_t>(nx);
-                    if (known[n])
-                    {
-                        ++neighbours;
-                        for (int c = 0; c < 3; ++c)
-                        {
-                            total[c] += rgba[n * 4 + c];
-                        }
-                    }
-                }
-            }
-            if (neighbours == 0)
-            {
-                still.push_back(i);
-                continue;
-            }
             for (int c = 0; c < 3; ++c)
             {
-                rgba[i * 4 + c] = static_cast<uint8_t>((total[c] + neighbours / 2) / neighbours);
+                rgba[pending.texel * 4 + c] =
+                    static_cast<uint8_t>((pending.total[c] + pending.neighbours / 2) / pending.neighbours);
             }
-            filled.push_back(i);
+            known[pending.texel] = 1;
         }
-        // Texels filled in this pass count as known only from the next one.
-        for (const size_t i : filled)
+        filled.swap(front);
+        front.clear();
+        if (pass + 1 < reach)
         {
-            known[i] = 1;
+            for (const Pending& pending : filled)
+            {
+                handColourOn(pending.texel, pass + 1);
+            }
         }
-        pending.swap(still);
     }
     for (size_t i = 0; i < count; ++i)
     {

@@ -105,11 +105,9 @@ Font* Font::Load(std::string_view path)
     {
         return fail();
     }
-    std::ifstream in(*file, std::ios::binary);
-    auto data =
-        std::make_unique<std::string>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto data = std::make_unique<std::string>();
     FT_Face face = nullptr;
-    if (data->empty() || FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(data->data()),
+    if (!Resources::ReadFile(*file, *data) || data->empty() || FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(data->data()),
                                             static_cast<FT_Long>(data->size()), 0, &face) != 0)
     {
         return fail();

@@ -338,8 +338,7 @@ void GlRenderer::BindMesh(const Mesh& mesh)
         glBindBuffer(GL_ARRAY_BUFFER, mesh.gpuVertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
                      interleaved.data(), GL_STATIC_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                     mesh.indices.data(), GL_STATIC_DRAW);
+        UploadIndices(mesh);
         mesh.gpuVersion = mesh.version;
         return;
     }
@@ -352,8 +351,7 @@ void GlRenderer::BindMesh(const Mesh& mesh)
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
                  interleaved.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    UploadIndices(mesh);
     const GLsizei stride = 8 * sizeof(float);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -368,6 +366,24 @@ void GlRenderer::BindMesh(const Mesh& mesh)
     mesh.gpuVersion = mesh.version;
     meshArrays.push_back(vertexArray);
     meshBuffers.insert(meshBuffers.end(), {buffers[0], buffers[1]});
+}
+
+void GlRenderer::UploadIndices(const Mesh& mesh)
+{
+    // Half the bytes for the driver to read at every instance wherever the vertices allow it; a merged
+    // batch can grow past them and keeps 32 bits.
+    if (mesh.positions.size() <= std::numeric_limits<uint16_t>::max())
+    {
+        meshIndices16.assign(mesh.indices.begin(), mesh.indices.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(meshIndices16.size() * sizeof(uint16_t)), meshIndices16.data(),
+                     GL_STATIC_DRAW);
+        mesh.gpuIndexBytes = sizeof(uint16_t);
+        return;
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    mesh.gpuIndexBytes = sizeof(uint32_t);
 }
 
 void GlRenderer::UseProgram(const GlShader& shader, const MeshUniforms* mesh, DrawView view)
@@ -430,7 +446,7 @@ void GlRenderer::SetBlend(bool on, BlendMode mode)
 
 void GlRenderer::SetDepth(bool test, bool write)
 {
-    const int state = (test ? 1 : 0) | (write ? 2 : 0);
+    const int state = (test ? 1 : 0) | (write ? 2 : 0) | (nearerOnly ? 4 : 0);
     if (state == depthState)
     {
         return;
@@ -439,7 +455,7 @@ void GlRenderer::SetDepth(bool test, bool write)
     if (test)
     {
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        glDepthFunc(nearerOnly ? GL_LESS : GL_LEQUAL);
     }
     else
     {
@@ -479,6 +495,11 @@ bool Joins(const DrawCommand& a, const DrawCommand& b)
 {
     return b.kind == DrawKind::Mesh && a.mesh == b.mesh && a.material == b.material && a.view == b.view &&
            a.depthTest == b.depthTest && SeeThrough(a) == SeeThrough(b);
+}
+// Drawn last first (GlRenderer::LeadingOpaqueEnd): opaque, depth tested, so that only depth decides.
+bool DrawnLastFirst(const DrawCommand& command)
+{
+    return command.kind == DrawKind::Mesh && command.depthTest && !SeeThrough(command);
 }
 } // namespace
 
@@ -524,8 +545,9 @@ void GlRenderer::UploadInstances(float height)
             }
             const Mesh* mesh = shaped ? MeshDetail::ForScreen(authored, most) : &authored;
             pieces.push_back({i, mesh, instanceData.size() / floatsPerInstance, end - i});
-            for (size_t j = i; j < end; ++j)
+            for (size_t k = i; k < end; ++k)
             {
+                const size_t j = i < leadEnd ? end - 1 - (k - i) : k;
                 AppendInstance(instanceData, list.Model(commands[j]), commands[j]);
             }
             i = end - 1;
@@ -568,8 +590,9 @@ void GlRenderer::UploadInstances(float height)
         {
             pieces[p].instance = next;
             next += pieces[p].count;
-            for (size_t j = i; j < end; ++j)
+            for (size_t k = i; k < end; ++k)
             {
+                const size_t j = i < leadEnd ? end - 1 - (k - i) : k;
                 if (runOrder[j - i] == p)
                 {
                     AppendInstance(instanceData, list.Model(commands[j]), commands[j]);
@@ -641,8 +664,9 @@ void GlRenderer::DrawMeshes(const Mesh& mesh, const DrawCommand* first, size_t c
     glUniform3f(mu->emission, material.emission.r, material.emission.g, material.emission.b);
     glUniform1f(mu->specular, material.specular);
     glUniform1f(mu->rim, material.rim);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(count));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()),
+                            mesh.gpuIndexBytes == sizeof(uint16_t) ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                            nullptr, static_cast<GLsizei>(count));
     ++drawCalls;
     AfterDraw(static_cast<int64_t>(mesh.indices.size() / 3) * static_cast<int64_t>(count));
 }
@@ -688,6 +712,40 @@ void GlRenderer::AfterDraw(int64_t triangles)
     }
 }
 
+size_t GlRenderer::LeadingOpaqueEnd() const
+{
+    // Only as many as fit in the frame's first part (all of them when the frame goes whole): what they
+    // cover is the costliest to shade (the board's layers), and in the first part the rasteriser
+    // shades it while the rest of the frame is set up instead of after it.
+    const std::vector<DrawCommand>& commands = list.Commands();
+    const auto triangles = [](const DrawCommand& command)
+    {
+        return command.kind == DrawKind::Mesh      ? static_cast<int64_t>(command.mesh->TriangleCount())
+               : command.kind == DrawKind::Sprites ? static_cast<int64_t>(command.indexCount / 3)
+                                                   : int64_t{0};
+    };
+    int64_t budget = 0;
+    for (const DrawCommand& command : commands)
+    {
+        budget += triangles(command);
+    }
+    budget /= std::max(1, flush.Parts());
+    size_t end = 0;
+    int64_t taken = 0;
+    while (end < commands.size() && DrawnLastFirst(commands[end]))
+    {
+        // A run of joined draws stays whole.
+        const bool runStarts = end == 0 || !Joins(commands[end - 1], commands[end]);
+        if (runStarts && taken >= budget)
+        {
+            break;
+        }
+        taken += triangles(commands[end]);
+        ++end;
+    }
+    return end;
+}
+
 void GlRenderer::RenderFrame()
 {
     window.MakeCurrent();
@@ -719,12 +777,28 @@ void GlRenderer::RenderFrame()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE0);
     UploadStream();
+    leadEnd = LeadingOpaqueEnd();
     UploadInstances(static_cast<float>(size.y));
     flush.StartFrame(FrameTriangles());
 
+    // The frame's leading opaque draws go last first. The list sorts them by material, which puts the
+    // board's ground under everything first; the other way round, what is near fills the depth buffer
+    // first and the rasteriser's early depth test skips shading most of what it hides. Every tie in
+    // depth still falls as in list order: GL_LESS keeps what an earlier draw (a later one in the list)
+    // left, and each of these runs lays its instances out in reverse (UploadInstances).
     const std::vector<DrawCommand>& commands = list.Commands();
     size_t piece = 0;
-    for (size_t i = 0; i < commands.size(); ++i)
+    while (piece < pieces.size() && pieces[piece].command < leadEnd)
+    {
+        ++piece;
+    }
+    nearerOnly = true;
+    for (size_t p = piece; p-- > 0;)
+    {
+        DrawMeshes(*pieces[p].mesh, &commands[pieces[p].command], pieces[p].count, pieces[p].instance);
+    }
+    nearerOnly = false;
+    for (size_t i = leadEnd; i < commands.size(); ++i)
     {
         const DrawCommand& command = commands[i];
         switch (command.kind)

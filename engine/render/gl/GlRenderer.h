@@ -92,6 +92,8 @@ private:
     void BindTexture(Texture* texture);
     void Upload(Texture& texture);
     void BindMesh(const Mesh& mesh);
+    // Into the bound element buffer: 16-bit indices when the mesh's vertices allow, else 32-bit.
+    void UploadIndices(const Mesh& mesh);
     // `count` instances of `first`'s material and state: one instanced draw of `mesh` (theirs, or a
     // coarser one of the same shape); `instance` is the first one's place in the instance buffer.
     void DrawMeshes(const Mesh& mesh, const DrawCommand* first, size_t count, size_t instance);
@@ -115,6 +117,9 @@ private:
     void SetBlend(bool on, BlendMode mode);
     void SetDepth(bool test, bool write);
     void SetCulling(bool on);
+    // Commands [0, end) are the frame's leading opaque, depth-tested mesh draws, which RenderFrame
+    // draws last first.
+    size_t LeadingOpaqueEnd() const;
     // Triangles this frame's draws will submit, for cutting it into parts.
     int64_t FrameTriangles() const;
     // After each draw: flushes when the frame's part is full (SoftwareFlush).
@@ -134,9 +139,10 @@ private:
     uint32_t streamArray = 0;
     GlStreamBuffer streamVertices;
     GlStreamBuffer streamIndices;
-    GlStreamBuffer instances;        // per mesh command: model matrix, normal matrix and colour
-    std::vector<float> instanceData; // kept from frame to frame
-    std::vector<float> meshUpload;   // a mesh's interleaved vertices on their way to the GPU
+    GlStreamBuffer instances;            // per mesh command: model matrix, normal matrix and colour
+    std::vector<float> instanceData;     // kept from frame to frame
+    std::vector<float> meshUpload;       // a mesh's interleaved vertices on their way to the GPU
+    std::vector<uint16_t> meshIndices16; // its indices, when 16 bits hold them
     struct MeshPiece
     {
         size_t command;   // the run's first command
@@ -164,6 +170,8 @@ private:
     Texture* boundTexture = nullptr;
     int blendState = -1;
     int depthState = -1;
+    bool nearerOnly = false; // depth test GL_LESS rather than GL_LEQUAL: a tie keeps what is there
+    size_t leadEnd = 0;      // this frame's LeadingOpaqueEnd()
     int cullState = -1;
     int drawCalls = 0;
     SoftwareFlush flush;

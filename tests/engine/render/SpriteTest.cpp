@@ -168,3 +168,118 @@ TEST(TextureBleedTest, ClearTexelsTakeTheirNearestVisibleColours)
         }
     }
 }
+
+namespace
+{
+// The rule the bleed follows, pass by pass over every texel: a clear texel beside a texel known at
+// the pass's start takes the rounded mean of those; after `reach` passes the rest take the mean
+// visible colour.
+std::vector<uint8_t> BleedByTheRule(std::vector<uint8_t> rgba, int w, int h, int reach)
+{
+    const auto at = [w](int x, int y) { return static_cast<size_t>(y * w + x); };
+    std::vector<bool> known(rgba.size() / 4);
+    uint64_t sum[3] = {0, 0, 0};
+    uint64_t visible = 0;
+    for (size_t i = 0; i < known.size(); ++i)
+    {
+        known[i] = rgba[i * 4 + 3] > 0;
+        visible += known[i] ? 1 : 0;
+        for (int c = 0; c < 3 && known[i]; ++c)
+        {
+            sum[c] += rgba[i * 4 + c];
+        }
+    }
+    for (int pass = 0; pass < reach; ++pass)
+    {
+        std::vector<bool> next = known;
+        for (int y = 0; y < h; ++y)
+        {
+            for (int x = 0; x < w; ++x)
+            {
+                int total[3] = {0, 0, 0};
+                int neighbours = 0;
+                for (int ny = y - 1; ny <= y + 1; ++ny)
+                {
+                    for (int nx = x - 1; nx <= x + 1; ++nx)
+                    {
+                        if (nx >= 0 && ny >= 0 && nx < w && ny < h && known[at(nx, ny)])
+                        {
+                            ++neighbours;
+                            for (int c = 0; c < 3; ++c)
+                            {
+                                total[c] += rgba[at(nx, ny) * 4 + c];
+                            }
+                        }
+                    }
+                }
+                if (known[at(x, y)] || neighbours == 0)
+                {
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c)
+                {
+                    rgba[at(x, y) * 4 + c] = static_cast<uint8_t>((total[c] + neighbours / 2) / neighbours);
+                }
+                next[at(x, y)] = true;
+            }
+        }
+        known = next;
+    }
+    for (size_t i = 0; i < known.size() && visible > 0; ++i)
+    {
+        for (int c = 0; c < 3 && !known[i]; ++c)
+        {
+            rgba[i * 4 + c] = static_cast<uint8_t>((sum[c] + visible / 2) / visible);
+        }
+    }
+    return rgba;
+}
+} // namespace
+
+TEST(TextureBleedTest, AnImageBleedsAsThePassByPassRuleSays)
+{
+    // Blobs of several colours scattered over a wide clear margin, so that fronts meet, run into the
+    // edges, stall against each other and leave texels beyond the reach.
+    struct Case
+    {
+        int width;
+        int height;
+        int blobs;
+        int reach;
+    };
+    const Case cases[] = {{48, 40, 3, 16}, {48, 40, 3, 2}, {64, 17, 1, 16}, {33, 33, 9, 5}, {40, 40, 20, 1}};
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t below)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    for (const Case& c : cases)
+    {
+        Texture texture(c.width, c.height);
+        std::vector<uint8_t>& rgba = texture.pixels();
+        for (int b = 0; b < c.blobs; ++b)
+        {
+            const int cx = static_cast<int>(next(static_cast<uint32_t>(c.width)));
+            const int cy = static_cast<int>(next(static_cast<uint32_t>(c.height)));
+            const int radius = static_cast<int>(next(4));
+            const uint8_t colour[4] = {static_cast<uint8_t>(next(256)), static_cast<uint8_t>(next(256)),
+                                       static_cast<uint8_t>(next(256)), static_cast<uint8_t>(1 + next(255))};
+            for (int y = std::max(cy - radius, 0); y <= std::min(cy + radius, c.height - 1); ++y)
+            {
+                for (int x = std::max(cx - radius, 0); x <= std::min(cx + radius, c.width - 1); ++x)
+                {
+                    std::copy(colour, colour + 4, rgba.begin() + (y * c.width + x) * 4);
+                }
+            }
+        }
+        const std::vector<uint8_t> expected = BleedByTheRule(rgba, c.width, c.height, c.reach);
+        texture.BleedIntoClearTexels(c.reach);
+        int wrong = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            wrong += texture.pixels()[i] != expected[i] ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0) << c.width << "x" << c.height << ", " << c.blobs << " blobs, reach " << c.reach;
+    }
+}

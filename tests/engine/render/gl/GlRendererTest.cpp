@@ -19,6 +19,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -494,6 +495,97 @@ TEST_F(GlRendererTest, StillQuadsDrawAsOneMergedMeshThatIsUploadedAgainWhenOneMo
     const Shot rejoined = Shoot();
     EXPECT_EQ(renderer->LastFrameStats().drawCalls, 1);
     EXPECT_EQ(rejoined.rgba, moved.rgba);
+}
+
+TEST_F(GlRendererTest, OpaqueDrawsGoNearestFirstWhileEveryTieInDepthFallsAsInListOrder)
+{
+    MakeCamera();
+    // The list sorts opaque draws by material, in the order the materials were made: the ground far
+    // behind comes first, as the board's does.
+    MakeMesh("Quad", MakeMaterial({0.3f, 0.3f, 0.3f, 1.0f}, false), {0.0f, 0.0f, 2.0f}, {20.0f, 20.0f, 1.0f});
+    // Two draws at the same depth: the later one in the list shows.
+    const Color first{0.9f, 0.1f, 0.1f, 1.0f};
+    const Color second{0.1f, 0.9f, 0.1f, 1.0f};
+    const glm::vec3 tied{-1.2f, 1.0f, 0.0f};
+    const glm::vec3 size{1.2f, 1.2f, 1.0f};
+    MakeMesh("Quad", MakeMaterial(first, false), tied, size);
+    MakeMesh("Quad", MakeMaterial(second, false), tied, size);
+    // Three instances of one draw at the same depth: the last one found shows.
+    const Material* shared = MakeMaterial({0.5f, 0.5f, 0.5f, 1.0f}, false);
+    const Color colours[] = {{0.9f, 0.9f, 0.1f, 1.0f}, {0.9f, 0.1f, 0.9f, 1.0f}, {0.1f, 0.9f, 0.9f, 1.0f}};
+    const glm::vec3 stacked{1.2f, 1.0f, 0.0f};
+    for (const Color& colour : colours)
+    {
+        MakeMesh("Quad", shared, stacked, size)->SetColor(colour);
+    }
+    // A near quad early in the list still hides a far one later in it.
+    const Color nearColour{0.95f, 0.95f, 0.95f, 1.0f};
+    MakeMesh("Quad", MakeMaterial(nearColour, false), {0.0f, -1.2f, -1.0f}, size);
+    MakeMesh("Quad", MakeMaterial({0.1f, 0.1f, 0.9f, 1.0f}, false), {0.0f, -1.2f, 1.0f}, size);
+
+    // The frame whole, so that every leading opaque draw goes last first (in parts only those of the
+    // first part do).
+    renderer->SetParts(1);
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    const Shot image = Shoot();
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint passed = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
+    glDeleteQueries(1, &query);
+
+    const auto pixel = [&](const glm::vec3& at)
+    {
+        const float perUnit = height / (2.0f * (at.z + 5.0f) * 0.57735f);
+        return image.At(width / 2 + static_cast<int>(at.x * perUnit),
+                        height / 2 - static_cast<int>(at.y * perUnit));
+    };
+    EXPECT_TRUE(Near(pixel(tied), Bytes(second)));
+    EXPECT_TRUE(Near(pixel(stacked), Bytes(colours[2])));
+    EXPECT_TRUE(Near(pixel({0.0f, -1.2f, -1.0f}), Bytes(nearColour)));
+    EXPECT_TRUE(Near(image.At(4, 4), Bytes({0.3f, 0.3f, 0.3f, 1.0f})));
+    // Nearest first, the screen-filling ground passes the depth test only where the quads leave it
+    // uncovered and the draws that lose a tie pass nothing: about one screen of samples. Drawn in the
+    // list's order every quad would pass over the ground as well, a third of a screen more.
+    const int samples = std::max(1, renderer->Samples());
+    EXPECT_LT(passed, static_cast<GLuint>(width * height * samples * 11 / 10));
+
+    // In parts only the first part's leading draws go last first: the same picture.
+    renderer->SetParts(4, 1);
+    EXPECT_EQ(Shoot().rgba, image.rgba);
+}
+
+TEST_F(GlRendererTest, AMeshWithMoreVerticesThanSixteenBitsHoldDrawsWithEveryOneOfThem)
+{
+    MakeCamera();
+    // Small meshes go up with 16-bit indices; this one's quad sits past vertex 65,535, where 16 bits
+    // would wrap round to the unused vertices piled up off to the side.
+    Mesh big;
+    big.name = "Big";
+    const Mesh& quad = *Mesh::Quad();
+    const size_t unused = 70000;
+    big.positions.assign(unused, glm::vec3(100.0f, 100.0f, 0.0f));
+    for (const glm::vec3& corner : quad.positions)
+    {
+        big.positions.push_back(corner + glm::vec3(-1.0f, 0.0f, 0.0f));
+    }
+    for (const uint32_t index : quad.indices)
+    {
+        big.indices.push_back(static_cast<uint32_t>(unused) + index);
+    }
+    big.RecalculateNormals();
+    big.RecalculateBounds();
+    const Color red{0.9f, 0.1f, 0.1f, 1.0f};
+    const Color green{0.1f, 0.9f, 0.1f, 1.0f};
+    MakeMesh("Quad", MakeMaterial(red, false), {0.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f})->SetMesh(&big);
+    MakeMesh("Quad", MakeMaterial(green, false), {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    const Shot image = Shoot();
+    const int unit = static_cast<int>(height / 5.7735f);
+    EXPECT_TRUE(Near(image.At(width / 2 - unit, height / 2), Bytes(red)));
+    EXPECT_TRUE(Near(image.At(width / 2 + unit, height / 2), Bytes(green)));
+    EXPECT_TRUE(Near(image.At(width / 2, height / 2 - unit), Bytes(background)));
+    Scene::Active().Clear(); // before `big` goes
 }
 
 TEST_F(GlRendererTest, AFrameFlushedInPartsDrawsTheSamePixelsAsOneDrawnWhole)
