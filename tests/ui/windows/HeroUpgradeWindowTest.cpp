@@ -1,5 +1,6 @@
 // The hero upgrade window over a real board: the world standing still, rows and their ad offer, the
 // gold and gem refreshes, equipment by level and the model's fit to the screen.
+#include "LayoutCheck.h"
 #include "WindowsFixture.h"
 
 #include "scene/CameraMgr.h"
@@ -225,5 +226,37 @@ TEST_F(HeroUpgradeWindowTest, AFingerLeftInTheClosedWindowMovesToTheButtonThatOp
         {
             EXPECT_TRUE(MainWindow::Instance()->Ctrl().Finger->activeInHierarchy());
         }
+    }
+}
+
+TEST_F(HeroUpgradeWindowTest, TheHighestLevelsASaveHoldsFitTheirRowsBesideThePrice)
+{
+    // Levels of five digits and stats past ten thousand: each number shrinks into its own box, and
+    // the boxes keep clear of the price button, at a tall and a wide window.
+    for (const auto& [width, height] : {std::pair{450, 800}, {1280, 720}})
+    {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Screen::SetSize(width, height);
+        for (UpgradeType type : {UpgradeType::Health, UpgradeType::Defence, UpgradeType::Power})
+        {
+            UpgradeMgr::Instance().GetUpgradeItem(type)->SetLevel(type == UpgradeType::Power ? 99 : 10000);
+        }
+        OpenHero();
+        Seconds(0.1f);
+        for (UpgradeType type : {UpgradeType::Health, UpgradeType::Defence, UpgradeType::Power})
+        {
+            HeroUpgradePanel& row = Row(type);
+            const layout::ScreenBox price = layout::BoxOf(row.txtMoney->transform()->parent()->gameObject());
+            for (Text* text : {row.txtPreValue, row.txtCurValue, row.txtLevel})
+            {
+                SCOPED_TRACE(text->gameObject()->name + " \"" + text->text() + "\"");
+                const float boxWidth = text->rectTransform()->rect().width;
+                EXPECT_LE(text->layout().width, boxWidth + 0.5f) << "runs out of its box";
+                const layout::ScreenBox box = layout::BoxOf(text->gameObject());
+                EXPECT_FALSE(box.Overlaps(price)) << box.Text() << " meets the price " << price.Text();
+            }
+        }
+        HeroUpgradeWindow::Instance()->btnClose->Press();
+        Seconds(0.5f);
     }
 }
