@@ -1,5 +1,7 @@
 #include "engine/core/RectTransform.h"
 
+#include "engine/core/ComponentCast.h"
+
 void RectTransform::SetLayout(const glm::vec2& anchorMin, const glm::vec2& anchorMax, const glm::vec2& pivot,
                               const glm::vec2& anchoredPosition, const glm::vec2& sizeDelta)
 {
@@ -11,20 +13,26 @@ void RectTransform::SetLayout(const glm::vec2& anchorMin, const glm::vec2& ancho
     ApplyLayout();
 }
 
+const RectTransform* RectTransform::RectParent() const
+{
+    return parent() == laidParent ? rectParent
+                                  : ComponentCast<RectTransform>(const_cast<Transform*>(parent()));
+}
+
 glm::vec2 RectTransform::ParentSize() const
 {
-    if (auto* rectParent = dynamic_cast<const RectTransform*>(parent()))
+    if (const RectTransform* above = RectParent())
     {
-        return rectParent->rect().size();
+        return above->rect().size();
     }
     return {0.0f, 0.0f};
 }
 
 glm::vec2 RectTransform::ParentPivot() const
 {
-    if (auto* rectParent = dynamic_cast<const RectTransform*>(parent()))
+    if (const RectTransform* above = RectParent())
     {
-        return rectParent->pivot();
+        return above->pivot();
     }
     return {0.5f, 0.5f};
 }
@@ -37,7 +45,7 @@ glm::vec2 RectTransform::AnchorReference() const
     return parentMin + parentSize * anchor;
 }
 
-Rect RectTransform::rect() const
+Rect RectTransform::FreshRect() const
 {
     const glm::vec2 size = (maxAnchor - minAnchor) * ParentSize() + sizeDeltaValue;
     return {-pivotPoint.x * size.x, -pivotPoint.y * size.y, size.x, size.y};
@@ -54,15 +62,19 @@ void RectTransform::GetWorldCorners(glm::vec3 corners[4]) const
 
 void RectTransform::ApplyLayout()
 {
+    laidParent = parent();
+    rectParent = ComponentCast<RectTransform>(parent());
+    current = FreshRect();
     const glm::vec2 reference = AnchorReference();
     const uint64_t before = Version();
     Transform::SetLocalPosition(
         {reference.x + anchoredPos.x, reference.y + anchoredPos.y, localPosition().z});
-    const Rect now = rect();
+    const Rect now = current;
     if (now.x != laidOut.x || now.y != laidOut.y || now.width != laidOut.width ||
         now.height != laidOut.height)
     {
         laidOut = now;
+        TouchSubtree();
         if (Version() == before)
         {
             MarkDirty();
@@ -75,7 +87,7 @@ void RectTransform::RelayoutChildren()
 {
     for (Transform* child : Children())
     {
-        if (auto* rectChild = dynamic_cast<RectTransform*>(child))
+        if (auto* rectChild = ComponentCast<RectTransform>(child))
         {
             rectChild->ApplyLayout();
         }

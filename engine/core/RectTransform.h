@@ -42,8 +42,10 @@ public:
     void SetLayout(const glm::vec2& anchorMin, const glm::vec2& anchorMax, const glm::vec2& pivot,
                    const glm::vec2& anchoredPosition, const glm::vec2& sizeDelta);
 
-    // The rectangle in this node's local space: origin at the pivot.
-    Rect rect() const;
+    // The rectangle in this node's local space: origin at the pivot. Kept from the last layout (every
+    // change to this node's or a parent's layout lays out again) while the parent is the one laid
+    // out under; worked out afresh otherwise.
+    Rect rect() const { return parent() == laidParent ? current : FreshRect(); }
     // The rect as last laid out, without asking the parents: it changes exactly when a layout gave
     // this node a new size or pivot.
     const Rect& laidOutRect() const { return laidOut; }
@@ -57,6 +59,8 @@ protected:
     void OnParentChanged() override;
 
 private:
+    Rect FreshRect() const;
+    const RectTransform* RectParent() const;
     glm::vec2 ParentSize() const;
     glm::vec2 ParentPivot() const;
     glm::vec2 AnchorReference() const;
@@ -70,4 +74,11 @@ private:
     glm::vec2 sizeDeltaValue{100.0f, 100.0f};
     Rect laidOut{}; // the rect of the last layout: a new size or pivot is a change even where the position
                     // stays
+    // The rect as of the last layout, to the bit, and the parent it was laid out under (a parent
+    // destroyed first leaves this node without one, and laid out by nobody). A new node without a
+    // parent has the default size.
+    Rect current{-50.0f, -50.0f, 100.0f, 100.0f};
+    const Transform* laidParent = nullptr;
+    // The parent's rect part, kept with laidParent.
+    const RectTransform* rectParent = nullptr;
 };

@@ -82,6 +82,7 @@ void Transform::RenumberComponents()
 
 void Transform::NoteTreeEdit()
 {
+    TouchSubtree();
     const uint64_t number = ++lastTreeVersion;
     for (Transform* at = this; at; at = at->parentTransform)
     {
@@ -123,6 +124,7 @@ void Transform::SetLocalPosition(const glm::vec3& value)
         return;
     }
     localPos = value;
+    TouchAbove();
     MarkDirty();
 }
 
@@ -139,6 +141,7 @@ void Transform::SetLocalRotation(const glm::quat& value)
     }
     localRot = normalized;
     axesDirty = true;
+    TouchAbove();
     MarkDirty();
 }
 
@@ -162,6 +165,7 @@ void Transform::SetLocalPositionAndRotation(const glm::vec3& newPosition, const 
     }
     if (changed)
     {
+        TouchAbove();
         MarkDirty();
     }
 }
@@ -174,6 +178,7 @@ void Transform::SetLocalScale(const glm::vec3& value)
     }
     localScl = value;
     axesDirty = true;
+    TouchAbove();
     MarkDirty();
 }
 
@@ -381,6 +386,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     {
         gameObject()->scene()->AddRoot(this);
     }
+    // The subtree may carry this epoch's stamps under a parent that lacks them: a new epoch, then
+    // the new chain stamped.
+    ++treeEpoch;
+    TouchSubtree();
     MarkDirty();
 
     if (worldPositionStays)

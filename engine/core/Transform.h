@@ -123,6 +123,31 @@ public:
     uint64_t TreeVersion() const { return treeVersion; }
     // Gives this transform and every ancestor a new TreeVersion.
     void NoteTreeEdit();
+    // Changes whenever TreeVersion does and whenever something at or below changes in a way a
+    // drawing of the subtree could see: a node below moved, turned or scaled in its parent (a move
+    // of this transform or of an ancestor does not count), a rect here or below laid out anew, or
+    // TouchSubtree called here or below (a graphic's mesh, an effect, a group's alpha). A canvas at
+    // rest keeps its last walk while it holds.
+    uint64_t SubtreeVersion() const
+    {
+        // A later touch below must give a number not handed out yet.
+        if (treeStamp == treeEpoch)
+        {
+            ++treeEpoch;
+        }
+        return treeStamp;
+    }
+    // Says that something on this node changed (a graphic's mesh, an effect, a group's alpha): this
+    // transform's SubtreeVersion and its ancestors' change.
+    void TouchSubtree()
+    {
+        // Nodes stamped in this epoch have every ancestor stamped in it too, so the walk stops at the
+        // first one: a whole enemy's parts animated in a frame climb past their parent once.
+        for (Transform* at = this; at && at->treeStamp != treeEpoch; at = at->parentTransform)
+        {
+            at->treeStamp = treeEpoch;
+        }
+    }
 
 protected:
     virtual void OnParentChanged() {}
@@ -140,6 +165,14 @@ private:
         }
     }
     void RecomputeWorld() const;
+    // A local move changes the subtrees of the ancestors, not this one's own.
+    void TouchAbove()
+    {
+        if (parentTransform)
+        {
+            parentTransform->TouchSubtree();
+        }
+    }
     void RecomputeRotation() const;
     // Clears dirtyUnseen here and on every ancestor holding it.
     void MarkSeen() const;
@@ -192,4 +225,6 @@ private:
     uint64_t componentsVersion = ++lastComponentsVersion;
     static inline uint64_t lastTreeVersion = 0;
     uint64_t treeVersion = ++lastTreeVersion;
+    static inline uint64_t treeEpoch = 1;
+    uint64_t treeStamp = 0;
 };

@@ -311,6 +311,10 @@ void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot, const
         {
             continue;
         }
+        if (role & (ComponentRole::Canvas | ComponentRole::CanvasGroup))
+        {
+            watched.push_back(WatchedNow(c, role));
+        }
         if (role & ComponentRole::Canvas)
         {
             if (!isRoot && static_cast<Canvas*>(c)->overrideSorting)
@@ -326,6 +330,7 @@ void Canvas::Walk(Transform* node, float alpha, bool blocked, bool isRoot, const
         }
         if (role & ComponentRole::Layout)
         {
+            watchedLayouts.push_back(static_cast<GridLayoutGroup*>(c));
             static_cast<GridLayoutGroup*>(c)->ApplyIfChanged();
         }
         if (role & ComponentRole::MeshEffect)
@@ -372,12 +377,54 @@ void Canvas::GroupsAbove(float& alpha, bool& blocked) const
     }
 }
 
+Canvas::Watched Canvas::WatchedNow(const Component* component, uint32_t role)
+{
+    Watched now{component, role, 0.0f, component->enabled(), false, false};
+    if (role & ComponentRole::CanvasGroup)
+    {
+        const auto* group = static_cast<const CanvasGroup*>(component);
+        now.alpha = group->alpha;
+        now.first = group->ignoreParentGroups;
+        now.second = group->blocksRaycasts;
+    }
+    else
+    {
+        now.first = static_cast<const Canvas*>(component)->overrideSorting;
+    }
+    return now;
+}
+
+bool Canvas::AtRest(const RestKey& key)
+{
+    // The tree first: a component met in the walk is not destroyed or taken out without a touch,
+    // so while the tree holds, every one of them is still there to be read.
+    if (!restValid || !(key == restKey) || transform()->SubtreeVersion() != restTree)
+    {
+        return false;
+    }
+    for (const Watched& was : watched)
+    {
+        if (!(WatchedNow(was.component, was.role) == was))
+        {
+            return false;
+        }
+    }
+    // The walk applies the grid layouts it meets: a layout whose own values changed lays its cells
+    // out again, which touches the tree.
+    for (GridLayoutGroup* layout : watchedLayouts)
+    {
+        layout->ApplyIfChanged();
+    }
+    return transform()->SubtreeVersion() == restTree;
+}
+
 const std::vector<Canvas::Entry>& Canvas::Graphics()
 {
-    entries.clear();
-    signature.clear();
     if (!isActiveAndEnabled())
     {
+        entries.clear();
+        signature.clear();
+        restValid = false;
         return entries;
     }
     PlaceOnScreen();
@@ -385,8 +432,26 @@ const std::vector<Canvas::Entry>& Canvas::Graphics()
     float alpha = 1.0f;
     bool blocked = false;
     GroupsAbove(alpha, blocked);
-    walkingWorldSpace = !isScreenSpace();
+    const bool screen = isScreenSpace();
+    const RestKey key{screen ? transform()->Version() : 0, transform()->ComponentsVersion(), alpha, blocked,
+                      screen};
+    if (AtRest(key))
+    {
+        return entries;
+    }
+    // Read before the walk: whatever the walk itself changes (a layout applied) is seen next time.
+    const uint64_t tree = transform()->SubtreeVersion();
+    entries.clear();
+    signature.clear();
+    watched.clear();
+    watchedLayouts.clear();
+    walkingWorldSpace = !screen;
     Walk(transform(), alpha, blocked, true, glm::mat4(1.0f));
+    ++walks;
+    restKey = key;
+    restTree = tree;
+    restValid = true;
+    batchesOfWalk = false;
     return entries;
 }
 
@@ -398,15 +463,19 @@ const std::vector<UIDrawBatch>& Canvas::Batches(bool geometry)
         signature.clear();
         builtSignature.clear();
         batches.clear();
+        restValid = false;
         return batches;
     }
     Graphics();
     const float scale = pixelScale();
-    if (!(signature == builtSignature && scale == builtPixelScale &&
+    // After the walk a canvas at rest skipped, the batches were already checked against it.
+    const bool sameGraphics = (batchesOfWalk && restValid) || signature == builtSignature;
+    if (!(sameGraphics && scale == builtPixelScale &&
           builtAtlasGeneration == GlyphAtlas::Instance().generation()))
     {
         Rebuild();
     }
+    batchesOfWalk = true;
     if (geometry && walkingWorldSpace)
     {
         PlaceMoved();
@@ -729,6 +798,9 @@ void Canvas::Prepare()
     batchTextures.reserve(count);
     drawnPieces.reserve(count);
     drawnChanged.reserve(count);
+    watched.reserve(gameObject()->GetComponentsInChildren<CanvasGroup>(true).size() +
+                    gameObject()->GetComponentsInChildren<Canvas>(true).size());
+    watchedLayouts.reserve(gameObject()->GetComponentsInChildren<GridLayoutGroup>(true).size());
     // At most a batch a graphic.
     if (batchBoxes.size() < count)
     {
@@ -753,6 +825,7 @@ void Canvas::Prepare()
         batch.indices.reserve(indices);
     }
     // Nothing is marked as built: the first showing builds in full, in the room made here.
+    restValid = false;
     for (Piece& piece : pieces)
     {
         piece.graphic = nullptr;

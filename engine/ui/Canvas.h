@@ -19,6 +19,7 @@
 
 class CanvasGroup;
 class CanvasScaler;
+class GridLayoutGroup;
 class Graphic;
 class Texture;
 class Transform;
@@ -79,8 +80,12 @@ public:
     // another. Without `geometry` (a draw that only counts) the vertices of a world-space canvas
     // that moved as a whole may be left where they were; textures, counts and indices are current.
     const std::vector<UIDrawBatch>& Batches(bool geometry = true);
-    // The graphics drawn and hit-tested, in draw order (grid layouts below are applied first).
+    // The graphics drawn and hit-tested, in draw order (grid layouts below are applied first). A
+    // canvas at rest (nothing below touched since the last walk, see Transform::SubtreeVersion) hands
+    // back the last walk's list without walking.
     const std::vector<Entry>& Graphics();
+    // How many times the tree was walked (a canvas at rest does not count).
+    int walkCount() const { return walks; }
     bool DrawnOnScreen() const override { return isScreenSpace(); }
     const Transform* DrawRoot() const override;
     int DrawLayer() const override;
@@ -96,6 +101,34 @@ public:
     void PlaceOnScreen();
 
 private:
+    // What a walk's result depends on besides the tree below: while all of it holds and the tree
+    // is untouched, the last walk stands.
+    struct RestKey
+    {
+        uint64_t rootPlace = 0;       // screen canvases: the root's Version (it places every graphic)
+        uint64_t componentsAbove = 0; // the root's ComponentsVersion (the canvases and groups above)
+        float alpha = 1.0f;           // from the groups above
+        bool blocked = false;
+        bool screen = false;
+        bool operator==(const RestKey&) const = default;
+    };
+    // A component met in the walk whose public fields shape the result and may be written without
+    // a setter that touches the tree (a group's alpha, a nested canvas's overrideSorting): its
+    // values as walked, compared at each check.
+    struct Watched
+    {
+        const Component* component = nullptr;
+        uint32_t role = 0;
+        float alpha = 0.0f;
+        bool enabled = false;
+        bool first = false;  // ignoreParentGroups / overrideSorting
+        bool second = false; // blocksRaycasts
+        bool operator==(const Watched&) const = default;
+    };
+    static Watched WatchedNow(const Component* component, uint32_t role);
+    // Whether the last walk still stands for `key` (the layouts met are applied first).
+    bool AtRest(const RestKey& key);
+
     struct Signature
     {
         const Graphic* graphic = nullptr;
@@ -216,6 +249,13 @@ private:
     void SnapToPixels(UIVertex* first, size_t count) const;
 
     std::vector<Entry> entries;
+    std::vector<Watched> watched;                 // of the last walk
+    std::vector<GridLayoutGroup*> watchedLayouts; // of the last walk
+    RestKey restKey;
+    uint64_t restTree = 0;      // the root's SubtreeVersion, read before the last walk
+    bool restValid = false;     // entries and signature are the last walk's for restKey
+    bool batchesOfWalk = false; // Batches() has brought the batches up to date with that walk
+    int walks = 0;
     std::vector<Signature> signature;
     std::vector<Signature> builtSignature;
     float builtPixelScale = -1.0f;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldReader.h"
+#include "engine/core/Transform.h"
 
 #include <algorithm>
 
@@ -37,4 +38,16 @@ void CanvasGroup::Read(const FieldReader& in)
     in.Get("interactable", interactable);
     in.Get("blocksRaycasts", blocksRaycasts);
     in.Get("ignoreParentGroups", ignoreParentGroups);
+}
+
+void CanvasGroup::SetAlpha(float value)
+{
+    if (alpha != value)
+    {
+        alpha = value;
+        if (Transform* at = transform())
+        {
+            at->TouchSubtree();
+        }
+    }
 }

@@ -24,7 +24,9 @@ public:
     bool ignoreParentGroups = false;
 
     float GetAlpha() const override { return alpha; }
-    void SetAlpha(float value) override { alpha = value; }
+    // Setting the alpha (fades do) tells the canvas above; the fields written directly are
+    // compared by the canvas at each draw.
+    void SetAlpha(float value) override;
 
     // Every canvas group that exists, in no particular order: the raycast fields are plain values, so
     // a cache of what lies under the pointer compares them.

@@ -107,8 +107,9 @@ Font* Font::Load(std::string_view path)
     }
     auto data = std::make_unique<std::string>();
     FT_Face face = nullptr;
-    if (!Resources::ReadFile(*file, *data) || data->empty() || FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(data->data()),
-                                            static_cast<FT_Long>(data->size()), 0, &face) != 0)
+    if (!Resources::ReadFile(*file, *data) || data->empty() ||
+        FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(data->data()),
+                           static_cast<FT_Long>(data->size()), 0, &face) != 0)
     {
         return fail();
     }

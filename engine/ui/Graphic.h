@@ -32,14 +32,25 @@ public:
 
     // A colour laid over the whole mesh, effects included (button tints); white leaves it as it is.
     const Color& tintColor() const { return tint; }
-    void SetTintColor(const Color& value) { tint = value; }
+    void SetTintColor(const Color& value)
+    {
+        if (!(tint == value))
+        {
+            tint = value;
+            Touch();
+        }
+    }
 
     RectTransform* rectTransform() const;
     // The nearest enabled canvas up the tree; nullptr outside any canvas.
     Canvas* canvas() const;
 
     // Call after changing anything that shapes the mesh; the canvas rebuilds on its next Batches().
-    void SetVerticesDirty() { ++changeVersion; }
+    void SetVerticesDirty()
+    {
+        ++changeVersion;
+        Touch();
+    }
     uint64_t version() const { return changeVersion; }
     // The version with that of the mesh effects on the object folded in.
     uint64_t MeshVersion() const;
@@ -67,6 +78,15 @@ protected:
     Color colorValue{1.0f, 1.0f, 1.0f, 1.0f};
 
 private:
+    // The canvas above keeps its batches until something below it is touched.
+    void Touch()
+    {
+        if (Transform* at = transform())
+        {
+            at->TouchSubtree();
+        }
+    }
+
     struct Key
     {
         uint64_t version = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Transform.h"
 
 #include <cstdint>
 
@@ -19,7 +20,14 @@ public:
     uint64_t version() const { return changeVersion; }
 
 protected:
-    void Changed() { ++changeVersion; }
+    void Changed()
+    {
+        ++changeVersion;
+        if (Transform* at = transform())
+        {
+            at->TouchSubtree(); // the canvas above draws the mesh again
+        }
+    }
 
 private:
     uint64_t changeVersion = 1;

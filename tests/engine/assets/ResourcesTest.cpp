@@ -60,7 +60,8 @@ TEST(Resources, AFileIsReadWholeByteForByte)
     for (const Case& c : cases)
     {
         const std::filesystem::path file = dir / c.what;
-        std::ofstream(file, std::ios::binary).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
         std::string read = "left over";
         EXPECT_TRUE(Resources::ReadFile(file, read)) << c.what;
         EXPECT_EQ(read, c.bytes) << c.what;
