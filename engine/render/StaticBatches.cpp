@@ -46,11 +46,7 @@ bool StaticBatches::Offer(MeshRenderer& renderer, const Mesh& mesh)
         mark.color != color)
     {
         Leave(renderer);
-        mark.transformVersion = version;
-        mark.mesh = &mesh;
-        mark.material = &material;
-        mark.color = color;
-        mark.stillSince = frame;
+        Restart(renderer, mesh, version);
         return false;
     }
     if (mark.batch >= 0)

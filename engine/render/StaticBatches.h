@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/core/Color.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -57,10 +59,21 @@ public:
     {
         // Most of a board's renderers are shapes (every part of every enemy), never merged: those
         // this set has seen and holds in no batch are answered here, without a call.
-        if (mesh.shape.kind != Mesh::Shape::Kind::None && renderer.stillMark.owner == id &&
-            renderer.stillMark.batch < 0)
+        MeshRenderer::StillMark& mark = renderer.stillMark;
+        if (mark.owner == id && mark.batch < 0)
         {
-            return false;
+            if (mesh.shape.kind != Mesh::Shape::Kind::None)
+            {
+                return false;
+            }
+            // Held in no batch and moved since last seen (each enemy's cube parts, every frame): its
+            // still frames start again now whatever else changed, so nothing else is compared.
+            const uint64_t version = renderer.transform()->Version();
+            if (version != mark.transformVersion)
+            {
+                Restart(renderer, mesh, version);
+                return false;
+            }
         }
         return Offer(renderer, mesh);
     }
@@ -72,6 +85,17 @@ public:
 
 private:
     bool Offer(MeshRenderer& renderer, const Mesh& mesh);
+    // Remembers what the renderer is drawn with as of this frame, its first still frame.
+    void Restart(MeshRenderer& renderer, const Mesh& mesh, uint64_t version)
+    {
+        MeshRenderer::StillMark& mark = renderer.stillMark;
+        const Material* material = renderer.sharedMaterial();
+        mark.transformVersion = version;
+        mark.mesh = &mesh;
+        mark.material = material;
+        mark.color = renderer.hasOverride ? renderer.overrideColor : material->color;
+        mark.stillSince = frame;
+    }
     int FindOrMake(const Material& material, const Color& color, int areaX, int areaZ);
     void Leave(MeshRenderer& renderer);
     static void Merge(Batch& batch);

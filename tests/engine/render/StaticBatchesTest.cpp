@@ -216,6 +216,51 @@ TEST_F(StaticBatchesTest, AKeptBatchDrawsWhatAFreshListDrawsAfterEachChange)
     }
 }
 
+TEST_F(StaticBatchesTest, ARendererThatStopsMovingJoinsItsBatchExactlyStillFramesAfterItsLastChange)
+{
+    // A renderer moved every frame is answered without the full comparison; whatever else changed
+    // with its last move must still count, so it joins neither early nor late.
+    struct Case
+    {
+        const char* change;
+        std::function<void(StaticBatchesTest&)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"nothing else", [](StaticBatchesTest&) {}},
+        {"its material", [](StaticBatchesTest& t) { t.tiles[1]->SetSharedMaterial(&t.grass); }},
+        {"its mesh", [](StaticBatchesTest& t) { t.tiles[1]->SetMesh("Quad"); }},
+        {"its tint",
+         [](StaticBatchesTest& t) {
+             t.tiles[1]->SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+         }},
+        {"its parent instead", [](StaticBatchesTest& t) { t.tiles[1]->transform()->SetParent(t.parent); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.change);
+        Scene::Active().Clear();
+        tiles.clear();
+        SetUp();
+        MakeBoard();
+        DrawList kept;
+        for (int i = 0; i < 5; ++i)
+        {
+            tiles[1]->transform()->SetPosition({0.1f * static_cast<float>(i), 1.0f, 0.0f});
+            kept.Build(false);
+        }
+        c.apply(*this);
+        tiles[1]->transform()->SetPosition({0.5f, 1.0f, 0.0f});
+        kept.Build(false);
+        Frames(kept, StaticBatches::stillFrames - 1);
+        EXPECT_EQ(kept.Stats().meshesBatched, 5) << "still waiting one frame before its turn";
+        kept.Build(false);
+        EXPECT_EQ(kept.Stats().meshesBatched, 6) << "joined in the frame a full comparison joins it";
+        DrawList fresh;
+        fresh.Build(false);
+        EXPECT_EQ(Drawn(kept), Drawn(fresh));
+    }
+}
+
 TEST_F(StaticBatchesTest, AMemberBackFromBeingSwitchedOffAsAnotherGoesIsMergedAgain)
 {
     MakeBoard();
