@@ -574,21 +574,7 @@ TEST_F(CanvasBatchTest, AKeptCanvasMatchesATwinBuiltFromScratchAfterEveryChange)
         }
         const std::vector<UIDrawBatch>& want = twin.canvas->Batches();
         EXPECT_GT(kept.canvas->rebuildCount(), before) << what;
-        ASSERT_EQ(got.size(), want.size()) << what;
-        for (size_t b = 0; b < want.size(); ++b)
-        {
-            EXPECT_EQ(got[b].texture, want[b].texture) << what << " batch " << b;
-            EXPECT_EQ(got[b].indices, want[b].indices) << what << " batch " << b;
-            ASSERT_EQ(got[b].vertices.size(), want[b].vertices.size()) << what << " batch " << b;
-            for (size_t v = 0; v < want[b].vertices.size(); ++v)
-            {
-                EXPECT_EQ(got[b].vertices[v].position, want[b].vertices[v].position)
-                    << what << " " << b << "/" << v;
-                EXPECT_EQ(got[b].vertices[v].uv, want[b].vertices[v].uv) << what << " " << b << "/" << v;
-                EXPECT_EQ(got[b].vertices[v].color, want[b].vertices[v].color)
-                    << what << " " << b << "/" << v;
-            }
-        }
+        uitest::ExpectSameBatches(got, want, what);
         twin.canvas->gameObject()->SetActive(false);
     }
 }
@@ -812,21 +798,7 @@ TEST_F(CanvasBatchTest, AKeptWorldCanvasMatchesATwinBuiltFromScratchAsItIsCarrie
             change(twin);
         }
         const std::vector<UIDrawBatch>& want = twin.canvas->Batches();
-        ASSERT_EQ(got.size(), want.size()) << step.what;
-        for (size_t b = 0; b < want.size(); ++b)
-        {
-            EXPECT_EQ(got[b].texture, want[b].texture) << step.what << " batch " << b;
-            EXPECT_EQ(got[b].indices, want[b].indices) << step.what << " batch " << b;
-            ASSERT_EQ(got[b].vertices.size(), want[b].vertices.size()) << step.what << " batch " << b;
-            for (size_t v = 0; v < want[b].vertices.size(); ++v)
-            {
-                EXPECT_EQ(got[b].vertices[v].position, want[b].vertices[v].position)
-                    << step.what << " " << b << "/" << v;
-                EXPECT_EQ(got[b].vertices[v].uv, want[b].vertices[v].uv) << step.what << " " << b << "/" << v;
-                EXPECT_EQ(got[b].vertices[v].color, want[b].vertices[v].color)
-                    << step.what << " " << b << "/" << v;
-            }
-        }
+        uitest::ExpectSameBatches(got, want, step.what);
         twin.carrier->SetActive(false);
     }
 }

@@ -89,21 +89,7 @@ protected:
     {
         const std::vector<UIDrawBatch> got = kept->Batches();
         const std::vector<UIDrawBatch>& want = twin->Batches();
-        ASSERT_EQ(got.size(), want.size()) << what;
-        for (size_t b = 0; b < want.size(); ++b)
-        {
-            EXPECT_EQ(got[b].texture, want[b].texture) << what << " batch " << b;
-            EXPECT_EQ(got[b].indices, want[b].indices) << what << " batch " << b;
-            ASSERT_EQ(got[b].vertices.size(), want[b].vertices.size()) << what << " batch " << b;
-            for (size_t v = 0; v < want[b].vertices.size(); ++v)
-            {
-                EXPECT_EQ(got[b].vertices[v].position, want[b].vertices[v].position)
-                    << what << " " << b << "/" << v;
-                EXPECT_EQ(got[b].vertices[v].uv, want[b].vertices[v].uv) << what << " " << b << "/" << v;
-                EXPECT_EQ(got[b].vertices[v].color, want[b].vertices[v].color)
-                    << what << " " << b << "/" << v;
-            }
-        }
+        uitest::ExpectSameBatches(got, want, what);
         const std::vector<Canvas::Entry> gotEntries = kept->Graphics();
         const std::vector<Canvas::Entry>& wantEntries = twin->Graphics();
         ASSERT_EQ(gotEntries.size(), wantEntries.size()) << what;

@@ -14,9 +14,30 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace uitest
 {
+// Batch for batch and vertex for vertex, `got` is `want` (a kept canvas against a twin built fresh).
+inline void ExpectSameBatches(const std::vector<UIDrawBatch>& got, const std::vector<UIDrawBatch>& want,
+                              const std::string& what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t b = 0; b < want.size(); ++b)
+    {
+        EXPECT_EQ(got[b].texture, want[b].texture) << what << " batch " << b;
+        EXPECT_EQ(got[b].indices, want[b].indices) << what << " batch " << b;
+        ASSERT_EQ(got[b].vertices.size(), want[b].vertices.size()) << what << " batch " << b;
+        for (size_t v = 0; v < want[b].vertices.size(); ++v)
+        {
+            EXPECT_EQ(got[b].vertices[v].position, want[b].vertices[v].position)
+                << what << " " << b << "/" << v;
+            EXPECT_EQ(got[b].vertices[v].uv, want[b].vertices[v].uv) << what << " " << b << "/" << v;
+            EXPECT_EQ(got[b].vertices[v].color, want[b].vertices[v].color) << what << " " << b << "/" << v;
+        }
+    }
+}
+
 inline RectTransform* RectOf(GameObject* object)
 {
     return static_cast<RectTransform*>(object->transform());
