@@ -9,8 +9,6 @@
 #include <stb_vorbis.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 
@@ -25,12 +23,12 @@ std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>& Cache()
 
 bool ReadBytes(const std::filesystem::path& file, std::vector<uint8_t>& out)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!Resources::ReadFile(file, bytes))
     {
         return false;
     }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    out.assign(bytes.begin(), bytes.end());
     return true;
 }
 

@@ -377,19 +377,22 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
 
     DetachFromParent();
     parentTransform = newParent;
+    // The subtree may carry this epoch's stamps under a parent that lacks them: a new epoch, then
+    // the new chain stamped (by NoteTreeEdit under a parent).
+    ++treeEpoch;
     if (newParent)
     {
         newParent->children.push_back(this);
         NoteTreeEdit();
     }
-    else if (gameObject()->scene())
+    else
     {
-        gameObject()->scene()->AddRoot(this);
+        if (gameObject()->scene())
+        {
+            gameObject()->scene()->AddRoot(this);
+        }
+        TouchSubtree();
     }
-    // The subtree may carry this epoch's stamps under a parent that lacks them: a new epoch, then
-    // the new chain stamped.
-    ++treeEpoch;
-    TouchSubtree();
     MarkDirty();
 
     if (worldPositionStays)
