@@ -527,6 +527,10 @@ TEST_F(CanvasBatchTest, AKeptCanvasMatchesATwinBuiltFromScratchAfterEveryChange)
          [](Panel& p) {
              RectOf(p.plain->gameObject())->SetAnchoredPosition({10, 0});
          }},
+        // Same box, another texture: the batch plan must be made again.
+        {"a graphic given the texture of the one it covers", [this](Panel& p) { p.plain->SetSprite(&icon); }},
+        {"a fill that sweeps after the plan changed", [](Panel& p) { p.fill->SetFillAmount(0.4f); }},
+        {"the graphic given its own texture back", [](Panel& p) { p.plain->SetSprite(nullptr); }},
         {"a text of the same length", [](Panel& p) { p.label->SetText("13"); }},
         {"a longer text", [](Panel& p) { p.label->SetText("1,300"); }},
         {"a shorter text", [](Panel& p) { p.label->SetText("9"); }},
