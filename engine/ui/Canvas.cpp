@@ -526,23 +526,6 @@ bool Canvas::PieceIsStale(const Piece& piece, const Graphic& graphic, const Sign
 void Canvas::Rebuild()
 {
     ++rebuilds;
-    // At most a batch a graphic, each covering at most all of them: room made once for the most
-    // graphics this canvas has drawn, so that a plan made only now and then (when a box or a
-    // texture changed) finds it as one made every frame would.
-    if (entries.size() > planRoom)
-    {
-        planRoom = entries.size();
-        if (batchBoxes.size() < planRoom)
-        {
-            batchBoxes.resize(planRoom);
-        }
-        for (BatchBoxes& boxes : batchBoxes)
-        {
-            boxes.each.reserve(planRoom);
-        }
-        plannedTextures.reserve(planRoom);
-        batchTextures.reserve(planRoom);
-    }
     const float scale = pixelScale();
     const bool screen = isScreenSpace();
     const float rootScale = topCanvas()->transform()->lossyScale().x;
@@ -587,7 +570,7 @@ void Canvas::Rebuild()
                 UIDrawBatch& batch = batches[index];
                 placements.push_back({graphic, static_cast<size_t>(&piece - pieces.data()), index,
                                       batch.vertices.size(), batch.indices.size(), piece.vertices.size(),
-                                      piece.indices.size(), piece.texture, piece.box});
+                                      piece.indices.size()});
                 AppendTo(batch, piece.vertices, piece.indices);
             }
             if (GlyphAtlas::Instance().generation() == generation)
@@ -661,22 +644,26 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale)
     }
     // The plan a full build would follow, made on textures and boxes alone. A piece whose size
     // changed (a count that gained or lost a digit) keeps the plan; its batch is written again from
-    // that piece on. While the same graphics are drawn with the textures and boxes the last plan
-    // was made from (a fill or a colour that changed inside its box), that plan stands as it is,
-    // and so do the boxes it left for each batch.
-    bool samePlan = true;
-    for (size_t k = 0; k < drawnPieces.size() && samePlan; ++k)
+    // that piece on.
+    plannedTextures.clear();
+    const size_t untouched = drawnPieces.size();
+    for (size_t k = 0; k < drawnPieces.size(); ++k)
     {
-        const Piece& piece = pieces[drawnPieces[k].second];
+        const auto& [graphic, pieceIndex] = drawnPieces[k];
+        const Piece* piece = &pieces[pieceIndex];
         const Placement& was = placements[k];
-        samePlan =
-            drawnPieces[k].first == was.graphic && piece.texture == was.texture && piece.box == was.box;
+        const size_t index = BatchFor(plannedTextures, batchBoxes, piece->texture, piece->box);
+        if (graphic != was.graphic || index != was.batch)
+        {
+            return false;
+        }
     }
-    if (!samePlan && !PlanHolds())
+    if (plannedTextures.size() != batches.size() ||
+        !std::equal(plannedTextures.begin(), plannedTextures.end(), batches.begin(),
+                    [](const Texture* t, const UIDrawBatch& b) { return t == b.texture; }))
     {
         return false;
     }
-    const size_t untouched = drawnPieces.size();
     // Most patches change no size: the scratch list is filled (and first made) only when one does.
     rewriteFrom.clear();
     for (size_t k = 0; k < drawnPieces.size(); ++k)
@@ -698,8 +685,6 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale)
         Placement& at = placements[k];
         at.piece = drawnPieces[k].second;
         const Piece& piece = pieces[at.piece];
-        at.texture = piece.texture;
-        at.box = piece.box;
         UIDrawBatch& batch = batches[at.batch];
         const size_t from = rewriteFrom.empty() ? untouched : rewriteFrom[at.batch];
         if (k >= from && from != untouched)
@@ -728,25 +713,6 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale)
         }
     }
     return true;
-}
-
-bool Canvas::PlanHolds()
-{
-    plannedTextures.clear();
-    for (size_t k = 0; k < drawnPieces.size(); ++k)
-    {
-        const auto& [graphic, pieceIndex] = drawnPieces[k];
-        const Piece& piece = pieces[pieceIndex];
-        const Placement& was = placements[k];
-        const size_t index = BatchFor(plannedTextures, batchBoxes, piece.texture, piece.box);
-        if (graphic != was.graphic || index != was.batch)
-        {
-            return false;
-        }
-    }
-    return plannedTextures.size() == batches.size() &&
-           std::equal(plannedTextures.begin(), plannedTextures.end(), batches.begin(),
-                      [](const Texture* t, const UIDrawBatch& b) { return t == b.texture; });
 }
 
 Canvas::Piece& Canvas::PieceFor(const Graphic* graphic)

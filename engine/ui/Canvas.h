@@ -154,7 +154,6 @@ private:
         {
             return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y;
         }
-        bool operator==(const Box&) const = default;
     };
     struct BatchBoxes
     {
@@ -234,10 +233,6 @@ private:
         size_t firstIndex = 0;
         size_t vertexCount = 0;
         size_t indexCount = 0;
-        // What the batch plan was made from: while every drawn piece keeps its texture and box, a
-        // new plan would come out the same.
-        Texture* texture = nullptr;
-        Box box;
     };
     // The batch a graphic of `texture` covering `box` joins among the batches so far (`textures`,
     // `covered`), appending a new one when none may. Decides on textures and boxes alone, so a plan
@@ -246,12 +241,8 @@ private:
                            Texture* texture, const Box& box);
     // Brings the pieces up to date and, when they still land in the same batches in the same order,
     // writes only those that changed into the batches kept from last time (a batch from its first
-    // piece that changed size on). The batches are planned again only when a drawn piece's texture
-    // or box changed. False: build in full.
+    // piece that changed size on). False: build in full.
     bool PatchInPlace(float scale, bool screen, float rootScale);
-    // Plans the drawn pieces of this patch (`drawnPieces`) on textures and boxes alone: true when
-    // they land in the batches they were in, in order, and the batches' textures are the same.
-    bool PlanHolds();
     // Entry `entry`'s piece brought up to date for this build (`rebuilt` says whether it had to be
     // made again); nullptr when the entry is fully transparent and draws nothing.
     Piece* RefreshPiece(size_t entry, float scale, bool screen, float rootScale, bool& rebuilt);
@@ -272,7 +263,6 @@ private:
     std::vector<UIDrawBatch> batches;
     std::vector<UIDrawBatch> spare;
     std::vector<BatchBoxes> batchBoxes;                         // per batch, what its graphics cover
-    size_t planRoom = 0;                                        // graphics batchBoxes has room for
     std::vector<Texture*> batchTextures;                        // per batch, while building
     std::vector<Placement> placements;                          // of the batches above
     std::vector<Texture*> plannedTextures;                      // scratch of PatchInPlace
