@@ -185,7 +185,8 @@ TEST_F(PhysicsTest, MorePairsThanThePoolsHoldAllEnterAndLeave)
         const Ball& body = bodies[static_cast<size_t>(i)];
         // The moved ones leave every trigger, the others stay with each.
         ASSERT_EQ(body.log->seen.size(), static_cast<size_t>(2 * side)) << body.object->name;
-        EXPECT_EQ(body.log->seen.back(), std::string(i % 2 == 0 ? "Exit:T" : "Stay:T") + std::to_string(side - 1));
+        EXPECT_EQ(body.log->seen.back(),
+                  std::string(i % 2 == 0 ? "Exit:T" : "Stay:T") + std::to_string(side - 1));
     }
     EXPECT_EQ(triggers.front().log->seen.size(), static_cast<size_t>(side + side));
 }
