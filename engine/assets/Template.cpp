@@ -61,7 +61,7 @@ nlohmann::json* FindChildNode(nlohmann::json& node, std::string_view path)
     return current;
 }
 
-nlohmann::json Expand(const nlohmann::json& node, const std::string& where);
+void Expand(nlohmann::json& node, const std::string& where);
 
 void ExpandChildren(nlohmann::json& node, const std::string& where)
 {
@@ -78,40 +78,46 @@ void ExpandChildren(nlohmann::json& node, const std::string& where)
     nlohmann::json& children = node["children"];
     for (size_t i = 0; i < children.size(); ++i)
     {
-        children[i] = Expand(children[i], where + "/children/" + std::to_string(i));
+        Expand(children[i], where + "/children/" + std::to_string(i));
     }
 }
 
-nlohmann::json Expand(const nlohmann::json& node, const std::string& where)
+// Expands the node where it lies. A copy of each subtree at every level above it (the parsed file
+// copied once per depth) was a fifth of loading the templates; now only a base template's tree is
+// copied, into the node that names it.
+void Expand(nlohmann::json& node, const std::string& where)
 {
     if (!node.is_object())
     {
         Log::Error(where + ": expected an object node");
-        return nlohmann::json::object({{"name", "Invalid"}});
+        node = nlohmann::json::object({{"name", "Invalid"}});
+        return;
     }
     if (!node.contains("template"))
     {
-        nlohmann::json copy = node;
-        ExpandChildren(copy, where);
-        return copy;
+        ExpandChildren(node, where);
+        return;
     }
     if (!node["template"].is_string())
     {
         Log::Error(where + "/template: expected a template path");
-        return nlohmann::json::object({{"name", "Invalid"}});
+        node = nlohmann::json::object({{"name", "Invalid"}});
+        return;
     }
     const std::string path = node["template"].get<std::string>();
     const Template* base = Template::Load(path);
     if (!base)
     {
         Log::Error(where + "/template: cannot load template \"" + path + "\"");
-        return nlohmann::json::object({{"name", TextField(node, "name", "Missing")}});
+        node = nlohmann::json::object({{"name", TextField(node, "name", "Missing")}});
+        return;
     }
     nlohmann::json result = base->root();
     result["name"] = base->name();
-    nlohmann::json own = node;
+    nlohmann::json& own = node; // what the node says of itself, used up here
     own.erase("template");
-    nlohmann::json overrides = own.contains("overrides") ? own["overrides"] : nlohmann::json::object();
+    nlohmann::json overrides =
+        own.contains("overrides") ? std::move(own["overrides"]) : nlohmann::json::object();
     own.erase("overrides");
     Template::ApplyPatch(result, own, where);
     if (!overrides.is_object())
@@ -132,7 +138,7 @@ nlohmann::json Expand(const nlohmann::json& node, const std::string& where)
         }
     }
     ExpandChildren(result, where);
-    return result;
+    node = std::move(result);
 }
 } // namespace
 
@@ -225,9 +231,9 @@ const Template* Template::Load(std::string_view path)
         return nullptr;
     }
     stack.emplace_back(path);
-    nlohmann::json root = Expand(parsed, std::string(path) + ".json: ");
+    Expand(parsed, std::string(path) + ".json: ");
     stack.pop_back();
-    auto created = std::make_unique<Template>(file->stem().string(), std::string(path), std::move(root));
+    auto created = std::make_unique<Template>(file->stem().string(), std::string(path), std::move(parsed));
     const Template* result = created.get();
     cache.emplace(std::string(path), std::move(created));
     return result;
@@ -240,8 +246,8 @@ std::unique_ptr<Template> Template::FromText(std::string_view name, std::string_
     {
         return nullptr;
     }
-    return std::make_unique<Template>(std::string(name), std::string(name),
-                                      Expand(parsed, std::string(name) + ": "));
+    Expand(parsed, std::string(name) + ": ");
+    return std::make_unique<Template>(std::string(name), std::string(name), std::move(parsed));
 }
 
 GameObject* Template::BuildCopy(Transform* parent) const

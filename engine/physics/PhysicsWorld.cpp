@@ -89,14 +89,15 @@ void Resize(btCollisionShape& shape, const ColliderShape& s)
     }
     }
 }
-// A full board keeps some ten thousand reporting pairs (enemies crowd round the hero, each with a
-// trigger and a body): Bullet's default pools (4096) would overflow into the heap as pairs come and
-// go every frame. Pool memory is only touched as it is used.
+// Room for twice Bullet's default of pairs: with the broadphase refusing pairs that can never
+// report, the fullest board measured (~240 living, lanes full) peaks at ~950 pairs and manifolds, so
+// pairs coming and going stay in the pools. Bullet threads its free list through every element when
+// the pool is made, so all of it is written at start-up: 32768 of each cost ~27 ms and ~30 MB there.
 btDefaultCollisionConstructionInfo PoolSizes()
 {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 32768;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 32768;
+    info.m_defaultMaxPersistentManifoldPoolSize = 8192;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
     return info;
 }
 } // namespace

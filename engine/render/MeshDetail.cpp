@@ -43,7 +43,7 @@ template <typename Make> const Mesh* Remembered(const Mesh& source, int first, i
 }
 } // namespace
 
-float MeshDetail::ChordsNeeded(float radiusPixels)
+float MeshDetail::ChordsNeeded(float radiusPixels, float tolerancePixels)
 {
     if (!(radiusPixels > tolerancePixels * 0.5f))
     {
@@ -54,7 +54,7 @@ float MeshDetail::ChordsNeeded(float radiusPixels)
     return std::max(3.0f, needed);
 }
 
-const Mesh* MeshDetail::ForScreen(const Mesh& mesh, float pixelsPerUnit)
+const Mesh* MeshDetail::ForScreen(const Mesh& mesh, float pixelsPerUnit, float tolerancePixels)
 {
     using Kind = Mesh::Shape::Kind;
     const Mesh::Shape& shape = mesh.shape;
@@ -67,7 +67,7 @@ const Mesh* MeshDetail::ForScreen(const Mesh& mesh, float pixelsPerUnit)
     {
     case Kind::Sphere:
     {
-        const float needed = ChordsNeeded(0.5f * pixelsPerUnit);
+        const float needed = ChordsNeeded(0.5f * pixelsPerUnit, tolerancePixels);
         const int around = Around(shape.segments, needed);
         const int rows = Rows(shape.rings, needed, 0.5f, 3);
         coarser = Remembered(mesh, around, rows, [&] { return Mesh::Sphere(around, rows); });
@@ -75,7 +75,7 @@ const Mesh* MeshDetail::ForScreen(const Mesh& mesh, float pixelsPerUnit)
     }
     case Kind::Capsule:
     {
-        const float needed = ChordsNeeded(0.5f * pixelsPerUnit);
+        const float needed = ChordsNeeded(0.5f * pixelsPerUnit, tolerancePixels);
         const int around = Around(shape.segments, needed);
         const int rows = Rows(shape.rings, needed, 0.25f, 2);
         coarser = Remembered(mesh, around, rows, [&] { return Mesh::Capsule(around, rows); });
@@ -83,20 +83,21 @@ const Mesh* MeshDetail::ForScreen(const Mesh& mesh, float pixelsPerUnit)
     }
     case Kind::Cylinder:
     {
-        const int around = Around(shape.segments, ChordsNeeded(0.5f * pixelsPerUnit));
+        const int around = Around(shape.segments, ChordsNeeded(0.5f * pixelsPerUnit, tolerancePixels));
         coarser = Remembered(mesh, around, 0, [&] { return Mesh::Cylinder(around); });
         break;
     }
     case Kind::Cone:
     {
-        const int around = Around(shape.segments, ChordsNeeded(0.5f * pixelsPerUnit));
+        const int around = Around(shape.segments, ChordsNeeded(0.5f * pixelsPerUnit, tolerancePixels));
         coarser = Remembered(mesh, around, 0, [&] { return Mesh::Cone(around); });
         break;
     }
     case Kind::Torus:
     {
-        const float aroundNeeded = ChordsNeeded((shape.radius + shape.thickness) * pixelsPerUnit);
-        const float tube = ChordsNeeded(shape.thickness * pixelsPerUnit);
+        const float aroundNeeded =
+            ChordsNeeded((shape.radius + shape.thickness) * pixelsPerUnit, tolerancePixels);
+        const float tube = ChordsNeeded(shape.thickness * pixelsPerUnit, tolerancePixels);
         const int around = Around(shape.segments, aroundNeeded);
         const int sides = std::min(shape.rings, std::max(6, static_cast<int>(std::ceil(tube / 2.0f)) * 2));
         coarser = Remembered(mesh, around, sides,

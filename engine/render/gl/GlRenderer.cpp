@@ -520,6 +520,7 @@ void GlRenderer::UploadInstances(float height)
 {
     instanceData.clear();
     pieces.clear();
+    const float tolerance = MeshDetail::TolerancePixels(multisampled.framebuffer != 0);
     const std::vector<DrawCommand>& commands = list.Commands();
     for (size_t i = 0; i < commands.size(); ++i)
     {
@@ -543,7 +544,7 @@ void GlRenderer::UploadInstances(float height)
             {
                 most = std::max(most, PixelsPerUnit(list.Model(commands[j]), *commands[j].mesh, scale));
             }
-            const Mesh* mesh = shaped ? MeshDetail::ForScreen(authored, most) : &authored;
+            const Mesh* mesh = shaped ? MeshDetail::ForScreen(authored, most, tolerance) : &authored;
             pieces.push_back({i, mesh, instanceData.size() / floatsPerInstance, end - i});
             for (size_t k = i; k < end; ++k)
             {
@@ -567,7 +568,7 @@ void GlRenderer::UploadInstances(float height)
             auto known = std::find_if(detailOf.begin(), detailOf.end(),
                                       [rounded](const auto& entry) { return entry.first == rounded; });
             const Mesh* mesh =
-                known != detailOf.end() ? known->second : MeshDetail::ForScreen(authored, rounded);
+                known != detailOf.end() ? known->second : MeshDetail::ForScreen(authored, rounded, tolerance);
             if (known == detailOf.end())
             {
                 detailOf.emplace_back(rounded, mesh);

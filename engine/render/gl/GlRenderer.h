@@ -109,7 +109,8 @@ private:
     // up to the camera.
     static float PixelsPerUnit(const glm::mat4& model, const Mesh& mesh, const ScreenScale& screen);
     // Fills the instance buffer and `pieces`: each run of joined mesh commands split by the detail
-    // its instances take (MeshDetail), for a target `height` pixels high.
+    // its instances take (MeshDetail), for a target `height` pixels high: finer when the frame is
+    // multisampled.
     void UploadInstances(float height);
     void DrawSprites(const DrawCommand& command);
     // `mesh`: the variant's uniforms when `shader` is a mesh program, else nullptr.

@@ -155,6 +155,42 @@ TEST_F(PhysicsTest, EnterStayExitFollowTheOverlap)
     EXPECT_EQ(b.log->seen, (Seen{"Enter:A", "Stay:A", "Exit:A"}));
 }
 
+// Bullet keeps room for 8,192 pairs and manifolds made at start-up; a crowd with more pairs than that
+// must still report every one of them, entering and leaving, with the rest taken from the heap.
+TEST_F(PhysicsTest, MorePairsThanThePoolsHoldAllEnterAndLeave)
+{
+    constexpr int side = 100; // 100 triggers on 100 bodies: 10,000 reporting pairs
+    std::vector<Ball> triggers;
+    std::vector<Ball> bodies;
+    for (int i = 0; i < side; ++i)
+    {
+        const float offset = 0.001f * static_cast<float>(i);
+        triggers.push_back(MakeBall("T" + std::to_string(i), {offset, 0.0f, 0.0f}, true, false));
+        bodies.push_back(MakeBall("B" + std::to_string(i), {0.0f, offset, 0.0f}, false, true));
+    }
+    Step();
+    for (const Ball& body : bodies)
+    {
+        ASSERT_EQ(body.log->seen.size(), static_cast<size_t>(side)) << body.object->name;
+        EXPECT_EQ(body.log->seen.front(), "Enter:T0");
+        EXPECT_EQ(body.log->seen.back(), "Enter:T" + std::to_string(side - 1));
+    }
+    for (int i = 0; i < side; i += 2)
+    {
+        bodies[static_cast<size_t>(i)].object->transform()->SetPosition({0.0f, 50.0f + 3.0f * i, 0.0f});
+    }
+    Step();
+    for (int i = 0; i < side; ++i)
+    {
+        const Ball& body = bodies[static_cast<size_t>(i)];
+        // The moved ones leave every trigger, the others stay with each.
+        ASSERT_EQ(body.log->seen.size(), static_cast<size_t>(2 * side)) << body.object->name;
+        EXPECT_EQ(body.log->seen.back(),
+                  std::string(i % 2 == 0 ? "Exit:T" : "Stay:T") + std::to_string(side - 1));
+    }
+    EXPECT_EQ(triggers.front().log->seen.size(), static_cast<size_t>(side + side));
+}
+
 TEST_F(PhysicsTest, DeactivatedColliderLeavesSilentlyAndEntersAgainOnReturn)
 {
     Ball a = MakeBall("A", {0.0f, 0.0f, 0.0f}, true, true);
