@@ -2,6 +2,8 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
+#include <algorithm>
+
 namespace
 {
 // Reports every leaf of a tree the query volume touches, but the asking proxy itself.
@@ -21,6 +23,33 @@ public:
 private:
     btOverlappingPairCache& pairs;
     btBroadphaseProxy* self;
+};
+
+// Notes the place in the cache of the pair of `self` with each leaf the query volume touches.
+class PairPlaces : public btDbvt::ICollide
+{
+public:
+    PairPlaces(btOverlappingPairCache& cache, btBroadphaseProxy* asking, std::vector<int>& into)
+        : pairs(cache), self(asking), places(into)
+    {
+    }
+    void Process(const btDbvtNode* leaf) override
+    {
+        auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
+        if (other == self)
+        {
+            return;
+        }
+        if (const btBroadphasePair* pair = pairs.findPair(self, other))
+        {
+            places.push_back(static_cast<int>(pair - pairs.getOverlappingPairArrayPtr()));
+        }
+    }
+
+private:
+    btOverlappingPairCache& pairs;
+    btBroadphaseProxy* self;
+    std::vector<int>& places;
 };
 
 class AabbVisitor : public btDbvt::ICollide
@@ -93,9 +122,110 @@ btBroadphaseProxy* LayeredBroadphase::createProxy(const btVector3& aabbMin, cons
 void LayeredBroadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher)
 {
     auto* proxy = static_cast<Proxy*>(absproxy);
-    trees[proxy->tree].remove(proxy->leaf);
+    // Its pairs first, while its leaf still finds its neighbours.
     pairs.removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    trees[proxy->tree].remove(proxy->leaf);
     delete proxy;
+}
+
+btBroadphasePair* LayeredBroadphase::PairCache::addOverlappingPair(btBroadphaseProxy* proxy0,
+                                                                   btBroadphaseProxy* proxy1)
+{
+    const int before = getNumOverlappingPairs();
+    btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
+    if (getNumOverlappingPairs() > before)
+    {
+        ++static_cast<Proxy*>(proxy0)->pairCount;
+        ++static_cast<Proxy*>(proxy1)->pairCount;
+    }
+    return pair;
+}
+
+void* LayeredBroadphase::PairCache::removeOverlappingPair(btBroadphaseProxy* proxy0,
+                                                          btBroadphaseProxy* proxy1, btDispatcher* dispatcher)
+{
+    const int before = getNumOverlappingPairs();
+    void* userData = btHashedOverlappingPairCache::removeOverlappingPair(proxy0, proxy1, dispatcher);
+    if (getNumOverlappingPairs() < before)
+    {
+        --static_cast<Proxy*>(proxy0)->pairCount;
+        --static_cast<Proxy*>(proxy1)->pairCount;
+    }
+    return userData;
+}
+
+bool LayeredBroadphase::PairCache::FindPairsOf(Proxy* proxy)
+{
+    found.clear();
+    if (proxy->pairCount == 0)
+    {
+        return true;
+    }
+    if (proxy->tree == nowhere)
+    {
+        return false;
+    }
+    PairPlaces places(*this, proxy, found);
+    for (int layer = 0; layer < Physics::layerCount; ++layer)
+    {
+        btDbvt& tree = broadphase.trees[layer];
+        if (tree.m_root && !Physics::GetIgnoreLayerCollision(proxy->tree, layer))
+        {
+            tree.collideTVNoStackAlloc(tree.m_root, proxy->leaf->volume, broadphase.stack, places);
+        }
+    }
+    if (static_cast<int>(found.size()) != proxy->pairCount)
+    {
+        return false;
+    }
+    std::sort(found.begin(), found.end());
+    return true;
+}
+
+void LayeredBroadphase::PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher)
+{
+    if (!FindPairsOf(static_cast<Proxy*>(proxy)))
+    {
+        btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+        return;
+    }
+    // Lowest place first, as the scan meets them.
+    btBroadphasePairArray& all = getOverlappingPairArray();
+    for (const int place : found)
+    {
+        cleanOverlappingPair(all[place], dispatcher);
+    }
+}
+
+void LayeredBroadphase::PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                                         btDispatcher* dispatcher)
+{
+    if (!FindPairsOf(static_cast<Proxy*>(proxy)))
+    {
+        btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+        return;
+    }
+    // As the scan: it removes the lowest pair of the proxy, the last pair of the cache moves into
+    // that place, and the scan looks at that place again. When the last pair is one of the proxy's
+    // own (the highest place still to go), the place is removed again; else the scan moves on.
+    btBroadphasePairArray& all = getOverlappingPairArray();
+    size_t first = 0;
+    size_t end = found.size();
+    while (first < end)
+    {
+        const int place = found[first];
+        const int last = all.size() - 1;
+        const bool lastIsOurs = found[end - 1] == last && last != place;
+        removeOverlappingPair(all[place].m_pProxy0, all[place].m_pProxy1, dispatcher);
+        if (lastIsOurs)
+        {
+            --end; // its pair is now at `place`, looked at again
+        }
+        else
+        {
+            ++first;
+        }
+    }
 }
 
 void LayeredBroadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin,

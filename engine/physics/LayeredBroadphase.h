@@ -9,6 +9,7 @@
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
 #include <array>
+#include <vector>
 
 // A crowd of colliders on layers that never meet one another (enemies round the hero) would otherwise
 // be walked and refused pair by pair every time one of them moves. Boxes are kept fat by Bullet's
@@ -49,6 +50,32 @@ private:
         }
         btDbvtNode* leaf = nullptr;
         int tree = 0;
+        int pairCount = 0; // pairs in the cache holding this proxy
+    };
+
+    // Bullet's hashed cache, counting each proxy's pairs, so that a proxy leaving finds its pairs by
+    // asking the trees for its neighbours instead of scanning every pair of the board twice. What
+    // it leaves behind is what the scans leave: the same pairs, in the same order, their algorithms
+    // freed in the same order (contacts and manifolds follow that order).
+    class PairCache : public btHashedOverlappingPairCache
+    {
+    public:
+        explicit PairCache(LayeredBroadphase& owner) : broadphase(owner) { found.reserve(128); }
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) override;
+        void* removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
+                                    btDispatcher* dispatcher) override;
+        void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                   btDispatcher* dispatcher) override;
+
+    private:
+        // The places of every pair holding `proxy`, lowest first, into `found`; false when the
+        // neighbours in the trees do not account for all of its pairs (a pair kept after the boxes
+        // came apart or across layers that no longer meet): then the scans decide.
+        bool FindPairsOf(Proxy* proxy);
+
+        LayeredBroadphase& broadphase;
+        std::vector<int> found; // scratch of FindPairsOf
     };
     static constexpr int nowhere = Physics::layerCount; // the tree of layers outside the matrix
 
@@ -57,7 +84,7 @@ private:
     // Pairs `proxy` with every proxy whose fat box overlaps its own, on the layers it meets.
     void Collide(Proxy* proxy);
 
-    btHashedOverlappingPairCache pairs;
+    PairCache pairs{*this};
     std::array<btDbvt, Physics::layerCount + 1> trees;
     btNodeStack stack; // kept, so that queries do not allocate
     int nextId = 0;

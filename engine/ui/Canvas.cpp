@@ -526,6 +526,23 @@ bool Canvas::PieceIsStale(const Piece& piece, const Graphic& graphic, const Sign
 void Canvas::Rebuild()
 {
     ++rebuilds;
+    // At most a batch a graphic, each covering at most all of them: room made once for the most
+    // graphics this canvas has drawn, so that a plan made only now and then (when a box or a
+    // texture changed) finds it as one made every frame would.
+    if (entries.size() > planRoom)
+    {
+        planRoom = entries.size();
+        if (batchBoxes.size() < planRoom)
+        {
+            batchBoxes.resize(planRoom);
+        }
+        for (BatchBoxes& boxes : batchBoxes)
+        {
+            boxes.each.reserve(planRoom);
+        }
+        plannedTextures.reserve(planRoom);
+        batchTextures.reserve(planRoom);
+    }
     const float scale = pixelScale();
     const bool screen = isScreenSpace();
     const float rootScale = topCanvas()->transform()->lossyScale().x;
@@ -570,7 +587,7 @@ void Canvas::Rebuild()
                 UIDrawBatch& batch = batches[index];
                 placements.push_back({graphic, static_cast<size_t>(&piece - pieces.data()), index,
                                       batch.vertices.size(), batch.indices.size(), piece.vertices.size(),
-                                      piece.indices.size()});
+                                      piece.indices.size(), piece.texture, piece.box});
                 AppendTo(batch, piece.vertices, piece.indices);
             }
             if (GlyphAtlas::Instance().generation() == generation)
@@ -644,26 +661,12 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale)
     }
     // The plan a full build would follow, made on textures and boxes alone. A piece whose size
     // changed (a count that gained or lost a digit) keeps the plan; its batch is written again from
-    // that piece on.
-    plannedTextures.clear();
-    const size_t untouched = drawnPieces.size();
-    for (size_t k = 0; k < drawnPieces.size(); ++k)
-    {
-        const auto& [graphic, pieceIndex] = drawnPieces[k];
-        const Piece* piece = &pieces[pieceIndex];
-        const Placement& was = placements[k];
-        const size_t index = BatchFor(plannedTextures, batchBoxes, piece->texture, piece->box);
-        if (graphic != was.graphic || index != was.batch)
-        {
-            return false;
-        }
-    }
-    if (plannedTextures.size() != batches.size() ||
-        !std::equal(plannedTextures.begin(), plannedTextures.end(), batches.begin(),
-                    [](const Texture* t, const UIDrawBatch& b) { return t == b.texture; }))
+    // that piece on. The plan is made again only when it may come out otherwise.
+    if (!SamePlanAsLast() && !PlanHolds())
     {
         return false;
     }
+    const size_t untouched = drawnPieces.size();
     // Most patches change no size: the scratch list is filled (and first made) only when one does.
     rewriteFrom.clear();
     for (size_t k = 0; k < drawnPieces.size(); ++k)
@@ -685,6 +688,8 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale)
         Placement& at = placements[k];
         at.piece = drawnPieces[k].second;
         const Piece& piece = pieces[at.piece];
+        at.texture = piece.texture;
+        at.box = piece.box;
         UIDrawBatch& batch = batches[at.batch];
         const size_t from = rewriteFrom.empty() ? untouched : rewriteFrom[at.batch];
         if (k >= from && from != untouched)
@@ -713,6 +718,58 @@ bool Canvas::PatchInPlace(float scale, bool screen, float rootScale)
         }
     }
     return true;
+}
+
+bool Canvas::SamePlanAsLast() const
+{
+    // BatchFor decides on the order, the textures and which boxes overlap which (a batch's whole
+    // box only spares it testing each piece's). So while the same graphics come in the same order
+    // with the same textures, and every box that changed (a fill sweeping, a number rising) meets
+    // the same pieces it met, the last plan is the one a new plan would make.
+    for (size_t k = 0; k < drawnPieces.size(); ++k)
+    {
+        const Placement& was = placements[k];
+        if (drawnPieces[k].first != was.graphic || pieces[drawnPieces[k].second].texture != was.texture)
+        {
+            return false;
+        }
+    }
+    for (size_t k = 0; k < drawnPieces.size(); ++k)
+    {
+        const Box& now = pieces[drawnPieces[k].second].box;
+        const Box& was = placements[k].box;
+        if (now == was)
+        {
+            continue;
+        }
+        for (size_t j = 0; j < drawnPieces.size(); ++j)
+        {
+            if (j != k && now.Overlaps(pieces[drawnPieces[j].second].box) != was.Overlaps(placements[j].box))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Canvas::PlanHolds()
+{
+    plannedTextures.clear();
+    for (size_t k = 0; k < drawnPieces.size(); ++k)
+    {
+        const auto& [graphic, pieceIndex] = drawnPieces[k];
+        const Piece& piece = pieces[pieceIndex];
+        const Placement& was = placements[k];
+        const size_t index = BatchFor(plannedTextures, batchBoxes, piece.texture, piece.box);
+        if (graphic != was.graphic || index != was.batch)
+        {
+            return false;
+        }
+    }
+    return plannedTextures.size() == batches.size() &&
+           std::equal(plannedTextures.begin(), plannedTextures.end(), batches.begin(),
+                      [](const Texture* t, const UIDrawBatch& b) { return t == b.texture; });
 }
 
 Canvas::Piece& Canvas::PieceFor(const Graphic* graphic)

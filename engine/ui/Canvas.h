@@ -154,6 +154,7 @@ private:
         {
             return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y;
         }
+        bool operator==(const Box&) const = default;
     };
     struct BatchBoxes
     {
@@ -233,6 +234,10 @@ private:
         size_t firstIndex = 0;
         size_t vertexCount = 0;
         size_t indexCount = 0;
+        // The texture and box the batch plan went by (boxes met by a changed one are compared
+        // with these).
+        Texture* texture = nullptr;
+        Box box;
     };
     // The batch a graphic of `texture` covering `box` joins among the batches so far (`textures`,
     // `covered`), appending a new one when none may. Decides on textures and boxes alone, so a plan
@@ -241,8 +246,15 @@ private:
                            Texture* texture, const Box& box);
     // Brings the pieces up to date and, when they still land in the same batches in the same order,
     // writes only those that changed into the batches kept from last time (a batch from its first
-    // piece that changed size on). False: build in full.
+    // piece that changed size on). The batches are planned again only when a texture or what a
+    // box overlaps changed. False: build in full.
     bool PatchInPlace(float scale, bool screen, float rootScale);
+    // Whether the drawn pieces of this patch would be planned as they were last time: the same
+    // graphics in order, the same textures, and each changed box overlapping the same pieces.
+    bool SamePlanAsLast() const;
+    // Plans the drawn pieces of this patch (`drawnPieces`) on textures and boxes alone: true when
+    // they land in the batches they were in, in order, and the batches' textures are the same.
+    bool PlanHolds();
     // Entry `entry`'s piece brought up to date for this build (`rebuilt` says whether it had to be
     // made again); nullptr when the entry is fully transparent and draws nothing.
     Piece* RefreshPiece(size_t entry, float scale, bool screen, float rootScale, bool& rebuilt);
@@ -263,6 +275,7 @@ private:
     std::vector<UIDrawBatch> batches;
     std::vector<UIDrawBatch> spare;
     std::vector<BatchBoxes> batchBoxes;                         // per batch, what its graphics cover
+    size_t planRoom = 0;                                        // graphics batchBoxes has room for
     std::vector<Texture*> batchTextures;                        // per batch, while building
     std::vector<Placement> placements;                          // of the batches above
     std::vector<Texture*> plannedTextures;                      // scratch of PatchInPlace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 REGISTER_COMPONENT(Image)
@@ -27,7 +28,7 @@ struct RimPoint
 // frame rebuilds without allocating. The interface is built on one thread.
 struct Scratch
 {
-    std::vector<glm::vec2> outline, part, unit, points, outer, core, grown;
+    std::vector<glm::vec2> outline, part, points, outer, core, grown;
     std::vector<RimPoint> rim;
 };
 
@@ -488,12 +489,8 @@ void Image::Filled(UIMesh& mesh, const Rect& rect, const std::vector<glm::vec2>&
     // fill whatever the rect's shape.
     const glm::vec2 centre = rect.center();
     const glm::vec2 half = rect.size() * 0.5f;
-    std::vector<glm::vec2>& unit = Buffers().unit;
-    unit.clear();
-    for (const glm::vec2& p : outline)
-    {
-        unit.push_back((p - centre) / half);
-    }
+    RadialOutline(outline, centre, half);
+    const std::vector<glm::vec2>& unit = radial.unit;
     const float starts[4] = {-Pi * 0.5f, 0.0f, Pi * 0.5f, Pi};
     const float start = starts[std::clamp(origin, 0, 3)];
     const float sweep = amount * 2.0f * Pi;
@@ -501,13 +498,12 @@ void Image::Filled(UIMesh& mesh, const Rect& rect, const std::vector<glm::vec2>&
     std::vector<RimPoint>& rim = Buffers().rim;
     rim.clear();
     rim.push_back({0.0f, Exit(unit, {0.0f, 0.0f}, {std::cos(start), std::sin(start)})});
-    for (const glm::vec2& p : unit)
+    for (size_t i = 0; i < unit.size(); ++i)
     {
-        const float a = std::atan2(p.y, p.x);
-        const float along = WrapAngle((a - start) * sign);
+        const float along = WrapAngle((radial.angles[i] - start) * sign);
         if (along > 1e-5f && along < sweep - 1e-5f)
         {
-            rim.push_back({along, p});
+            rim.push_back({along, unit[i]});
         }
     }
     const bool full = amount >= 1.0f;
@@ -524,6 +520,32 @@ void Image::Filled(UIMesh& mesh, const Rect& rect, const std::vector<glm::vec2>&
         points.push_back(centre + point.p * half);
     }
     emitFan(centre, points, full);
+}
+
+void Image::RadialOutline(const std::vector<glm::vec2>& outline, const glm::vec2& centre,
+                          const glm::vec2& half) const
+{
+    // Compared bit for bit: a zero of the other sign would give another angle.
+    const auto sameBits = [](const void* a, const void* b, size_t bytes)
+    { return std::memcmp(a, b, bytes) == 0; };
+    if (radial.made && radial.from.size() == outline.size() &&
+        sameBits(radial.from.data(), outline.data(), outline.size() * sizeof(glm::vec2)) &&
+        sameBits(&radial.centre, &centre, sizeof(centre)) && sameBits(&radial.half, &half, sizeof(half)))
+    {
+        return;
+    }
+    radial.from.assign(outline.begin(), outline.end());
+    radial.centre = centre;
+    radial.half = half;
+    radial.unit.clear();
+    radial.angles.clear();
+    for (const glm::vec2& p : outline)
+    {
+        const glm::vec2 u = (p - centre) / half;
+        radial.unit.push_back(u);
+        radial.angles.push_back(std::atan2(u.y, u.x));
+    }
+    radial.made = true;
 }
 
 void Image::Rounded(UIMesh& mesh, const Rect& rect, float pixelScale) const

@@ -76,6 +76,20 @@ private:
     void Filled(UIMesh& mesh, const Rect& rect, const std::vector<glm::vec2>& outline) const;
     void Rounded(UIMesh& mesh, const Rect& rect, float pixelScale) const;
     glm::vec2 UvAt(const glm::vec2& p, const Rect& rect) const;
+    // The radial fill's outline in its square space and the angle of each point there, worked out
+    // again only when the outline or the rect changes: a sweeping fill changes only its amount.
+    void RadialOutline(const std::vector<glm::vec2>& outline, const glm::vec2& centre,
+                       const glm::vec2& half) const;
+
+    struct RadialSpace
+    {
+        std::vector<glm::vec2> from; // the outline the rest was worked out from
+        glm::vec2 centre{0.0f};
+        glm::vec2 half{0.0f};
+        std::vector<glm::vec2> unit;
+        std::vector<float> angles;
+        bool made = false;
+    };
 
     const Sprite* spriteValue = nullptr;
     Type typeValue = Type::Simple;
@@ -90,4 +104,5 @@ private:
     float radius = 0.0f;
     float border = 0.0f;
     Color borderColour{0.0f, 0.0f, 0.0f, 1.0f};
+    mutable RadialSpace radial;
 };

@@ -6,6 +6,10 @@
 #include "engine/render/Texture.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace uitest;
 
@@ -247,4 +251,78 @@ TEST_F(ImageTest, TemplateFieldsAndAMissingSprite)
     EXPECT_NEAR(read->fillAmount(), 0.4f, 1e-6f);
     EXPECT_FALSE(read->raycastTarget);
     EXPECT_FALSE(read->Mesh(1.0f).Empty());
+}
+
+// A radial fill keeps its outline's angles between sweeps; after every change its mesh must be the
+// one a fresh image with the same settings makes, bit for bit.
+TEST_F(ImageTest, ARadialFillSweptAndChangedMakesTheMeshAFreshImageMakes)
+{
+    struct Settings
+    {
+        float amount = 0.7f;
+        int origin = 0;
+        bool clockwise = true;
+        glm::vec2 size{200.0f, 100.0f};
+        Image::Shape shape = Image::Shape::Rectangle;
+        float radius = 0.0f;
+    };
+    const auto apply = [](Image* target, const Settings& s)
+    {
+        target->SetType(Image::Type::Filled);
+        target->SetFillMethod(Image::FillMethod::Radial360);
+        target->SetFillAmount(s.amount);
+        target->SetFillOrigin(s.origin);
+        target->SetFillClockwise(s.clockwise);
+        target->SetShape(s.shape);
+        target->SetCornerRadius(s.radius);
+        RectOf(target->gameObject())->SetSize(s.size);
+    };
+    const std::vector<std::pair<const char*, std::function<void(Settings&)>>> changes = {
+        {"swept on", [](Settings& s) { s.amount = 0.55f; }},
+        {"swept on again", [](Settings& s) { s.amount = 0.3f; }},
+        {"from another side", [](Settings& s) { s.origin = 2; }},
+        {"the other way", [](Settings& s) { s.clockwise = false; }},
+        {"a taller rect",
+         [](Settings& s) {
+             s.size = {80.0f, 160.0f};
+         }},
+        {"swept on in it", [](Settings& s) { s.amount = 0.9f; }},
+        {"rounded",
+         [](Settings& s)
+         {
+             s.shape = Image::Shape::RoundedRect;
+             s.radius = 20.0f;
+         }},
+        {"rounder", [](Settings& s) { s.radius = 36.0f; }},
+        // As many outline points as before, each somewhere else.
+        {"a little less round", [](Settings& s) { s.radius = 35.0f; }},
+        {"full", [](Settings& s) { s.amount = 1.0f; }},
+        {"square corners again, nearly empty",
+         [](Settings& s)
+         {
+             s.shape = Image::Shape::Rectangle;
+             s.amount = 0.05f;
+         }},
+    };
+    Settings settings;
+    apply(image, settings);
+    image->Mesh(1.0f);
+    for (const auto& [what, change] : changes)
+    {
+        SCOPED_TRACE(what);
+        change(settings);
+        apply(image, settings);
+        const UIMesh kept = image->Mesh(1.0f);
+        Image* fresh = ImageNode("Fresh", canvas->transform(), {0, 0}, {200, 100});
+        apply(fresh, settings);
+        const UIMesh& want = fresh->Mesh(1.0f);
+        ASSERT_EQ(kept.vertices.size(), want.vertices.size());
+        ASSERT_EQ(kept.indices, want.indices);
+        for (size_t i = 0; i < want.vertices.size(); ++i)
+        {
+            EXPECT_EQ(std::memcmp(&kept.vertices[i], &want.vertices[i], sizeof(UIVertex)), 0)
+                << "vertex " << i;
+        }
+        fresh->gameObject()->SetActive(false);
+    }
 }
