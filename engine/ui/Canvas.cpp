@@ -526,23 +526,9 @@ bool Canvas::PieceIsStale(const Piece& piece, const Graphic& graphic, const Sign
 void Canvas::Rebuild()
 {
     ++rebuilds;
-    // At most a batch a graphic, each covering at most all of them: room made once for the most
-    // graphics this canvas has drawn, so that a plan made only now and then (when a box or a
-    // texture changed) finds it as one made every frame would.
-    if (entries.size() > planRoom)
-    {
-        planRoom = entries.size();
-        if (batchBoxes.size() < planRoom)
-        {
-            batchBoxes.resize(planRoom);
-        }
-        for (BatchBoxes& boxes : batchBoxes)
-        {
-            boxes.each.reserve(planRoom);
-        }
-        plannedTextures.reserve(planRoom);
-        batchTextures.reserve(planRoom);
-    }
+    // A plan made only now and then (when a box or a texture changed) must find the room one made
+    // every frame would: more graphics than Prepare saw get it here.
+    MakePlanRoom(entries.size());
     const float scale = pixelScale();
     const bool screen = isScreenSpace();
     const float rootScale = topCanvas()->transform()->lossyScale().x;
@@ -851,22 +837,12 @@ void Canvas::Prepare()
     builtSignature.reserve(count);
     placements.reserve(count);
     batches.reserve(count);
-    plannedTextures.reserve(count);
-    batchTextures.reserve(count);
     drawnPieces.reserve(count);
     drawnChanged.reserve(count);
     watched.reserve(gameObject()->GetComponentsInChildren<CanvasGroup>(true).size() +
                     gameObject()->GetComponentsInChildren<Canvas>(true).size());
     watchedLayouts.reserve(gameObject()->GetComponentsInChildren<GridLayoutGroup>(true).size());
-    // At most a batch a graphic.
-    if (batchBoxes.size() < count)
-    {
-        batchBoxes.resize(count);
-    }
-    for (BatchBoxes& boxes : batchBoxes)
-    {
-        boxes.each.reserve(count);
-    }
+    MakePlanRoom(count);
     while (batches.size() + spare.size() < count)
     {
         spare.emplace_back();
@@ -888,6 +864,26 @@ void Canvas::Prepare()
         piece.graphic = nullptr;
         piece.id = 0;
     }
+}
+
+void Canvas::MakePlanRoom(size_t graphics)
+{
+    if (graphics <= planRoom)
+    {
+        return;
+    }
+    // At most a batch a graphic, each covering at most all of them.
+    planRoom = graphics;
+    if (batchBoxes.size() < planRoom)
+    {
+        batchBoxes.resize(planRoom);
+    }
+    for (BatchBoxes& boxes : batchBoxes)
+    {
+        boxes.each.reserve(planRoom);
+    }
+    plannedTextures.reserve(planRoom);
+    batchTextures.reserve(planRoom);
 }
 
 void Canvas::BuildPiece(Piece& piece, Graphic& graphic, const Signature& sig, float scale, bool screen,

@@ -255,6 +255,8 @@ private:
     // Plans the drawn pieces of this patch (`drawnPieces`) on textures and boxes alone: true when
     // they land in the batches they were in, in order, and the batches' textures are the same.
     bool PlanHolds();
+    // Room in the batch plan's lists for `graphics` drawn at once (kept: it only grows).
+    void MakePlanRoom(size_t graphics);
     // Entry `entry`'s piece brought up to date for this build (`rebuilt` says whether it had to be
     // made again); nullptr when the entry is fully transparent and draws nothing.
     Piece* RefreshPiece(size_t entry, float scale, bool screen, float rootScale, bool& rebuilt);

@@ -60,6 +60,14 @@ public:
         return renderer;
     }
 
+    // A new scene with the board alone, for each case of a table.
+    void FreshBoard()
+    {
+        tiles.clear();
+        SetUp();
+        MakeBoard();
+    }
+
     // A row of tiles in two materials, one of them on a parent that can move.
     void MakeBoard()
     {
@@ -196,10 +204,7 @@ TEST_F(StaticBatchesTest, AKeptBatchDrawsWhatAFreshListDrawsAfterEachChange)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.change);
-        Scene::Active().Clear();
-        tiles.clear();
-        SetUp();
-        MakeBoard();
+        FreshBoard();
         DrawList kept;
         Frames(kept, StaticBatches::stillFrames + 1);
         ASSERT_EQ(kept.Stats().staticBatches, 2);
@@ -238,10 +243,7 @@ TEST_F(StaticBatchesTest, ARendererThatStopsMovingJoinsItsBatchExactlyStillFrame
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.change);
-        Scene::Active().Clear();
-        tiles.clear();
-        SetUp();
-        MakeBoard();
+        FreshBoard();
         DrawList kept;
         for (int i = 0; i < 5; ++i)
         {
